@@ -1,0 +1,3 @@
+#include "tarn.h"
+
+int main(int argc, char** argv) { return tarnMain(argc, argv); }

@@ -1,0 +1,21 @@
+// The stake-matching players: the card nearest to the current stake plus a fixed amount.
+#pragma once
+
+#include "strategy.h"
+
+class MatchStrategy : public Strategy {
+public:
+    MatchStrategy(const char* name, int delta) : Strategy(name), delta(delta) {}
+    int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
+                   const int* deck) override;
+
+    const int delta;
+};
+
+class MatchStrategyFactory : public StrategyFactory {
+public:
+    Strategy* create(const char* name) override;
+    void printHelp() override;
+};
+
+extern MatchStrategyFactory matchFactory;

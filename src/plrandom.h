@@ -1,0 +1,14 @@
+// The random player: plays a card of its hand chosen uniformly at random.
+#pragma once
+
+#include "strategy.h"
+
+class RandomStrategy : public Strategy {
+public:
+    RandomStrategy() : Strategy("random") {}
+    int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
+                   const int* deck) override;
+};
+
+Strategy* newRandomStrategy(const char* name);
+extern NamedStrategyFactory randomFactory;

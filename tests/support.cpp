@@ -1,0 +1,129 @@
+#include "support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+TempDir::TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tarn-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) std::abort();
+    dir = buffer.data();
+}
+
+TempDir::~TempDir() {
+    std::string command = "chmod -R u+rwx '" + dir + "' 2>/dev/null; rm -rf '" + dir + "'";
+    if (std::system(command.c_str()) != 0) {
+    }
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& input, const std::string& dir) {
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        setenv("TZ", "UTC", 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+    RunResult result{"", "", -1};
+    size_t written = 0;
+    if (input.empty()) {
+        close(in[1]);
+        in[1] = -1;
+    }
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    bool outOpen = true, errOpen = true;
+    while (outOpen || errOpen) {
+        pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
+        if (!outOpen) fds[0].fd = -1;
+        if (!errOpen) fds[1].fd = -1;
+        poll(fds, 3, -1);
+        char buffer[65536];
+        if (fds[0].revents) {
+            ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n <= 0) outOpen = false; else result.out.append(buffer, (size_t)n);
+        }
+        if (fds[1].revents) {
+            ssize_t n = read(err[0], buffer, sizeof buffer);
+            if (n <= 0) errOpen = false; else result.err.append(buffer, (size_t)n);
+        }
+        if (in[1] >= 0 && fds[2].revents) {
+            ssize_t n = write(in[1], input.data() + written, input.size() - written);
+            if (n > 0) written += (size_t)n;
+            if (n < 0 || written == input.size()) {
+                close(in[1]);
+                in[1] = -1;
+            }
+        }
+    }
+    if (in[1] >= 0) close(in[1]);
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+RunResult runTarn(const std::vector<std::string>& args, const std::string& input,
+                  const std::string& dir) {
+    return runProgram(TARN_BINARY, args, input, dir);
+}
+
+std::vector<std::string> logValues(const std::string& log, const std::string& key) {
+    std::vector<std::string> values;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.compare(0, key.size() + 1, key + " ") == 0) values.push_back(line.substr(key.size() + 1));
+    }
+    return values;
+}
+
+std::string withoutTimes(const std::string& log) {
+    std::istringstream lines(log);
+    std::string line, result;
+    while (std::getline(lines, line)) {
+        for (const char* key : {"START_TIME ", "START_CLOCK ", "END_TIME ", "END_CLOCK "}) {
+            if (line.compare(0, std::strlen(key), key) == 0) line = key;
+        }
+        result += line + "\n";
+    }
+    return result;
+}
