@@ -207,6 +207,13 @@ bool readPreset(int size, const char* prompt, int* values) {
     }
 }
 
+void loadPresetDeal(int size, const int* first, const int* other, const int* deck) {
+    std::memcpy(presetFirst, first, sizeof(int) * (size_t)size);
+    std::memcpy(presetOther, other, sizeof(int) * (size_t)size);
+    std::memcpy(presetDeck, deck, sizeof(int) * (size_t)size);
+    presetToRead = false;
+}
+
 // Stakes typed into a preset deal are not range-checked, so sums wrap instead of overflowing.
 static int addWrapping(int x, int y) { return (int)((unsigned)x + (unsigned)y); }
 

@@ -54,6 +54,9 @@ int applyOption(RunSettings& settings, const char* word, std::string& message);
 // The deal is typed in at the first game and reused (-cp).
 extern bool presetDeal;
 
+// Fills the preset deal as if it had been typed in (size values each), so no prompt follows.
+void loadPresetDeal(int size, const int* first, const int* other, const int* deck);
+
 // Plays one game; true only if both players asked for another one.
 bool playGame(int size, Strategy* a, Strategy* b);
 

@@ -121,7 +121,7 @@ std::string withoutTimes(const std::string& log) {
     std::string line, result;
     while (std::getline(lines, line)) {
         for (const char* key : {"START_TIME ", "START_CLOCK ", "END_TIME ", "END_CLOCK "}) {
-            if (line.compare(0, std::strlen(key), key) == 0) line = key;
+            if (line.compare(0, std::strlen(key), key) == 0) line.assign(key, std::strlen(key) - 1);
         }
         result += line + "\n";
     }
