@@ -149,7 +149,8 @@ static bool holds(int cardsLeft, const int* hand, int card) {
 }
 
 // Reads lines until one holds just a card of the hand, answering every other line on the
-// message row; returns the card. Abandons the match when the input ends.
+// message row; returns the card. Abandons the match when the input ends. A failed read
+// leaves no stream error to reset: readInteger reports it, and stdin's only flag is the end.
 static int readCard(int cardsLeft, const int* myHand) {
     for (;;) {
         std::cout << moveTo(inputRow, inputColumn) << clearToEndOfLine;
