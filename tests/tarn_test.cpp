@@ -207,6 +207,7 @@ TEST(Program, ReportsEveryBadStartWithItsMessageAndStatus) {
 static const std::string helpListing =
     "\n Valid strategies listed below:\n"
     "random: play randomly\n"
+    "human: Play interactively\n"
     "match: Match the stake as closely as possible\n"
     "matchpN: Match the stake + N\n"
     "matchmN: Match the stake - N\n";
