@@ -4,6 +4,7 @@
 
 #include "plmatch.h"
 #include "plrandom.h"
+#include "plthink.h"
 #include "tarn.h"
 
 static char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -21,5 +22,5 @@ Strategy* NamedStrategyFactory::create(const char* wanted) {
 
 void NamedStrategyFactory::printHelp() { std::fputs(helpText.c_str(), stderr); }
 
-StrategyFactory* const strategyRegistry[] = {&randomFactory, &matchFactory};
+StrategyFactory* const strategyRegistry[] = {&randomFactory, &matchFactory, &thinkFactory};
 const int strategyRegistrySize = sizeof strategyRegistry / sizeof strategyRegistry[0];
