@@ -50,6 +50,7 @@ Mixed mixedTwoByTwo(double a, double b, double c, double d) {
 
 const Mixed example = mixedTwoByTwo(-4, 1, -1, -9);
 const Mixed subGame = mixedTwoByTwo(-7, 5, -5, -7);
+const Mixed rounded = mixedTwoByTwo(-5, -2, 2, -5);
 
 struct ExactCase {
     const char* what;
@@ -68,6 +69,8 @@ TEST(SolveMatrixGame, ExactCasesDrawNothing) {
         {"one column, first of two maxima", {{1}, {5}, {5}}, {0, 1, 0}, {1}, 5},
         {"2 x 2 mixed", {{-4, 1}, {-1, -9}}, example.row, example.col, example.value},
         {"2 x 2 mixed, second", {{-7, 5}, {-5, -7}}, subGame.row, subGame.col, subGame.value},
+        // Here multiplying by L rounds differently from dividing by D: 0.7 is 7 x (1 / 10).
+        {"2 x 2 mixed, rounded", {{-5, -2}, {2, -5}}, rounded.row, rounded.col, rounded.value},
         {"saddle point", {{2, 5}, {1, 3}}, {1, 0}, {1, 0}, 2},
         {"pure row 0, column answers", {{4, 2}, {0, 1}}, {1, 0}, {0, 1}, 2},
         {"pure row 1, column answers", {{0, 1}, {4, 2}}, {0, 1}, {0, 1}, 2},
@@ -92,10 +95,51 @@ TEST(SolveMatrixGame, ExactCasesDrawNothing) {
          {1.0 / 2, 1.0 / 2},
          {1.0 / 2, 1.0 / 2, 0.0 / 2},
          (3 * (1.0 / 2) + 2 * (1.0 / 2)) * 0.5},
+        // Start at column 1; rows 2, 2, 2, 0, 0 against column 0 throughout; the bounds
+        // 7 x (1 / 5) and 4 x (1 / 5) close after five iterations. Here the rounding shows
+        // the bounds multiplied by 1 / n and the counts divided by n.
+        {"3 x 2 iterates",
+         {{2, -1}, {0, -3}, {0, 4}},
+         {2.0 / 5, 0.0 / 5, 3.0 / 5},
+         {5.0 / 5, 0.0 / 5},
+         (7 * (1.0 / 5) + 4 * (1.0 / 5)) * 0.5},
+        // Start at column 1 (row 2 holds the largest of column 0); row totals (-4, -1, -4),
+        // (-7, -5, -3), (-11, -6, -7); column totals (-4, -1), (-3, -5), (-7, -6). The
+        // midpoint shows the lower bound multiplied by 1 / 3 rather than divided by 3.
+        {"3 x 2, bounds times 1 / n",
+         {{-3, -4}, {-4, -1}, {1, -4}},
+         {0.0 / 3, 2.0 / 3, 1.0 / 3},
+         {2.0 / 3, 1.0 / 3},
+         (-6 * (1.0 / 3) + -7 * (1.0 / 3)) * 0.5},
+        // Start at column 2; row 0 answers every time: row totals (3, -4, -3), (4, 0, -6),
+        // (5, 4, -9); column totals (1, 4, 3), (2, 8, 6), (3, 12, 9). The midpoint shows the
+        // upper bound multiplied by 1 / 3.
+        {"3 x 3, upper bound times 1 / n",
+         {{1, 4, 3}, {4, 3, -4}, {-3, -4, -3}},
+         {3.0 / 3, 0.0 / 3, 0.0 / 3},
+         {3.0 / 3, 0.0 / 3, 0.0 / 3},
+         (5 * (1.0 / 3) + 3 * (1.0 / 3)) * 0.5},
+        // Column 0 holds -1 twice: the first, row 0, picks the starting column 1. Row totals
+        // (-4, -2), (-5, -6); column totals (-1, -2, -4), (-2, -6, -5).
+        {"2 x 3, first maximum starts",
+         {{-1, -4, -1}, {-1, -2, -4}},
+         {1.0 / 2, 1.0 / 2},
+         {0.0 / 2, 1.0 / 2, 1.0 / 2},
+         (-5 * (1.0 / 2) + -6 * (1.0 / 2)) * 0.5},
+        // Row 0 holds its smallest entry -2 twice: the first, column 1, starts. Row totals
+        // (-2, 1), (-2, -1), (-2, -3); column totals (-2, 1, 3), (-4, 2, 6), (-4, 0, 4).
+        {"2 x 3, first minimum starts",
+         {{0, -2, -2}, {-2, 1, 3}},
+         {1.0 / 3, 2.0 / 3},
+         {3.0 / 3, 0.0 / 3, 0.0 / 3},
+         (-2 * (1.0 / 3) + -4 * (1.0 / 3)) * 0.5},
     };
     EXPECT_NEAR(example.value, -37.0 / 13, 1e-15);
     EXPECT_NEAR(example.row[0], 8.0 / 13, 1e-15);
     EXPECT_NEAR(example.col[0], 10.0 / 13, 1e-15);
+    EXPECT_NE(rounded.row[0], 7.0 / 10);
+    EXPECT_NE(3.0 / 5, 3 * (1.0 / 5));
+    EXPECT_NE(7.0 / 5, 7 * (1.0 / 5));
     for (const ExactCase& c : cases) {
         SCOPED_TRACE(c.what);
         setRandomSeed(4321);
@@ -158,23 +202,28 @@ TEST(SolveMatrixGame, ThirteenByThirteenStopsAtWorkLimit) {
         EXPECT_EQ(s.col[k], 0);
     }
     // Frequencies out of 200 plays: whole counts, and neither count 0 (so not 199 or 201).
-    double rows0 = s.row[0] * 200, cols0 = s.col[0] * 200;
-    EXPECT_NEAR(rows0, std::round(rows0), 1e-9);
-    EXPECT_NEAR(cols0, std::round(cols0), 1e-9);
-    EXPECT_GT(std::round(rows0), 0);
-    EXPECT_LT(std::round(rows0), 200);
-    EXPECT_GT(std::round(cols0), 0);
-    EXPECT_LT(std::round(cols0), 200);
+    double rows0 = std::round(s.row[0] * 200), cols0 = std::round(s.col[0] * 200);
+    EXPECT_GT(rows0, 0);
+    EXPECT_LT(rows0, 200);
+    EXPECT_GT(cols0, 0);
+    EXPECT_LT(cols0, 200);
+    EXPECT_EQ(s.row[0], rows0 / 200);
+    EXPECT_EQ(s.row[1], (200 - rows0) / 200);
+    EXPECT_EQ(s.col[0], cols0 / 200);
+    EXPECT_EQ(s.col[1], (200 - cols0) / 200);
     // The last bounds: valb from the row counts; vala from the row totals, which hold the
     // starting column 1 and the columns of iterations 1 to 199 (all but the last, which is
     // the column with the smaller total).
-    double b0 = std::round(rows0), b1 = 200 - b0;
-    double valb = std::min(p * b0, q * b1) / 200;
-    double a0 = std::round(cols0), a1 = 200 - a0 + 1;
-    if (p * b0 < q * b1) a0 -= 1; else a1 -= 1;
-    double vala = std::max(p * a0, q * a1) / 200;
+    double b0 = rows0, b1 = 200 - b0;
+    double valb = std::min(p * b0, q * b1) * (1.0 / 200);
+    double a0 = cols0, a1 = 200 - a0 + 1;
+    if (p * b0 < q * b1)
+        a0 -= 1;
+    else
+        a1 -= 1;
+    double vala = std::max(p * a0, q * a1) * (1.0 / 200);
     EXPECT_GT(vala - valb, 0.7);
-    EXPECT_NEAR(s.value, (vala + valb) / 2, 1e-6);
+    EXPECT_EQ(s.value, (vala + valb) * 0.5);
 }
 
 namespace {
