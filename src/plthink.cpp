@@ -40,8 +40,8 @@ int ThinkStrategy::chooseCard(int cardsLeft, const int* myHand, const int* other
     if (cardsLeft == 1) return myHand[0];
     double* rowStrategy = allocDoubles(cardsLeft);
     double* colStrategy = allocDoubles(cardsLeft);
-    evaluatePosition(cardsLeft, myHand, otherHand, deck, lookahead, statval, tieAward,
-                     rowStrategy, colStrategy);
+    evaluatePosition(cardsLeft, myHand, otherHand, deck, lookahead, statval, tieAward, rowStrategy,
+                     colStrategy);
     if (verbose) {
         for (int i = 0; i < cardsLeft; i++) std::printf("%5.2f ", rowStrategy[i]);
         std::printf("\n");
@@ -72,7 +72,7 @@ struct CellContext {
     int size;
     const int *myHand, *otherHand, *deck;
     int lookahead, statval, tieAward;
-    int order;                        // handOrder of the full hands, 0 unless tieAward is 1
+    int order;                            // handOrder of the full hands, 0 unless tieAward is 1
     int *ownRest, *otherRest, *workDeck;  // size - 1, size - 1 and size ints
 };
 }  // namespace
@@ -93,8 +93,8 @@ static double cellPayoff(const CellContext& x, int i, int j) {
     if (x.lookahead == 1 && size == 3) {
         double* subRow = allocDoubles(n);
         double* subCol = allocDoubles(n);
-        entry += evaluatePosition(n, x.ownRest, x.otherRest, x.workDeck, x.lookahead + 1,
-                                  x.statval, x.tieAward, subRow, subCol);
+        entry += evaluatePosition(n, x.ownRest, x.otherRest, x.workDeck, x.lookahead + 1, x.statval,
+                                  x.tieAward, subRow, subCol);
         freeArray(subRow);
         freeArray(subCol);
     } else if (x.statval == 0) {
@@ -112,8 +112,8 @@ static double cellPayoff(const CellContext& x, int i, int j) {
 
 void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const int* deck,
                        int lookahead, int statval, int tieAward, double* const* matrix) {
-    CellContext x{size, myHand, otherHand, deck, lookahead, statval, tieAward, 0,
-                  nullptr, nullptr, nullptr};
+    CellContext x{size,     myHand, otherHand, deck,    lookahead, statval,
+                  tieAward, 0,      nullptr,   nullptr, nullptr};
     x.order = tieAward == 1 ? handOrder(size, myHand, otherHand) : 0;
     x.ownRest = allocInts(size - 1);
     x.otherRest = allocInts(size - 1);

@@ -6,7 +6,7 @@
 
 // One of the six variants "t000" .. "t200"; the three fields are the name's three digits.
 class ThinkStrategy : public Strategy {
-public:
+  public:
     ThinkStrategy(const char* name, int lookahead, int statval, int tieAward)
         : Strategy(name), lookahead(lookahead), statval(statval), tieAward(tieAward) {}
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
@@ -18,7 +18,7 @@ public:
 };
 
 class ThinkStrategyFactory : public StrategyFactory {
-public:
+  public:
     Strategy* create(const char* name) override;
     void printHelp() override;
 };

@@ -38,12 +38,13 @@ static double pureResponse(int sign, int fixedLine, int count, const double* con
     return m;
 }
 
-static int sgn(double x) { return x < 0 ? -1 : x > 0 ? 1 : 0; }
+static int sgn(double x) {
+    return x < 0 ? -1 : x > 0 ? 1 : 0;
+}
 
 // Closed form for 2 x 2: a pure row and/or column when one is at least as good as the other
 // in both lines, otherwise the mixed solution of the two indifference equations.
-static double solveTwoByTwo(const double* const* matrix, double* rowStrategy,
-                            double* colStrategy) {
+static double solveTwoByTwo(const double* const* matrix, double* rowStrategy, double* colStrategy) {
     double a = matrix[0][0], b = matrix[0][1], c = matrix[1][0], d = matrix[1][1];
     double aMinusB = a - b, dMinusC = d - c, aMinusC = a - c, dMinusB = d - b;
     int p = sgn(aMinusC), q = sgn(dMinusB), r = sgn(aMinusB), s = sgn(dMinusC);
@@ -112,8 +113,8 @@ static int bestResponseStep(int sign, int played, int count, const double* const
 // Fictitious play: each side answers everything the other has played so far, until the
 // upper bound vala and the lower bound valb are within 0.7 or 5200 entries have been read.
 // Returns the midpoint of the last bounds; the strategies are the play frequencies.
-static double solveIteratively(int na, int nb, const double* const* matrix,
-                               double* rowStrategy, double* colStrategy) {
+static double solveIteratively(int na, int nb, const double* const* matrix, double* rowStrategy,
+                               double* colStrategy) {
     double* rowTotals = allocDoubles(na);
     double* colTotals = allocDoubles(nb);
     for (int i = 0; i < na; i++) rowTotals[i] = rowStrategy[i] = 0;

@@ -21,7 +21,9 @@ using Rows = std::vector<std::vector<double>>;
 using Ints = std::vector<int>;
 
 // The random source's next state, replayed independently of the program.
-std::uint32_t nextState(std::uint32_t s) { return (s * 8121u + 28411u) % 134456u; }
+std::uint32_t nextState(std::uint32_t s) {
+    return (s * 8121u + 28411u) % 134456u;
+}
 
 std::unique_ptr<ThinkStrategy> make(const char* name) {
     return std::unique_ptr<ThinkStrategy>(static_cast<ThinkStrategy*>(thinkFactory.create(name)));
@@ -36,8 +38,8 @@ Rows payoffMatrix(const Position& p, const ThinkStrategy& s) {
     Rows m(n, std::vector<double>(n, 0));
     std::vector<double*> rows;
     for (auto& r : m) rows.push_back(r.data());
-    buildPayoffMatrix((int)n, p.mine.data(), p.other.data(), p.deck.data(), s.lookahead,
-                      s.statval, s.tieAward, rows.data());
+    buildPayoffMatrix((int)n, p.mine.data(), p.other.data(), p.deck.data(), s.lookahead, s.statval,
+                      s.tieAward, rows.data());
     return m;
 }
 
@@ -49,8 +51,8 @@ struct Solution {
 Solution evaluate(const Position& p, const ThinkStrategy& s) {
     size_t n = p.mine.size();
     Solution r{std::vector<double>(n, -1), std::vector<double>(n, -1), 0};
-    r.value = evaluatePosition((int)n, p.mine.data(), p.other.data(), p.deck.data(),
-                               s.lookahead, s.statval, s.tieAward, r.row.data(), r.col.data());
+    r.value = evaluatePosition((int)n, p.mine.data(), p.other.data(), p.deck.data(), s.lookahead,
+                               s.statval, s.tieAward, r.row.data(), r.col.data());
     return r;
 }
 
@@ -139,8 +141,7 @@ TEST(PlthinkHelpers, PairwiseEstimate) {
     EXPECT_NE(3.0 / 9 * 5, 3.0 * 5 / 9);
     for (const Case& c : cases) {
         int n = (int)c.mine.size();
-        EXPECT_EQ(pairwiseEstimate(n, c.mine.data(), c.other.data(), c.stakes.data()),
-                  c.expected);
+        EXPECT_EQ(pairwiseEstimate(n, c.mine.data(), c.other.data(), c.stakes.data()), c.expected);
     }
 }
 
@@ -202,8 +203,8 @@ TEST(EvaluatePosition, ThreeCardExampleForEveryVariant) {
     const Rows greedy = {{2, 2, 4}, {-2, -2, 2}, {-2, -2, 2}};
     const Rows lookahead = {{-2, -2, 4}, {2, 2, 2}, {lookaheadCell, lookaheadCell, 2}};
     const std::vector<std::pair<const char*, Rows>> cases = {
-        {"t000", pairwise}, {"t001", tieCredited}, {"t010", greedy},
-        {"t100", lookahead}, {"t101", lookahead}, {"t200", pairwise}};
+        {"t000", pairwise},  {"t001", tieCredited}, {"t010", greedy},
+        {"t100", lookahead}, {"t101", lookahead},   {"t200", pairwise}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         auto s = make(c.first);
@@ -236,8 +237,8 @@ TEST(ThinkStrategy, ChoosesByOneDrawAndPrintsStrategies) {
             setRandomSeed(seed);
             verbose = true;
             testing::internal::CaptureStdout();
-            int card = s->chooseCard(2, twoCards.mine.data(), twoCards.other.data(),
-                                     twoCards.deck.data());
+            int card =
+                s->chooseCard(2, twoCards.mine.data(), twoCards.other.data(), twoCards.deck.data());
             std::string printed = testing::internal::GetCapturedStdout();
             verbose = false;
             EXPECT_EQ(card, expected) << name << " " << seed;
@@ -321,8 +322,8 @@ Position randomPosition(std::mt19937& g, int size) {
 // The card a player chooses and the random state after it.
 std::pair<int, std::uint32_t> choice(const char* name, const Position& p, std::uint32_t seed) {
     setRandomSeed(seed);
-    int card = make(name)->chooseCard((int)p.mine.size(), p.mine.data(), p.other.data(),
-                                      p.deck.data());
+    int card =
+        make(name)->chooseCard((int)p.mine.size(), p.mine.data(), p.other.data(), p.deck.data());
     return {card, getRandomSeed()};
 }
 }  // namespace

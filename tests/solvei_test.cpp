@@ -34,7 +34,9 @@ Solution solve(const Rows& rows) {
 }
 
 // The random source's next state, replayed independently of the program.
-std::uint32_t nextState(std::uint32_t s) { return (s * 8121u + 28411u) % 134456u; }
+std::uint32_t nextState(std::uint32_t s) {
+    return (s * 8121u + 28411u) % 134456u;
+}
 
 // The closed-form mixed solution as the rule states it: L = 1 / D, numerators times L.
 struct Mixed {
