@@ -59,6 +59,11 @@ int ThinkStrategy::chooseCard(int cardsLeft, const int* myHand, const int* other
     return myHand[i];
 }
 
+// Stakes typed into a preset deal are not range-checked: sums of them wrap, as in the engine.
+static int addWrapping(int x, int y) {
+    return (int)((unsigned)x + (unsigned)y);
+}
+
 int handOrder(int size, const int* myHand, const int* otherHand) {
     for (int k = size - 1; k >= 0; k--)
         if (myHand[k] != otherHand[k]) return myHand[k] > otherHand[k] ? 1 : -1;
@@ -87,7 +92,7 @@ static double cellPayoff(const CellContext& x, int i, int j) {
     double entry = 0;
     if (mine < other) entry = -stake;
     if (mine > other) entry = +stake;
-    if (mine == other) x.workDeck[size - 2] += stake;
+    if (mine == other) x.workDeck[size - 2] = addWrapping(x.workDeck[size - 2], stake);
     copyWithout(x.myHand, size, i, x.ownRest);
     copyWithout(x.otherHand, size, j, x.otherRest);
     if (x.lookahead == 1 && size == 3) {
@@ -100,7 +105,7 @@ static double cellPayoff(const CellContext& x, int i, int j) {
     } else if (x.statval == 0) {
         if (x.tieAward == 1 && mine == other) {
             entry = x.order * stake;
-            if (x.order != 0) x.workDeck[size - 2] -= stake;
+            if (x.order != 0) x.workDeck[size - 2] = addWrapping(x.workDeck[size - 2], -stake);
         }
         entry = pairwiseEstimate(n, x.ownRest, x.otherRest, x.workDeck) + entry;
     } else {
@@ -152,7 +157,7 @@ double pairwiseEstimate(int n, const int* mine, const int* other, const int* sta
             if (mine[x] < other[y]) losses++;
         }
     int total = 0;
-    for (int k = 0; k < n; k++) total += stakes[k];
+    for (int k = 0; k < n; k++) total = addWrapping(total, stakes[k]);
     return (double)(wins - losses) / (double)(n * n) * total;
 }
 
@@ -178,10 +183,10 @@ int greedyEstimate(int n, const int* mine, const int* other, int* stakes) {
             d = x < 0 ? -1 : y < 0 ? 1 : mine[x] - other[y];
         }
         if (d > 0) {
-            s += stakes[k];  // the own top card is spent; the other's stays for the next
+            s = addWrapping(s, stakes[k]);  // the own top card is spent; the other's stays
             a--;
         } else if (d < 0) {
-            s -= stakes[k];
+            s = addWrapping(s, -stakes[k]);
             b--;
         }
     }
