@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "plhuman.h"
 #include "plmatch.h"
 #include "plrandom.h"
+#include "plthink.h"
 #include "tarn.h"
 
 static char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -21,5 +23,6 @@ Strategy* NamedStrategyFactory::create(const char* wanted) {
 
 void NamedStrategyFactory::printHelp() { std::fputs(helpText.c_str(), stderr); }
 
-StrategyFactory* const strategyRegistry[] = {&randomFactory, &matchFactory};
+StrategyFactory* const strategyRegistry[] = {&randomFactory, &humanFactory, &matchFactory,
+                                             &thinkFactory};
 const int strategyRegistrySize = sizeof strategyRegistry / sizeof strategyRegistry[0];
