@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "plhuman.h"
 #include "plmatch.h"
 #include "plrandom.h"
 #include "tarn.h"
@@ -21,5 +22,5 @@ Strategy* NamedStrategyFactory::create(const char* wanted) {
 
 void NamedStrategyFactory::printHelp() { std::fputs(helpText.c_str(), stderr); }
 
-StrategyFactory* const strategyRegistry[] = {&randomFactory, &matchFactory};
+StrategyFactory* const strategyRegistry[] = {&randomFactory, &humanFactory, &matchFactory};
 const int strategyRegistrySize = sizeof strategyRegistry / sizeof strategyRegistry[0];

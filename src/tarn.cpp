@@ -185,6 +185,16 @@ static int cardsLeft;
 static int presetFirst[Suitsize], presetOther[Suitsize], presetDeck[Suitsize];
 static bool presetToRead = true;
 
+int parsePresetLine(int size, char* line, int* values) {
+    char* rest = nullptr;
+    char* token = strtok_r(line, " \t,", &rest);
+    for (int k = 1; k <= size; k++) {
+        if (token == nullptr || !readDecimal(token, values[k - 1])) return k;
+        token = strtok_r(nullptr, " \t,", &rest);
+    }
+    return 0;
+}
+
 bool readPreset(int size, const char* prompt, int* values) {
     for (;;) {
         std::fflush(stdout);
@@ -195,16 +205,17 @@ bool readPreset(int size, const char* prompt, int* values) {
             std::fputs("Hey, enter something.\n", stderr);
             continue;
         }
-        char* rest = nullptr;
-        char* token = strtok_r(line, " \t,", &rest);
-        int k = 1;
-        for (; k <= size; k++) {
-            if (token == nullptr || !readDecimal(token, values[k - 1])) break;
-            token = strtok_r(nullptr, " \t,", &rest);
-        }
-        if (k > size) return true;
-        std::fprintf(stderr, "Failed to read item %d. Try again.\n", k);
+        int failed = parsePresetLine(size, line, values);
+        if (failed == 0) return true;
+        std::fprintf(stderr, "Failed to read item %d. Try again.\n", failed);
     }
+}
+
+void loadPresetDeal(int size, const int* first, const int* other, const int* deck) {
+    std::memcpy(presetFirst, first, sizeof(int) * (size_t)size);
+    std::memcpy(presetOther, other, sizeof(int) * (size_t)size);
+    std::memcpy(presetDeck, deck, sizeof(int) * (size_t)size);
+    presetToRead = false;
 }
 
 // Stakes typed into a preset deal are not range-checked, so sums wrap instead of overflowing.
@@ -370,6 +381,17 @@ static std::string logFileName(const RunSettings& settings, const Strategy* a,
     return name;
 }
 
+bool readLogSeed(std::uint32_t& seed) {
+    char buffer[30];
+    int length;
+    while ((length = readLogValue("SEED", buffer, sizeof buffer)) != -1) {
+        int value;
+        if (length == -2 || !readDecimal(buffer, value)) return false;
+        seed = (std::uint32_t)value;
+    }
+    return true;
+}
+
 // Opens the log and returns the seed of its last SEED line, or defaultSeed without one.
 static std::uint32_t openLogAndReadSeed(const std::string& name, std::uint32_t defaultSeed) {
     if (!openLog(name.c_str())) {
@@ -377,15 +399,9 @@ static std::uint32_t openLogAndReadSeed(const std::string& name, std::uint32_t d
         std::exit(1);
     }
     std::uint32_t seed = defaultSeed;
-    char buffer[30];
-    int length;
-    while ((length = readLogValue("SEED", buffer, sizeof buffer)) != -1) {
-        int value;
-        if (length == -2 || !readDecimal(buffer, value)) {
-            std::fputs("Error in reading seed.\n", stderr);
-            std::exit(1);
-        }
-        seed = (std::uint32_t)value;
+    if (!readLogSeed(seed)) {
+        std::fputs("Error in reading seed.\n", stderr);
+        std::exit(1);
     }
     return seed;
 }

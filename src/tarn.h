@@ -54,12 +54,19 @@ int applyOption(RunSettings& settings, const char* word, std::string& message);
 // The deal is typed in at the first game and reused (-cp).
 extern bool presetDeal;
 
+// Fills the preset deal as if it had been typed in (size values each), so no prompt follows.
+void loadPresetDeal(int size, const int* first, const int* other, const int* deck);
+
 // Plays one game; true only if both players asked for another one.
 bool playGame(int size, Strategy* a, Strategy* b);
 
 // Prompts on standard error and reads size integers from one line of standard input,
 // asking again until one line supplies them all. Returns false at end of input.
 bool readPreset(int size, const char* prompt, int* values);
+
+// Reads size integers from the blank-, tab- or comma-separated tokens of one preset line
+// (changing the line). Returns 0, or the number of the first item missing or unreadable.
+int parsePresetLine(int size, char* line, int* values);
 
 // Ends a match whose input has run out: reports it, completes the log block, exits 1.
 [[noreturn]] void abandonMatch();
@@ -70,4 +77,7 @@ int readLogValue(const char* key, char* buffer, int capacity);
 void writeLogLine(const char* key, const char* value);
 // When set, sees every line the match writes, whether or not a log is open (for replay).
 extern void (*logLineObserver)(const char* key, const char* value);
-bool closeLog();  // false when any write since the read-back failed
+bool closeLog();
+// Reads the open log's SEED lines; the last one's value replaces seed. False when a SEED
+// value is too long or does not begin with an integer.
+bool readLogSeed(std::uint32_t& seed);  // false when any write since the read-back failed

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +40,7 @@ void writeFile(const std::string& path, const std::string& content) {
 }
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& input, const std::string& dir) {
+                     const std::string& input, const std::string& dir, const RunLimits& limits) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
     pid_t pid = fork();
@@ -50,6 +51,14 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         if (chdir(dir.c_str()) != 0) _exit(126);
         setenv("TZ", "UTC", 1);
+        if (limits.fileSizeLimit > 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{(rlim_t)limits.fileSizeLimit, (rlim_t)limits.fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
+        if (limits.unprivileged && geteuid() == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -106,6 +115,11 @@ RunResult runTarn(const std::vector<std::string>& args, const std::string& input
     return runProgram(TARN_BINARY, args, input, dir);
 }
 
+RunResult runTarnLimited(const std::vector<std::string>& args, const std::string& input,
+                         const std::string& dir, const RunLimits& limits) {
+    return runProgram(TARN_BINARY, args, input, dir, limits);
+}
+
 std::vector<std::string> logValues(const std::string& log, const std::string& key) {
     std::vector<std::string> values;
     std::istringstream lines(log);
@@ -121,7 +135,7 @@ std::string withoutTimes(const std::string& log) {
     std::string line, result;
     while (std::getline(lines, line)) {
         for (const char* key : {"START_TIME ", "START_CLOCK ", "END_TIME ", "END_CLOCK "}) {
-            if (line.compare(0, std::strlen(key), key) == 0) line = key;
+            if (line.compare(0, std::strlen(key), key) == 0) line.assign(key, std::strlen(key) - 1);
         }
         result += line + "\n";
     }

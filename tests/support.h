@@ -32,9 +32,20 @@ struct RunResult {
 RunResult runTarn(const std::vector<std::string>& args, const std::string& input,
                   const std::string& dir);
 
+// Limits for the child: run as an unprivileged user when started as root (so file
+// permissions apply), and a file-size limit in bytes (0: none) with SIGXFSZ ignored.
+struct RunLimits {
+    bool unprivileged = false;
+    long fileSizeLimit = 0;
+};
+
+RunResult runTarnLimited(const std::vector<std::string>& args, const std::string& input,
+                         const std::string& dir, const RunLimits& limits);
+
 // Runs any program the same way.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& input, const std::string& dir);
+                     const std::string& input, const std::string& dir,
+                     const RunLimits& limits = RunLimits());
 
 // The log's lines with the given key, values only, in file order.
 std::vector<std::string> logValues(const std::string& log, const std::string& key);

@@ -1,0 +1,222 @@
+#include "plhuman.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+
+#include "tarn.h"
+
+std::ostream& ScreenAttribute::writeTo(std::ostream& out) const {
+    return out << "\x1b[" << (int)code << 'm';
+}
+
+std::ostream& CursorPosition::writeTo(std::ostream& out) const {
+    return out << "\x1b[" << row << ';' << column << 'H';
+}
+
+// ---------------------------------------------------------------- board layout
+
+static const char yoursLabel[] = "Yours: ";
+static const char mineLabel[] = "Mine:  ";  // as long as yoursLabel: both rows share columns
+static const char cardPrompt[] = "What do you play? ";
+
+const int cardsColumn = (int)std::strlen(yoursLabel) + 1;
+const int inputColumn = (int)std::strlen(cardPrompt) + 1;
+
+namespace {
+constexpr int screenWidth = 80;
+constexpr int playedRow = 2;  // "You played", with "I played" on the row below
+constexpr int scoreTitleRow = 5, yourScoreRow = 6, myScoreRow = 7;
+constexpr int stakeTitleRow = 10, stakeRow = 11, restOfDeckColumn = 15;
+constexpr int cardsTitleRow = 14, yourCardsRow = 15, myCardsRow = 16;
+constexpr int inputRow = 18, messageRow = 24;
+}  // namespace
+
+static CursorPosition moveTo(int row, int column) {
+    return CursorPosition(column, row);
+}
+
+// The column where card c starts: every card keeps its own three columns.
+static int cardColumn(int card) {
+    return 3 * card + cardsColumn - 3;
+}
+
+static void drawFixedParts() {
+    const char* banner = versionBanner();
+    std::cout << clearScreen << moveTo(1, screenWidth - (int)std::strlen(banner)) << banner << '\n';
+    std::cout << moveTo(scoreTitleRow, 1) << "THE SCORE" << moveTo(yourScoreRow, 1) << "You: 0"
+              << moveTo(myScoreRow, 1) << "Me:  0" << moveTo(stakeTitleRow, 1) << "THE STAKE"
+              << moveTo(cardsTitleRow, 1) << "THE CARDS" << moveTo(inputRow, 1) << cardPrompt;
+}
+
+// The current stake in reverse video, then the later stakes in the order they come up.
+static void drawStakeRow(int cardsLeft, const int* deck) {
+    std::cout << moveTo(stakeRow, 1) << clearToEndOfLine << "Up card: " << ScreenAttribute(7)
+              << deck[cardsLeft - 1] << ScreenAttribute(0);
+    std::cout << moveTo(stakeRow, restOfDeckColumn) << "Rest of the deck: ";
+    for (int i = cardsLeft - 2; i >= 0; i--) std::cout << std::setw(3) << deck[i];
+}
+
+static void drawHandRows(int cardsLeft, const int* myHand, const int* otherHand) {
+    std::cout << moveTo(myCardsRow, 1) << clearToEndOfLine << mineLabel;
+    std::cout << moveTo(yourCardsRow, 1) << clearToEndOfLine << yoursLabel;
+    for (int i = 0; i < cardsLeft; i++) {
+        std::cout << moveTo(myCardsRow, cardColumn(otherHand[i])) << std::setw(3) << otherHand[i];
+        std::cout << moveTo(yourCardsRow, cardColumn(myHand[i])) << std::setw(3) << myHand[i];
+    }
+}
+
+// ---------------------------------------------------------------- reading the person's input
+
+// Reads one character of standard input, once everything written so far is visible.
+static int readChar() {
+    std::cout.flush();
+    return std::getc(stdin);
+}
+
+// Reads on from c, a character already read, through the end of its line; false when the
+// input ends first.
+static bool finishLine(int c) {
+    for (; c != '\n'; c = readChar()) {
+        if (c == EOF) return false;
+    }
+    return true;
+}
+
+static bool isBlank(int c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The value of c as a digit of any base up to 16; 16 when it is no such digit.
+static int digitValue(int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 16;
+}
+
+// Reads a signed integer after blanks other than the newline; its base follows its prefix:
+// "0x" with a hexadecimal digit after it hexadecimal, a leading 0 octal, else decimal. next
+// gets the first character after the number, already read (EOF at end of input). Returns
+// false when no number stands there or it does not fit in an int.
+static bool readInteger(int& value, int& next) {
+    int c = readChar();
+    while (isBlank(c)) c = readChar();
+    bool negative = c == '-';
+    if (c == '+' || c == '-') c = readChar();
+    if (digitValue(c) >= 10) {
+        next = c;
+        return false;
+    }
+    int base = 10;
+    if (c == '0') {
+        base = 8;
+        c = readChar();
+        if (c == 'x' || c == 'X') {
+            int after = readChar();
+            if (digitValue(after) == 16) {  // the number is the 0, and the x comes next
+                std::ungetc(after, stdin);
+                value = 0;
+                next = c;
+                return true;
+            }
+            base = 16;
+            c = after;
+        }
+    }
+    const long long limit = negative ? -(long long)INT_MIN : INT_MAX;
+    long long magnitude = 0;
+    bool fits = true;
+    for (; digitValue(c) < base; c = readChar()) {
+        magnitude = magnitude * base + digitValue(c);
+        if (magnitude > limit) {
+            fits = false;
+            magnitude = limit;
+        }
+    }
+    next = c;
+    value = (int)(negative ? -magnitude : magnitude);
+    return fits;
+}
+
+static bool holds(int cardsLeft, const int* hand, int card) {
+    for (int i = 0; i < cardsLeft; i++) {
+        if (hand[i] == card) return true;
+    }
+    return false;
+}
+
+// Reads lines until one holds just a card of the hand, answering every other line on the
+// message row; returns the card. Abandons the match when the input ends. A failed read
+// leaves no stream error to reset: readInteger reports it, and stdin's only flag is the end.
+static int readCard(int cardsLeft, const int* myHand) {
+    for (;;) {
+        std::cout << moveTo(inputRow, inputColumn) << clearToEndOfLine;
+        int n = 0, next = EOF;
+        bool read = readInteger(n, next);
+        std::cout << moveTo(messageRow, 1) << clearToEndOfLine;
+        bool valid = false;
+        if (!read)
+            std::cout << "Enter a card that you have";
+        else if (next != '\n')
+            std::cout << "Nothing after the number, please";
+        else if (n < 1 || n > Suitsize)
+            std::cout << "Cards range from 1 to " << Suitsize;
+        else if (!holds(cardsLeft, myHand, n))
+            std::cout << "You don't have card " << n;
+        else
+            valid = true;
+        if (!finishLine(next)) abandonMatch();
+        if (valid) return n;
+    }
+}
+
+// ---------------------------------------------------------------- the player
+
+int HumanStrategy::chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
+                              const int* deck) {
+    if (redrawBoard) {
+        drawFixedParts();
+        redrawBoard = false;
+    }
+    drawStakeRow(cardsLeft, deck);
+    drawHandRows(cardsLeft, myHand, otherHand);
+    if (cardsLeft > 1) return readCard(cardsLeft, myHand);
+    std::cout << moveTo(inputRow, 1) << clearToEndOfLine << "Hit Return to play your " << myHand[0];
+    finishLine(readChar());  // whatever comes before Return, or the end of input, plays it
+    return myHand[0];
+}
+
+void HumanStrategy::observeRound(int myCard, int otherCard, int myScore, int otherScore) {
+    std::cout << moveTo(playedRow, 1) << clearToEndOfLine << "You played " << myCard << '\n'
+              << clearToEndOfLine << "I played   " << otherCard;
+    // The scores only grow, and their texts are longer than the first ones: no clearing.
+    std::cout << moveTo(myScoreRow, 1) << "My score:   " << otherScore;
+    std::cout << moveTo(yourScoreRow, 1) << "Your score: " << myScore;
+}
+
+// Shows the final score and asks for another game; only a line starting with y or Y is yes,
+// and the end of input is no.
+bool HumanStrategy::gameOver(int myScore, int otherScore) {
+    std::cout << clearScreen << moveTo(1, 1) << versionBanner() << "\n\nFinal score:\n";
+    if (myScore == otherScore)
+        std::cout << "Tie game, " << myScore << " all";
+    else if (myScore > otherScore)
+        std::cout << "You win, " << myScore << " to " << otherScore;
+    else
+        std::cout << "I win, " << otherScore << " to " << myScore;
+    std::cout << ".\n\n";
+    redrawBoard = true;
+    std::cout << "Do you want another game?<y|N> ";
+    int c = readChar();
+    finishLine(c);
+    return c == 'y' || c == 'Y';
+}
+
+Strategy* newHumanStrategy(const char*) {
+    return new HumanStrategy();
+}
+
+NamedStrategyFactory humanFactory("human", newHumanStrategy, "human: Play interactively\n");

@@ -1,0 +1,107 @@
+// The program under damaged logs, failing writes and concurrent runs, end to end.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "options.h"
+#include "support.h"
+
+static const std::string banner = "TARN 0.7 95/12/05\n";
+
+TEST(LogFaults, RefusesALogItCannotOpenAndLeavesItAsItWas) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);  // the unprivileged child may create files here
+    mkdir(dir.file("adir").c_str(), 0755);
+    writeFile(dir.file("readonly.log"), "SEED 1\n");
+    chmod(dir.file("readonly.log").c_str(), 0444);
+    writeFile(dir.file("unreadable.log"), "SEED 2\n");
+    chmod(dir.file("unreadable.log").c_str(), 0222);
+    for (const char* name : {"adir", "missing/tarn.log", "readonly.log", "unreadable.log"}) {
+        RunLimits limits;
+        limits.unprivileged = true;
+        RunResult r = runTarnLimited({"random", "random", std::string("-l") + name}, "",
+                                     dir.path(), limits);
+        EXPECT_EQ(r.err, banner + "Couldn't open or create log file " + name + "\n");
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.out, "");
+    }
+    chmod(dir.file("unreadable.log").c_str(), 0644);
+    EXPECT_EQ(readFile(dir.file("readonly.log")), "SEED 1\n");
+    EXPECT_EQ(readFile(dir.file("unreadable.log")), "SEED 2\n");
+}
+
+TEST(LogFaults, CreatesANewLogWithMode0644) {
+    TempDir dir;
+    RunResult r = runTarn({"random", "random", "-c2"}, "", dir.path());
+    EXPECT_EQ(r.status, 0);
+    struct stat info;
+    ASSERT_EQ(stat(dir.file("tarn.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u & ~[] { mode_t m = umask(0); umask(m); return m; }());
+}
+
+TEST(LogFaults, ReportsWritesThatFailPartWayAndKeepsWhatTheLogHeld) {
+    TempDir dir;
+    std::string before = "SEED 12345\n" + std::string(1000, '#') + "\n";
+    writeFile(dir.file("tarn.log"), before);
+    RunLimits limits;
+    limits.fileSizeLimit = (long)before.size() + 400;  // room for about two games
+    RunResult r = runTarnLimited({"random", "random", "-n20"}, "", dir.path(), limits);
+    EXPECT_EQ(r.err, banner + "Log file is tarn.log\nError writing log file tarn.log\n");
+    EXPECT_EQ(r.status, 1);
+    std::string after = readFile(dir.file("tarn.log"));
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    EXPECT_EQ(after.size(), before.size() + 400);
+}
+
+TEST(LogFaults, FindsTheLastSeedOfAHugeLogAndAppendsAfterIt) {
+    TempDir dir;
+    std::string block =
+        "START_TIME Tue Dec  5 14:03:12 1995\nSTART_CLOCK 3      0.030\nSTRATA random\n"
+        "STRATB random\nMOVES  2  2\nMOVES  3  1\nMOVES  1  3\nFINAL_SCORE   4   2\n"
+        "END_TIME Tue Dec  5 14:03:12 1995\nEND_CLOCK 41      0.410\nSEED 80431\n";
+    std::string huge;
+    huge.reserve(100u << 20);
+    while (huge.size() < (100u << 20)) huge += block;
+    huge += "SEED 999\n";
+    writeFile(dir.file("tarn.log"), huge);
+    RunResult r = runTarn({"random", "random", "-c1"}, "", dir.path());
+    EXPECT_EQ(r.status, 0);
+    std::string after = readFile(dir.file("tarn.log"));
+    ASSERT_GT(after.size(), huge.size());
+    EXPECT_EQ(after.compare(0, huge.size(), huge), 0);
+    // One shuffle draw and one draw for each random player, from seed 999.
+    setRandomSeed(999);
+    for (int i = 0; i < 3; i++) uniformRandom();
+    EXPECT_EQ(logValues(after.substr(huge.size()), "SEED"),
+              std::vector<std::string>{std::to_string(getRandomSeed())});
+}
+
+TEST(LogFaults, KeepsEveryLineWholeWhenTwoRunsAppendAtOnce) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 3\n");
+    RunResult first, second;
+    std::thread one([&] { first = runTarn({"random", "match", "-n300"}, "", dir.path()); });
+    std::thread two([&] { second = runTarn({"match", "random", "-n300"}, "", dir.path()); });
+    one.join();
+    two.join();
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(second.status, 0);
+    std::regex keyed(
+        "START_TIME \\w{3} \\w{3} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}|"
+        "(START|END)_CLOCK \\d+ +\\d+\\.\\d{3}|STRAT[AB] (random|match)|MOVES [ \\d]\\d [ \\d]\\d|"
+        "FINAL_SCORE [ \\d]{2}\\d [ \\d]{2}\\d|END_TIME .{24}|SEED \\d+");
+    std::istringstream lines(readFile(dir.file("tarn.log")));
+    std::string line;
+    int moves = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(std::regex_match(line, keyed)) << line;
+        moves += line.compare(0, 6, "MOVES ") == 0;
+    }
+    EXPECT_EQ(moves, 2 * 300 * 13);
+}
