@@ -111,20 +111,30 @@ static const char* keyText(LogKey key) {
     return "?";
 }
 
+// Reads an optionally signed decimal int at p, moving p past it; false when there is none
+// or it does not fit.
+static bool readInt(const char*& p, const char* end, int& value) {
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    if (p == end || *p < '0' || *p > '9') return false;
+    long long magnitude = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; p++) {
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > (long long)INT_MAX + 1) return false;
+    }
+    long long v = negative ? -magnitude : magnitude;
+    if (v > INT_MAX) return false;
+    value = (int)v;
+    return true;
+}
+
 // Reads exactly two decimal ints separated by white space.
 static bool readTwoNumbers(const std::string& value, int& first, int& second) {
-    const char* p = value.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long a = std::strtol(p, &end, 10);
-    if (end == p || errno != 0 || a < INT_MIN || a > INT_MAX || !isSpace(*end)) return false;
-    p = end;
-    long b = std::strtol(p, &end, 10);
-    if (end == p || errno != 0 || b < INT_MIN || b > INT_MAX) return false;
-    if (end != value.c_str() + value.size()) return false;
-    first = (int)a;
-    second = (int)b;
-    return true;
+    const char* p = value.data();
+    const char* end = p + value.size();
+    if (!readInt(p, end, first) || p == end || !isSpace(*p)) return false;
+    while (p < end && isSpace(*p)) p++;
+    return readInt(p, end, second) && p == end;
 }
 
 // Checks the value of a keyed line; null when it is fine, else why the line is skipped.
@@ -161,8 +171,12 @@ LogLine parseLogLine(const RawLine& raw) {
     while (p < text.size() && isSpace(text[p])) p++;
     size_t keyEnd = p;
     while (keyEnd < text.size() && !isSpace(text[keyEnd])) keyEnd++;
-    for (const KeyName& k : keyNames)
-        if (text.compare(p, keyEnd - p, k.text) == 0) line.key = k.key;
+    for (const KeyName& k : keyNames) {
+        if (keyEnd - p == std::strlen(k.text) && text.compare(p, keyEnd - p, k.text) == 0) {
+            line.key = k.key;
+            break;
+        }
+    }
     if (line.key == LogKey::None) {
         line.damage = "not a keyed line of the log";
         return line;
