@@ -349,7 +349,7 @@ Interval wilsonInterval(double wins, long long games) {
     double denominator = 1 + z2 / n;
     double centre = (p + z2 / (2 * n)) / denominator;
     double half = z * std::sqrt(std::max(p * (1 - p), 0.0) / n + z2 / (4 * n * n)) / denominator;
-    return {centre - half, centre + half};
+    return {std::max(centre - half, 0.0), std::min(centre + half, 1.0)};
 }
 
 double meanDifference(const Differences& d) {
@@ -589,6 +589,13 @@ ReplayResult replayRun(std::FILE* file, long long limit, const RunInfo& run) {
 
 // ---------------------------------------------------------------- report
 
+// A number with a fixed count of decimals, never "-0.00".
+static std::string fixed(double value, int decimals) {
+    std::string text = format("%.*f", decimals, value);
+    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+    return text;
+}
+
 static std::string counted(long long n, const char* noun) {
     return format("%lld %s%s", n, noun, n == 1 ? "" : "s");
 }
@@ -616,7 +623,7 @@ static const char* const runHeaders[RunColumns] = {
 static const bool runLeft[RunColumns] = {false, true, true, true};
 
 static std::string mean(long long sum, long long count) {
-    return count > 0 ? format("%.2f", (double)sum / (double)count) : "-";
+    return count > 0 ? fixed((double)sum / (double)count, 2) : "-";
 }
 
 static void runCells(const RunInfo& run, std::string cells[RunColumns]) {
@@ -690,8 +697,8 @@ static bool surveyLog(std::FILE* file, const char* name, FileLayout& layout, Pai
         }
     }
     if (damagedLines > 10)
-        std::fprintf(err, "tarnstat: %s: %s more not shown\n", name,
-                     counted(damagedLines - 10, "damaged line").c_str());
+        std::fprintf(err, "tarnstat: %s: %lld more damaged %s not shown\n", name,
+                     damagedLines - 10, damagedLines == 11 ? "line" : "lines");
     size = s->reader.filePosition;
     return true;
 }
@@ -794,12 +801,12 @@ static void pairCells(const PairSummary& p, std::string cells[PairColumns]) {
     cells[Wins] = format("%lld", p.wins);
     cells[PairTies] = format("%lld", p.ties);
     cells[Losses] = format("%lld", p.losses);
-    cells[WinRate] = format("%.1f", 100 * score / (double)p.games);
-    cells[WinLow] = format("%.1f", 100 * rate.low);
-    cells[WinHigh] = format("%.1f", 100 * rate.high);
-    cells[MeanDiff] = format("%.2f", meanDifference(p.differences));
-    cells[DiffLow] = spread ? format("%.2f", diff.low) : "-";
-    cells[DiffHigh] = spread ? format("%.2f", diff.high) : "-";
+    cells[WinRate] = fixed(100 * score / (double)p.games, 1);
+    cells[WinLow] = fixed(100 * rate.low, 1);
+    cells[WinHigh] = fixed(100 * rate.high, 1);
+    cells[MeanDiff] = fixed(meanDifference(p.differences), 2);
+    cells[DiffLow] = spread ? fixed(diff.low, 2) : "-";
+    cells[DiffHigh] = spread ? fixed(diff.high, 2) : "-";
 }
 
 void printPairs(const PairTable& table, std::FILE* out) {
@@ -951,10 +958,13 @@ int tarnstatMain(int argc, char** argv) {
         std::fclose(file);
     }
     printPairs(totals.pairs, stdout);
-    if (options.verify)
-        std::printf("\nReplay: %d %s exactly, %d %s, %d not checked\n", totals.exact,
-                    totals.exact == 1 ? "replays" : "replay", totals.differing,
+    if (options.verify) {
+        int runs = totals.exact + totals.differing + totals.unchecked;
+        std::printf("\nReplay: %d of %s %s exactly, %d %s, %d not checked\n", totals.exact,
+                    counted(runs, "run").c_str(), runs == 1 ? "replays" : "replay",
+                    totals.differing,
                     totals.differing == 1 ? "differs" : "differ", totals.unchecked);
+    }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("tarnstat: cannot write the report\n", stderr);
         return 2;
