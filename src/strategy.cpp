@@ -5,6 +5,7 @@
 #include "plhuman.h"
 #include "plmatch.h"
 #include "plrandom.h"
+#include "plthink.h"
 #include "tarn.h"
 
 static char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -22,5 +23,6 @@ Strategy* NamedStrategyFactory::create(const char* wanted) {
 
 void NamedStrategyFactory::printHelp() { std::fputs(helpText.c_str(), stderr); }
 
-StrategyFactory* const strategyRegistry[] = {&randomFactory, &humanFactory, &matchFactory};
+StrategyFactory* const strategyRegistry[] = {&randomFactory, &humanFactory, &matchFactory,
+                                             &thinkFactory};
 const int strategyRegistrySize = sizeof strategyRegistry / sizeof strategyRegistry[0];

@@ -105,3 +105,33 @@ TEST(LogFaults, KeepsEveryLineWholeWhenTwoRunsAppendAtOnce) {
     }
     EXPECT_EQ(moves, 2 * 300 * 13);
 }
+
+TEST(InputFaults, EndOfInputEndsTheRunPromptlyWithTheLogBlockComplete) {
+    const std::string abandoned = "End of input: the game is abandoned.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string errTail;
+    } cases[] = {
+        {{"match", "human", "-c3"}, "", 1, abandoned},           // a card awaited
+        {{"match", "human", "-c3"}, "2\n", 1, abandoned},        // mid-game
+        {{"match", "human", "-c1"}, "", 0, "tarn.log\n"},        // last card, then the question
+        {{"match", "human", "-c2"}, "1\n\n", 0, "tarn.log\n"},   // at the question
+        {{"-cp2", "match", "match"}, "", 1, "First hand: " + abandoned},
+        {{"-cp2", "match", "human"}, "1 2\n1 2\n", 1, "Deck:       " + abandoned},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        writeFile(dir.file("tarn.log"), "SEED 8\n");
+        RunResult r = runTarn(c.args, c.input, dir.path());
+        EXPECT_EQ(r.status, c.status) << c.args[2];
+        ASSERT_GE(r.err.size(), c.errTail.size());
+        EXPECT_EQ(r.err.substr(r.err.size() - c.errTail.size()), c.errTail);
+        std::string log = readFile(dir.file("tarn.log"));
+        EXPECT_EQ(log.substr(0, 7), "SEED 8\n");
+        EXPECT_EQ(logValues(log, "END_TIME").size(), 1u);
+        EXPECT_EQ(logValues(log, "SEED").size(), 2u);
+        EXPECT_EQ(log.substr(log.rfind('\n', log.size() - 2) + 1, 5), "SEED ");
+    }
+}

@@ -210,7 +210,10 @@ static const std::string helpListing =
     "human: Play interactively\n"
     "match: Match the stake as closely as possible\n"
     "matchpN: Match the stake + N\n"
-    "matchmN: Match the stake - N\n";
+    "matchmN: Match the stake - N\n"
+    "t<0-2><0-1><0-1>: Think: play using approximate payoff matrix\n"
+    "  Not all combinations are valid; currently supporting\n"
+    "  t000, t001, t010, t100, t101, t200\n";
 
 TEST(Program, ReportsUnknownNamesWithTheHelpListing) {
     struct Case {

@@ -1,0 +1,42 @@
+// Matrix games of every shape up to 13 x 13 with finite entries: no internal check fails and
+// both strategies come back as probability distributions.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "options.h"
+#include "solvei.h"
+#include "tarn.h"
+
+static void checkDistribution(int count, const double* strategy) {
+    double sum = 0;
+    for (int i = 0; i < count; i++) {
+        if (!(strategy[i] >= 0 && strategy[i] <= 1)) std::abort();
+        sum += strategy[i];
+    }
+    if (std::fabs(sum - 1) > 1e-9) std::abort();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    int na = 1 + data[0] % Suitsize, nb = 1 + data[1] % Suitsize;
+    // Entries from pairs of bytes: sixteenths (exact sums) or hundredths (rounded ones).
+    double scale = data[2] & 1 ? 100.0 : 16.0;
+    setRandomSeed(data[2]);
+    double cells[Suitsize][Suitsize];
+    const double* rows[Suitsize];
+    size_t at = 3;
+    for (int i = 0; i < na; i++) {
+        for (int j = 0; j < nb; j++, at += 2) {
+            int raw = at + 1 < size ? (std::int16_t)(data[at] | data[at + 1] << 8) : (int)(i * j);
+            cells[i][j] = raw / scale;
+        }
+        rows[i] = cells[i];
+    }
+    double rowStrategy[Suitsize], colStrategy[Suitsize];
+    double value = solveMatrixGame(na, nb, rows, rowStrategy, colStrategy);
+    if (!std::isfinite(value)) std::abort();
+    checkDistribution(na, rowStrategy);
+    checkDistribution(nb, colStrategy);
+    return 0;
+}

@@ -1,0 +1,52 @@
+// The payoff-matrix players: each turn a zero-sum matrix game over the cards both sides
+// could play now, solved, and the card drawn from the own side's mixed strategy.
+#pragma once
+
+#include "strategy.h"
+
+// One of the six variants "t000" .. "t200"; the three fields are the name's three digits.
+class ThinkStrategy : public Strategy {
+  public:
+    ThinkStrategy(const char* name, int lookahead, int statval, int tieAward)
+        : Strategy(name), lookahead(lookahead), statval(statval), tieAward(tieAward) {}
+    int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
+                   const int* deck) override;
+
+    const int lookahead;  // 1: at three cards left every cell is valued by its sub-game
+    const int statval;    // leaf estimate: 0 pairwiseEstimate, 1 greedyEstimate
+    const int tieAward;   // 1: a tied cell credits its stake by handOrder instead of carrying
+};
+
+class ThinkStrategyFactory : public StrategyFactory {
+  public:
+    Strategy* create(const char* name) override;
+    void printHelp() override;
+};
+
+extern ThinkStrategyFactory thinkFactory;
+
+// +1 or -1 as myHand or otherHand holds the greater card at the highest index where they
+// differ, 0 when they are equal throughout.
+int handOrder(int size, const int* myHand, const int* otherHand);
+
+// Fills the size x size payoff matrix of a position: entry [i][j] is the own side's net
+// gain if myHand[i] meets otherHand[j] now, this turn's stake exactly and the rest
+// estimated (or solved as a sub-game). Requires size > 1; the arrays passed in are only read.
+void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const int* deck,
+                       int lookahead, int statval, int tieAward, double* const* matrix);
+
+// Builds and solves the payoff matrix of a position of size > 1 cards; fills both mixed
+// strategies (size probabilities each) and returns the value for the own side.
+double evaluatePosition(int size, const int* myHand, const int* otherHand, const int* deck,
+                        int lookahead, int statval, int tieAward, double* rowStrategy,
+                        double* colStrategy);
+
+// Writes the size - 1 elements of src other than src[skip] to dst, in order.
+void copyWithout(const int* src, int size, int skip, int* dst);
+
+// The share of card pairs won minus the share lost, times the sum of the n stakes.
+double pairwiseEstimate(int n, const int* mine, const int* other, const int* stakes);
+
+// Sorts stakes[0..n-1] ascending in place and returns the net points of a walk that spends
+// the top cards of both hands on the stakes from the largest down.
+int greedyEstimate(int n, const int* mine, const int* other, int* stakes);

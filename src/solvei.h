@@ -1,0 +1,10 @@
+// The matrix game solver: mixed strategies and value of a two-player zero-sum game.
+#pragma once
+
+// Solves the na x nb game whose entry [i][j] is the row player's gain (the column player's
+// loss) for row i against column j. Writes the row player's mixed strategy (na
+// probabilities) and the column player's (nb probabilities), and returns the value for the
+// row player. One row or one column: a pure best response; 2 x 2: closed form; any other
+// shape: fictitious play, approximate, with random tie-breaks. The matrix is only read.
+double solveMatrixGame(int na, int nb, const double* const* matrix, double* rowStrategy,
+                       double* colStrategy);
