@@ -271,8 +271,10 @@ TEST(Verify, ConfirmsEveryRunThatTarnWroteAndFindsTheChangedMove) {
     const std::vector<Run> runs = {
         {{"-n3", "random", "match"}, ""},
         {{"-c5", "-n4", "matchp1", "random"}, ""},
-        {{"-t0", "-c7", "random", "random"}, ""},
-        {{"-c3", "random", "human"}, "1\n2\n3\ny\n3\n2\n1\nn\n"},
+        {{"-t0", "-c7", "t200", "random"}, ""},
+        {{"-n3", "-c6", "t000", "match"}, ""},
+        {{"-n2", "random", "t101"}, ""},
+        {{"-c3", "t010", "human"}, "1\n2\n3\ny\n3\n2\n1\nn\n"},
         {{"-c3", "human", "match"}, "1\n2\n3\ny\n2\n"},  // input ends in game 2
         {{"-c4", "matchm1", "human"}, "4\n3\n2\n1\ny\n"},  // ends before game 2's first card
     };
@@ -281,7 +283,7 @@ TEST(Verify, ConfirmsEveryRunThatTarnWroteAndFindsTheChangedMove) {
         ASSERT_TRUE(played.status == 0 || played.status == 1) << played.err;
     }
     std::vector<std::string> exact(runs.size(), "replays exactly");
-    std::string summary = "Replay: 6 of 6 runs replay exactly, 0 differ, 0 not checked";
+    std::string summary = "Replay: 8 of 8 runs replay exactly, 0 differ, 0 not checked";
     RunResult r = runTarnstat({"--verify"}, dir.path());
     EXPECT_EQ(replayLines(r.out), exact);
     EXPECT_EQ(lines(r.out).back(), summary);
@@ -303,7 +305,7 @@ TEST(Verify, ConfirmsEveryRunThatTarnWroteAndFindsTheChangedMove) {
                std::to_string(changed) + ", replayed " + std::to_string(move.a) + " " +
                std::to_string(move.b);
     EXPECT_EQ(replayLines(r.out), exact);
-    EXPECT_EQ(lines(r.out).back(), "Replay: 5 of 6 runs replay exactly, 1 differs, 0 not checked");
+    EXPECT_EQ(lines(r.out).back(), "Replay: 7 of 8 runs replay exactly, 1 differs, 0 not checked");
     EXPECT_EQ(r.status, 1);
 }
 
