@@ -1,8 +1,9 @@
 # Thin wrapper over the CMake presets: `make play` and `make test` are all a newcomer needs.
 PRESET ?= dev
 ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: build play test clean
+.PHONY: build play test install clean
 
 build:
 	cmake --preset $(PRESET) >/dev/null
@@ -13,6 +14,9 @@ play: build
 
 test: build
 	ctest --preset $(PRESET)
+
+install: build
+	cmake --install build/$(PRESET) --prefix $(PREFIX)
 
 clean:
 	rm -rf build
