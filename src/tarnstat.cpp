@@ -98,10 +98,14 @@ struct KeyName {
 };
 
 static const KeyName keyNames[] = {
-    {"START_TIME", LogKey::StartTime}, {"START_CLOCK", LogKey::StartClock},
-    {"STRATA", LogKey::StratA},         {"STRATB", LogKey::StratB},
-    {"MOVES", LogKey::Moves},           {"FINAL_SCORE", LogKey::FinalScore},
-    {"END_TIME", LogKey::EndTime},      {"END_CLOCK", LogKey::EndClock},
+    {"START_TIME", LogKey::StartTime},
+    {"START_CLOCK", LogKey::StartClock},
+    {"STRATA", LogKey::StratA},
+    {"STRATB", LogKey::StratB},
+    {"MOVES", LogKey::Moves},
+    {"FINAL_SCORE", LogKey::FinalScore},
+    {"END_TIME", LogKey::EndTime},
+    {"END_CLOCK", LogKey::EndClock},
     {"SEED", LogKey::Seed},
 };
 
@@ -473,7 +477,7 @@ static void observeReplayedLine(const char* key, const char* value) {
 // Stands in for the interactive player: plays its side's logged card each turn. When the
 // log has nothing more, the run ended there, so the random state is kept for the check.
 class ReplayHuman : public Strategy {
-public:
+  public:
     explicit ReplayHuman(bool sideA) : Strategy("human"), sideA(sideA) {}
 
     int chooseCard(int cardsLeft, const int* myHand, const int*, const int*) override {
@@ -502,7 +506,7 @@ public:
         return true;  // a next game shows whether input ran out at its first card
     }
 
-private:
+  private:
     bool sideA;
 };
 
@@ -564,9 +568,8 @@ static ReplayResult judgeReplay(Replay& r, const RunInfo& run) {
         (r.hasAbandonState && r.abandonState == logged))
         return {ReplayOutcome::Exact, "replays exactly"};
     std::uint32_t replayed = r.hasAbandonState ? r.abandonState : r.quitState;
-    return {ReplayOutcome::Differs,
-            format("differs at the end: logged SEED %ld, replayed %ld", (long)run.endSeed,
-                   (long)(std::int32_t)replayed)};
+    return {ReplayOutcome::Differs, format("differs at the end: logged SEED %ld, replayed %ld",
+                                           (long)run.endSeed, (long)(std::int32_t)replayed)};
 }
 
 ReplayResult replayRun(std::FILE* file, long long limit, const RunInfo& run) {
@@ -616,7 +619,18 @@ static std::string tableLine(const std::string* cells, const int* widths, const 
 }
 
 enum RunColumn {
-    RunNumber, StartTime, NameA, NameB, Cards, Games, WinsA, WinsB, Ties, MeanA, MeanB, RunColumns
+    RunNumber,
+    StartTime,
+    NameA,
+    NameB,
+    Cards,
+    Games,
+    WinsA,
+    WinsB,
+    Ties,
+    MeanA,
+    MeanB,
+    RunColumns
 };
 static const char* const runHeaders[RunColumns] = {
     "run", "start", "A", "B", "cards", "games", "A wins", "B wins", "ties", "A mean", "B mean"};
@@ -647,9 +661,8 @@ static std::string runNotes(const RunInfo& run) {
     else if (run.movesInGame > 0)
         notes = format("abandoned in game %lld", run.games + 1);
     if (run.unevenGames > 0)
-        notes += (notes.empty() ? "" : "; ") +
-                 format("%lld %s of another length", run.unevenGames,
-                        run.unevenGames == 1 ? "game" : "games");
+        notes += (notes.empty() ? "" : "; ") + format("%lld %s of another length", run.unevenGames,
+                                                      run.unevenGames == 1 ? "game" : "games");
     return notes;
 }
 
@@ -697,8 +710,8 @@ static bool surveyLog(std::FILE* file, const char* name, FileLayout& layout, Pai
         }
     }
     if (damagedLines > 10)
-        std::fprintf(err, "tarnstat: %s: %lld more damaged %s not shown\n", name,
-                     damagedLines - 10, damagedLines == 11 ? "line" : "lines");
+        std::fprintf(err, "tarnstat: %s: %lld more damaged %s not shown\n", name, damagedLines - 10,
+                     damagedLines == 11 ? "line" : "lines");
     size = s->reader.filePosition;
     return true;
 }
@@ -720,9 +733,8 @@ static void printGames(std::FILE* file, long long size, const RunInfo& run,
     }
 }
 
-static void printRun(std::FILE* file, long long size, const RunInfo& run,
-                     const FileLayout& layout, const StatOptions& options, StatTotals& totals,
-                     std::FILE* out) {
+static void printRun(std::FILE* file, long long size, const RunInfo& run, const FileLayout& layout,
+                     const StatOptions& options, StatTotals& totals, std::FILE* out) {
     std::string cells[RunColumns];
     runCells(run, cells);
     std::fputs(tableLine(cells, layout.widths, runLeft, RunColumns, runNotes(run)).c_str(), out);
@@ -739,9 +751,8 @@ static void printRun(std::FILE* file, long long size, const RunInfo& run,
 }
 
 // Second pass: the file's heading and table, each row printed when its run's end is read.
-static bool printLog(std::FILE* file, const char* name, long long size,
-                     const FileLayout& layout, const StatOptions& options, StatTotals& totals,
-                     std::FILE* out) {
+static bool printLog(std::FILE* file, const char* name, long long size, const FileLayout& layout,
+                     const StatOptions& options, StatTotals& totals, std::FILE* out) {
     if (layout.runs == 0) {
         std::fprintf(out, "%s: no runs\n", name);
         return true;
@@ -750,10 +761,10 @@ static bool printLog(std::FILE* file, const char* name, long long size,
                  counted(layout.games, "finished game").c_str());
     std::string headers[RunColumns];
     for (int c = 0; c < RunColumns; c++) headers[c] = runHeaders[c];
-    std::fputs(tableLine(headers, layout.widths, runLeft, RunColumns,
-                         layout.anyNotes ? "notes" : "")
-                   .c_str(),
-               out);
+    std::fputs(
+        tableLine(headers, layout.widths, runLeft, RunColumns, layout.anyNotes ? "notes" : "")
+            .c_str(),
+        out);
     std::unique_ptr<LogScanner> s(new LogScanner());
     startScanning(*s, file, 0, 1, size);
     for (;;) {
@@ -764,8 +775,8 @@ static bool printLog(std::FILE* file, const char* name, long long size,
     }
 }
 
-bool reportLog(std::FILE* file, const char* name, const StatOptions& options,
-               StatTotals& totals, std::FILE* out, std::FILE* err) {
+bool reportLog(std::FILE* file, const char* name, const StatOptions& options, StatTotals& totals,
+               std::FILE* out, std::FILE* err) {
     FileLayout layout;
     for (int c = 0; c < RunColumns; c++) layout.widths[c] = (int)std::strlen(runHeaders[c]);
     long long size = 0;
@@ -782,12 +793,23 @@ bool reportLog(std::FILE* file, const char* name, const StatOptions& options,
 // ---------------------------------------------------------------- pairs and histograms
 
 enum PairColumn {
-    First, Second, PairGames, Wins, PairTies, Losses, WinRate, WinLow, WinHigh, MeanDiff,
-    DiffLow, DiffHigh, PairColumns
+    First,
+    Second,
+    PairGames,
+    Wins,
+    PairTies,
+    Losses,
+    WinRate,
+    WinLow,
+    WinHigh,
+    MeanDiff,
+    DiffLow,
+    DiffHigh,
+    PairColumns
 };
-static const char* const pairHeaders[PairColumns] = {
-    "first", "second", "games", "wins", "ties", "losses", "win %", "low", "high",
-    "mean diff", "low", "high"};
+static const char* const pairHeaders[PairColumns] = {"first", "second",    "games", "wins",
+                                                     "ties",  "losses",    "win %", "low",
+                                                     "high",  "mean diff", "low",   "high"};
 static const bool pairLeft[PairColumns] = {true, true};
 
 static void pairCells(const PairSummary& p, std::string cells[PairColumns]) {
@@ -887,7 +909,8 @@ void printHistogram(const PairSummary& pair, std::FILE* out) {
     std::fprintf(out, "\nPoint difference, %s minus %s, %s (60 marks for the largest bucket):\n",
                  pair.first.c_str(), pair.second.c_str(), counted(pair.games, "game").c_str());
     for (const Bucket& b : buckets) {
-        long long bar = b.count == 0 ? 0 : std::max(1LL, std::llround(60.0 * (double)b.count / (double)most));
+        long long bar =
+            b.count == 0 ? 0 : std::max(1LL, std::llround(60.0 * (double)b.count / (double)most));
         std::string line = format("%*s  %*lld", labelWidth, b.label.c_str(), countWidth, b.count);
         if (bar > 0) line += "  " + std::string((size_t)bar, '#');
         std::fprintf(out, "%s\n", line.c_str());
@@ -962,8 +985,8 @@ int tarnstatMain(int argc, char** argv) {
         int runs = totals.exact + totals.differing + totals.unchecked;
         std::printf("\nReplay: %d of %s %s exactly, %d %s, %d not checked\n", totals.exact,
                     counted(runs, "run").c_str(), runs == 1 ? "replays" : "replay",
-                    totals.differing,
-                    totals.differing == 1 ? "differs" : "differ", totals.unchecked);
+                    totals.differing, totals.differing == 1 ? "differs" : "differ",
+                    totals.unchecked);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("tarnstat: cannot write the report\n", stderr);

@@ -18,11 +18,11 @@ constexpr int MaxLogLine = 499;
 // seeks to its own position before every block it reads.
 struct LogReader {
     std::FILE* file = nullptr;
-    long long limit = -1;         // bytes of the file to read, -1 for all of it
-    long long filePosition = 0;   // offset of the byte after the buffered ones
-    long lineNumber = 0;          // of the last line handed out, from 1
-    bool failed = false;          // a read error happened
-    size_t begin = 0, end = 0;    // the buffered bytes not yet handed out
+    long long limit = -1;        // bytes of the file to read, -1 for all of it
+    long long filePosition = 0;  // offset of the byte after the buffered ones
+    long lineNumber = 0;         // of the last line handed out, from 1
+    bool failed = false;         // a read error happened
+    size_t begin = 0, end = 0;   // the buffered bytes not yet handed out
     char buffer[1 << 16];
 };
 
@@ -45,7 +45,16 @@ int readRawLine(LogReader& reader, RawLine& line);
 // ---------------------------------------------------------------- keyed lines
 
 enum class LogKey {
-    None, StartTime, StartClock, StratA, StratB, Moves, FinalScore, EndTime, EndClock, Seed
+    None,
+    StartTime,
+    StartClock,
+    StratA,
+    StratB,
+    Moves,
+    FinalScore,
+    EndTime,
+    EndClock,
+    Seed
 };
 
 // A line taken apart. key None means it is no line of the log; damage then says why.
@@ -88,8 +97,8 @@ struct RunInfo {
     bool ended = false;  // END_TIME seen
     bool hasEndSeed = false;
     std::int32_t endSeed = 0;
-    int cards = 0;         // MOVES lines of its first finished game, 0 before one
-    int movesInGame = 0;   // of the game in progress
+    int cards = 0;              // MOVES lines of its first finished game, 0 before one
+    int movesInGame = 0;        // of the game in progress
     long long unevenGames = 0;  // finished games whose MOVES count is not cards
     long long games = 0, winsA = 0, winsB = 0, ties = 0, sumA = 0, sumB = 0;
     Differences differences;  // A's score minus B's
@@ -103,15 +112,15 @@ struct LogScanner {
     LogReader reader;
     RawLine raw;
     LogLine line;
-    bool held = false;       // raw holds a START_TIME line still to be taken up
-    bool inRun = false;      // a run has started and not yet been handed out
+    bool held = false;   // raw holds a START_TIME line still to be taken up
+    bool inRun = false;  // a run has started and not yet been handed out
     RunInfo run;
     int runCount = 0;
-    bool hasSeed = false;    // the last SEED line so far
+    bool hasSeed = false;  // the last SEED line so far
     std::int32_t lastSeed = 0;
-    int moveA = 0, moveB = 0;      // of a Move
-    int scoreA = 0, scoreB = 0;    // of a GameEnd
-    long damageLine = 0;           // of a Damage
+    int moveA = 0, moveB = 0;    // of a Move
+    int scoreA = 0, scoreB = 0;  // of a GameEnd
+    long damageLine = 0;         // of a Damage
     std::string damage;
 };
 
@@ -181,8 +190,8 @@ struct StatTotals {
 
 // Reports one log (a seekable stream named name): damaged lines on err, the run table on
 // out; adds to the totals. Returns false, with a message on err, on a read error.
-bool reportLog(std::FILE* file, const char* name, const StatOptions& options,
-               StatTotals& totals, std::FILE* out, std::FILE* err);
+bool reportLog(std::FILE* file, const char* name, const StatOptions& options, StatTotals& totals,
+               std::FILE* out, std::FILE* err);
 
 // The pair summary and the histograms of every pair with at least 20 games.
 void printPairs(const PairTable& table, std::FILE* out);

@@ -2,9 +2,8 @@
 // wrote, and damaged input, end to end.
 #include "tarnstat.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <sstream>
@@ -40,16 +39,15 @@ std::string table(const Rows& rows, const std::vector<bool>& left) {
     return text;
 }
 
-const std::vector<bool> runLeft = {false, true, true, true, false, false, false,
-                                   false, false, false, false, true};
-const std::vector<std::string> runHeader = {"run",    "start",  "A",    "B",
-                                            "cards",  "games",  "A wins", "B wins",
-                                            "ties",   "A mean", "B mean"};
+const std::vector<bool> runLeft = {false, true,  true,  true,  false, false,
+                                   false, false, false, false, false, true};
+const std::vector<std::string> runHeader = {"run",    "start",  "A",    "B",      "cards", "games",
+                                            "A wins", "B wins", "ties", "A mean", "B mean"};
 const std::vector<bool> pairLeft = {true,  true,  false, false, false, false,
                                     false, false, false, false, false, false};
-const std::vector<std::string> pairHeader = {"first", "second", "games",     "wins",
-                                             "ties",  "losses", "win %",     "low",
-                                             "high",  "mean diff", "low", "high"};
+const std::vector<std::string> pairHeader = {"first", "second",    "games", "wins",
+                                             "ties",  "losses",    "win %", "low",
+                                             "high",  "mean diff", "low",   "high"};
 const std::string pairIntro =
     "\nPairs, each seen from its first name's side, A-B and B-A runs together; a tie counts "
     "as half a win.\n95% intervals: Wilson for the win rate, mean +- 1.96 s / sqrt(n) for the "
@@ -97,7 +95,11 @@ TEST(LogReader, HandsOutLinesWithNumbersOffsetsAndTheLastOneWithoutNewline) {
     LogReader reader;
     startReading(reader, file, 0, 1, -1);
     RawLine line;
-    struct Expected { std::string text; bool tooLong; long long offset; };
+    struct Expected {
+        std::string text;
+        bool tooLong;
+        long long offset;
+    };
     for (const Expected& e : {Expected{"a", false, 0}, Expected{std::string(499, 'x'), true, 2},
                               Expected{"", false, 603}, Expected{"last", false, 604}}) {
         ASSERT_EQ(readRawLine(reader, line), 1);
@@ -114,7 +116,13 @@ TEST(LogReader, HandsOutLinesWithNumbersOffsetsAndTheLastOneWithoutNewline) {
 }
 
 TEST(LogReader, TakesKeyedLinesApartTheWayTarnReadsThem) {
-    struct Case { std::string text; LogKey key; std::string value; int first, second; const char* damage; };
+    struct Case {
+        std::string text;
+        LogKey key;
+        std::string value;
+        int first, second;
+        const char* damage;
+    };
     const LogKey none = LogKey::None;
     const char* notKeyed = "not a keyed line of the log";
     const char* notTwo = "MOVES value is not two numbers";
@@ -124,7 +132,8 @@ TEST(LogReader, TakesKeyedLinesApartTheWayTarnReadsThem) {
         {"  SEED 123abc", LogKey::Seed, "123abc", 123, 0, nullptr},
         {"SEED -2147483648", LogKey::Seed, "-2147483648", -2147483648, 0, nullptr},
         {"STRATA MatchP2\r", LogKey::StratA, "MatchP2", 0, 0, nullptr},
-        {"START_TIME Tue Dec  5 14:03:12 1995", LogKey::StartTime, "Tue Dec  5 14:03:12 1995", 0, 0, nullptr},
+        {"START_TIME Tue Dec  5 14:03:12 1995", LogKey::StartTime, "Tue Dec  5 14:03:12 1995", 0, 0,
+         nullptr},
         {"SEED5 3", none, "", 0, 0, notKeyed},
         {"moves 1 2", none, "", 0, 0, notKeyed},
         {"", none, "", 0, 0, notKeyed},
@@ -141,7 +150,8 @@ TEST(LogReader, TakesKeyedLinesApartTheWayTarnReadsThem) {
         raw.text = c.text;
         LogLine line = parseLogLine(raw);
         EXPECT_EQ(line.key, c.key) << c.text;
-        EXPECT_EQ(line.damage == nullptr ? "" : line.damage, std::string(c.damage ? c.damage : "")) << c.text;
+        EXPECT_EQ(line.damage == nullptr ? "" : line.damage, std::string(c.damage ? c.damage : ""))
+            << c.text;
         if (c.key == none) continue;
         EXPECT_EQ(line.value, c.value) << c.text;
         EXPECT_EQ(line.first, c.first) << c.text;
@@ -156,7 +166,11 @@ TEST(Statistics, IntervalsMatchTheirFormulas) {
     // z sqrt(p(1-p)/n + z^2/4n^2) / (1 + z^2/n). For 3.5 of 5: centre 1.08416 / 1.76832 =
     // 0.613102, half 1.96 * sqrt(0.080416) / 1.76832 = 0.314316. For 0 of 10: centre and
     // half both 0.19208 / 1.38416 = 0.138770.
-    struct Case { double wins; long long games; double low, high; };
+    struct Case {
+        double wins;
+        long long games;
+        double low, high;
+    };
     for (const Case& c : {Case{3.5, 5, 0.298786, 0.927418}, Case{0, 10, 0, 0.277540},
                           Case{10, 10, 0.722460, 1}, Case{0.5, 1, 0.054619, 0.945381}}) {
         Interval i = wilsonInterval(c.wins, c.games);
@@ -178,8 +192,8 @@ TEST(Statistics, TableAndPairsOfAHandMadeLog) {
     const std::string t1 = "Mon Jan  1 10:00:00 2024", t2 = "Mon Jan  1 10:05:00 2024";
     writeFile(dir.file("hand.log"), runStart(t1, "random", "match") + game(4, 2) + game(1, 5) +
                                         game(3, 3) + runEnd + "SEED 4711\n" +
-                                        runStart(t2, "match", "random") + game(0, 6) +
-                                        game(1, 5) + runEnd + "SEED 99\n");
+                                        runStart(t2, "match", "random") + game(0, 6) + game(1, 5) +
+                                        runEnd + "SEED 99\n");
     RunResult r = runTarnstat({"-v", "hand.log"}, dir.path());
     // Run 1: A wins 4-2, B 1-5, a tie 3-3; means 8/3 and 10/3. Run 2: B wins twice; means
     // 1/2 and 11/2. From random's side: wins 3, ties 1, losses 1, so (3 + 1/2) / 5 = 70%.
@@ -190,12 +204,12 @@ TEST(Statistics, TableAndPairsOfAHandMadeLog) {
                  {"1", t1, "random", "match", "3", "3", "1", "1", "1", "2.67", "3.33"},
                  {"2", t2, "match", "random", "3", "2", "0", "2", "0", "0.50", "5.50"}};
     std::vector<std::string> tableLines = lines(table(runs, runLeft));
-    Rows pairs = {pairHeader,
-                  {"random", "match", "5", "3", "1", "1", "70.0", "29.9", "92.7", "1.60", "-1.77",
-                   "4.97"}};
-    EXPECT_EQ(r.out, "hand.log: 2 runs, 5 finished games\n" + tableLines[0] + "\n" +
-                         tableLines[1] + "\n" + games1 + tableLines[2] + "\n" + games2 +
-                         pairIntro + table(pairs, pairLeft));
+    Rows pairs = {
+        pairHeader,
+        {"random", "match", "5", "3", "1", "1", "70.0", "29.9", "92.7", "1.60", "-1.77", "4.97"}};
+    EXPECT_EQ(r.out, "hand.log: 2 runs, 5 finished games\n" + tableLines[0] + "\n" + tableLines[1] +
+                         "\n" + games1 + tableLines[2] + "\n" + games2 + pairIntro +
+                         table(pairs, pairLeft));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
@@ -220,11 +234,16 @@ TEST(Statistics, HistogramBucketsAndBars) {
     EXPECT_EQ(text,
               "\nPoint difference, t000 minus random, 20 games (60 marks for the largest "
               "bucket):\n"
-              "-4..-3   4  " + bar20 + "\n"
-              "-2..-1   0\n"
-              "     0   4  " + bar20 + "\n"
-              "  1..2   0\n  3..4   0\n  5..6   0\n  7..8   0\n 9..10   0\n11..12   0\n"
-              "13..14  12  " + bar60 + "\n");
+              "-4..-3   4  " +
+                  bar20 +
+                  "\n"
+                  "-2..-1   0\n"
+                  "     0   4  " +
+                  bar20 +
+                  "\n"
+                  "  1..2   0\n  3..4   0\n  5..6   0\n  7..8   0\n 9..10   0\n11..12   0\n"
+                  "13..14  12  " +
+                  bar60 + "\n");
 }
 
 namespace {
@@ -267,7 +286,10 @@ std::vector<std::string> replayLines(const std::string& out) {
 TEST(Verify, ConfirmsEveryRunThatTarnWroteAndFindsTheChangedMove) {
     TempDir dir;
     writeFile(dir.file("tarn.log"), "SEED 12345\n");
-    struct Run { std::vector<std::string> args; std::string input; };
+    struct Run {
+        std::vector<std::string> args;
+        std::string input;
+    };
     const std::vector<Run> runs = {
         {{"-n3", "random", "match"}, ""},
         {{"-c5", "-n4", "matchp1", "random"}, ""},
@@ -275,7 +297,7 @@ TEST(Verify, ConfirmsEveryRunThatTarnWroteAndFindsTheChangedMove) {
         {{"-n3", "-c6", "t000", "match"}, ""},
         {{"-n2", "random", "t101"}, ""},
         {{"-c3", "t010", "human"}, "1\n2\n3\ny\n3\n2\n1\nn\n"},
-        {{"-c3", "human", "match"}, "1\n2\n3\ny\n2\n"},  // input ends in game 2
+        {{"-c3", "human", "match"}, "1\n2\n3\ny\n2\n"},    // input ends in game 2
         {{"-c4", "matchm1", "human"}, "4\n3\n2\n1\ny\n"},  // ends before game 2's first card
     };
     for (const Run& run : runs) {
@@ -298,8 +320,8 @@ TEST(Verify, ConfirmsEveryRunThatTarnWroteAndFindsTheChangedMove) {
     int changed = move.b % 5 + 1;
     char text[20];
     std::snprintf(text, sizeof text, "MOVES %2d %2d", move.a, changed);
-    writeFile(dir.file("tarn.log"), log.substr(0, move.offset) + text +
-                                        log.substr(move.offset + move.length));
+    writeFile(dir.file("tarn.log"),
+              log.substr(0, move.offset) + text + log.substr(move.offset + move.length));
     r = runTarnstat({"--verify"}, dir.path());
     exact[1] = "differs at game 3 turn 2: logged " + std::to_string(move.a) + " " +
                std::to_string(changed) + ", replayed " + std::to_string(move.a) + " " +
@@ -314,8 +336,8 @@ TEST(Verify, SaysWhyARunCannotBeChecked) {
     runTarn({"-c4", "random", "match"}, "", dir.path());
     runTarn({"-c4", "random", "match"}, "", dir.path());
     std::string log = readFile(dir.file("tarn.log"));
-    std::string third = runStart("Mon Jan  1 10:00:00 2024", "random", "nobody") + game(1, 2) +
-                        runEnd + "SEED 5\n";
+    std::string third =
+        runStart("Mon Jan  1 10:00:00 2024", "random", "nobody") + game(1, 2) + runEnd + "SEED 5\n";
     std::string fourth = runStart("Mon Jan  1 10:10:00 2024", "random", "match") + game(1, 2);
     writeFile(dir.file("tarn.log"), log + third + fourth);
     RunResult r = runTarnstat({"--verify"}, dir.path());
@@ -330,7 +352,8 @@ TEST(Verify, SaysWhyARunCannotBeChecked) {
 
 TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
     const std::string t = "Mon Jan  1 10:00:00 2024";
-    const std::string junk = "hello\nMOVES 1 2\nFINAL_SCORE 1 2\n" + runStart(t, "random", "match") +
+    const std::string junk = "hello\nMOVES 1 2\nFINAL_SCORE 1 2\n" +
+                             runStart(t, "random", "match") +
                              "FINAL_SCORE 3 3\nMOVES x y\nSTRATAX foo\n\nSEED abc\n" + game(2, 1) +
                              runEnd + "MOVES 1 1\nSTRATA match\nEND_TIME again\nxyzzy\n";
     struct Case {
@@ -341,18 +364,25 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
         int status;
     };
     const std::vector<Case> cases = {
-        {"cut.log", runStart(t, "random", "match") + game(2, 1) + "MOVES  1  3\nMOVES  2", {"--verify"},
+        {"cut.log",
+         runStart(t, "random", "match") + game(2, 1) + "MOVES  1  3\nMOVES  2",
+         {"--verify"},
          {runRow({"1", t, "random", "match", "3", "1", "1", "0", "0", "2.00", "1.00",
                   "incomplete (no END lines)"}),
           "     not checked: first run in the file: its starting seed is not logged"},
-         "tarnstat: cut.log:10: MOVES value is not two numbers\n", 0},
-        {"incomplete.log", "SEED 3\n" + runStart(t, "random", "match") + game(2, 1) + game(0, 6) + "MOVES  1  1\n",
+         "tarnstat: cut.log:10: MOVES value is not two numbers\n",
+         0},
+        {"incomplete.log",
+         "SEED 3\n" + runStart(t, "random", "match") + game(2, 1) + game(0, 6) + "MOVES  1  1\n",
          {"--verify"},
          {runRow({"1", t, "random", "match", "3", "2", "1", "1", "0", "1.00", "3.50",
                   "incomplete (no END lines)"}),
           "     not checked: incomplete run"},
-         "", 0},
-        {"junk.log", junk, {},
+         "",
+         0},
+        {"junk.log",
+         junk,
+         {},
          {runRow({"1", t, "random", "match", "3", "1", "1", "0", "0", "2.00", "1.00"})},
          "tarnstat: junk.log:1: not a keyed line of the log\n"
          "tarnstat: junk.log:2: MOVES line outside a game\n"
@@ -364,12 +394,22 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
          "tarnstat: junk.log:12: SEED value is not a number\n"
          "tarnstat: junk.log:19: MOVES line outside a game\n"
          "tarnstat: junk.log:20: STRATA line outside a run\n"
-         "tarnstat: junk.log: 2 more damaged lines not shown\n", 0},
+         "tarnstat: junk.log: 2 more damaged lines not shown\n",
+         0},
         {"empty.log", "", {}, {"empty.log: no runs"}, "", 0},
-        {"", "", {"missing.log", "empty.log"}, {"empty.log: no runs"},
-         "tarnstat: cannot read missing.log: No such file or directory\n", 2},
+        {"",
+         "",
+         {"missing.log", "empty.log"},
+         {"empty.log: no runs"},
+         "tarnstat: cannot read missing.log: No such file or directory\n",
+         2},
         {"", "", {"."}, {}, "tarnstat: cannot read .: not a regular file\n", 2},
-        {"", "", {"-x"}, {}, "tarnstat: unknown option -x\nusage: tarnstat [-v] [--verify] [LOG ...]\n", 2},
+        {"",
+         "",
+         {"-x"},
+         {},
+         "tarnstat: unknown option -x\nusage: tarnstat [-v] [--verify] [LOG ...]\n",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.empty() ? c.args[0] : c.name);
@@ -381,7 +421,8 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
         RunResult r = runTarnstat(args, dir.path());
         EXPECT_EQ(r.err, c.err) << c.name;
         EXPECT_EQ(r.status, c.status) << c.name;
-        for (const std::string& line : c.outLines) EXPECT_TRUE(hasLine(r.out, line)) << line << "\n" << r.out;
+        for (const std::string& line : c.outLines)
+            EXPECT_TRUE(hasLine(r.out, line)) << line << "\n" << r.out;
     }
 }
 
