@@ -115,8 +115,8 @@ static double cellPayoff(const CellContext& x, int i, int j) {
     return entry;
 }
 
-void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const int* deck,
-                       int lookahead, int statval, int tieAward, double* const* matrix) {
+void buildPayoffMatrixReference(int size, const int* myHand, const int* otherHand, const int* deck,
+                                int lookahead, int statval, int tieAward, double* const* matrix) {
     CellContext x{size,     myHand, otherHand, deck,    lookahead, statval,
                   tieAward, 0,      nullptr,   nullptr, nullptr};
     x.order = tieAward == 1 ? handOrder(size, myHand, otherHand) : 0;
@@ -128,6 +128,120 @@ void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const 
     freeArray(x.ownRest);
     freeArray(x.otherRest);
     freeArray(x.workDeck);
+}
+
+namespace {
+// The cells of one fast build share these: the position, the variant and the integers
+// that the straightforward build recomputes in every cell.
+struct FastContext {
+    int size, n;  // cards now, and after this turn
+    const int *myHand, *otherHand;
+    int stake;  // this turn's stake, deck[size - 1]
+    int order;  // handOrder of the full hands, 0 unless tieAward is 1
+    int tieAward;
+    int rest;     // wrapped sum of deck[0 .. size - 2]
+    int carried;  // rest with this turn's stake carried onto it
+};
+}  // namespace
+
+static int compareCards(int x, int y) {
+    return (x > y) - (x < y);
+}
+
+// This turn's stake won or lost, as the straightforward cell computes it; on a tie sets
+// *total to the stake sum that the continuation sees (carried unless credited by order).
+static double immediatePayoff(const FastContext& x, int mine, int other, bool creditTie,
+                              int* total) {
+    int stake = x.stake;
+    double entry = 0;
+    *total = x.rest;
+    if (mine < other) entry = -stake;
+    if (mine > other) entry = +stake;
+    if (mine == other) {
+        *total = x.carried;
+        if (creditTie && x.tieAward == 1) {
+            entry = x.order * stake;
+            if (x.order != 0) *total = x.rest;
+        }
+    }
+    return entry;
+}
+
+// Pairwise cells in O(size^2): the reduced difference of cell (i, j) is the full-hand sum
+// of compareCards less row i's and column j's shares, plus the removed pair's own term.
+static void buildPairwise(const FastContext& x, double* const* matrix) {
+    int size = x.size;
+    int* rowShare = allocInts(size);
+    int* colShare = allocInts(size);
+    int all = 0;
+    for (int k = 0; k < size; k++) rowShare[k] = colShare[k] = 0;
+    for (int i = 0; i < size; i++)
+        for (int j = 0; j < size; j++) {
+            int c = compareCards(x.myHand[i], x.otherHand[j]);
+            rowShare[i] += c;
+            colShare[j] += c;
+            all += c;
+        }
+    for (int i = 0; i < size; i++)
+        for (int j = 0; j < size; j++) {
+            int mine = x.myHand[i], other = x.otherHand[j], total = 0;
+            double entry = immediatePayoff(x, mine, other, true, &total);
+            int difference = all - rowShare[i] - colShare[j] + compareCards(mine, other);
+            matrix[i][j] = pairShare(difference, x.n, total) + entry;
+        }
+    freeArray(rowShare);
+    freeArray(colShare);
+}
+
+// The stakes after this turn, sorted ascending; with carry the tied stake is added first.
+static int* sortedStakes(const int* deck, int n, int stake, bool carry) {
+    int* stakes = allocInts(n);
+    std::memcpy(stakes, deck, sizeof(int) * (size_t)n);
+    if (carry) stakes[n - 1] = addWrapping(stakes[n - 1], stake);
+    bubbleSort(n, stakes);
+    return stakes;
+}
+
+// Greedy cells: the sorted stakes are one array for untied cells and one for tied cells,
+// sorted once; each cell is then one walk over its reduced hands.
+static void buildGreedy(const FastContext& x, const int* deck, double* const* matrix) {
+    int size = x.size, n = x.n;
+    int* plain = sortedStakes(deck, n, x.stake, false);
+    int* carried = sortedStakes(deck, n, x.stake, true);
+    int* ownRest = allocInts(n);
+    int* otherRests = allocInts(size * n);  // row j: otherHand without card j
+    for (int j = 0; j < size; j++) copyWithout(x.otherHand, size, j, otherRests + j * n);
+    for (int i = 0; i < size; i++) {
+        copyWithout(x.myHand, size, i, ownRest);
+        for (int j = 0; j < size; j++) {
+            int mine = x.myHand[i], other = x.otherHand[j], total = 0;
+            double entry = immediatePayoff(x, mine, other, false, &total);
+            const int* stakes = mine == other ? carried : plain;
+            matrix[i][j] = greedyWalk(n, ownRest, otherRests + j * n, stakes) + entry;
+        }
+    }
+    freeArray(plain);
+    freeArray(carried);
+    freeArray(ownRest);
+    freeArray(otherRests);
+}
+
+void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const int* deck,
+                       int lookahead, int statval, int tieAward, double* const* matrix) {
+    if ((lookahead == 1 && size == 3) || (statval != 0 && statval != 1)) {
+        // Sub-games, and the check of an unknown estimate, take the straightforward path.
+        buildPayoffMatrixReference(size, myHand, otherHand, deck, lookahead, statval, tieAward,
+                                   matrix);
+        return;
+    }
+    FastContext x{size, size - 1, myHand, otherHand, deck[size - 1], 0, tieAward, 0, 0};
+    x.order = tieAward == 1 ? handOrder(size, myHand, otherHand) : 0;
+    for (int k = 0; k < size - 1; k++) x.rest = addWrapping(x.rest, deck[k]);
+    x.carried = addWrapping(x.rest, x.stake);
+    if (statval == 0)
+        buildPairwise(x, matrix);
+    else
+        buildGreedy(x, deck, matrix);
 }
 
 double evaluatePosition(int size, const int* myHand, const int* otherHand, const int* deck,
@@ -149,6 +263,10 @@ void copyWithout(const int* src, int size, int skip, int* dst) {
     for (int k = skip + 1; k < size; k++) dst[k - 1] = src[k];
 }
 
+double pairShare(int difference, int n, int total) {
+    return (double)difference / (double)(n * n) * total;
+}
+
 double pairwiseEstimate(int n, const int* mine, const int* other, const int* stakes) {
     int wins = 0, losses = 0;
     for (int x = 0; x < n; x++)
@@ -158,10 +276,10 @@ double pairwiseEstimate(int n, const int* mine, const int* other, const int* sta
         }
     int total = 0;
     for (int k = 0; k < n; k++) total = addWrapping(total, stakes[k]);
-    return (double)(wins - losses) / (double)(n * n) * total;
+    return pairShare(wins - losses, n, total);
 }
 
-int greedyEstimate(int n, const int* mine, const int* other, int* stakes) {
+void bubbleSort(int n, int* stakes) {
     for (int pass = n - 1; pass >= 1; pass--)
         for (int k = 0; k < pass; k++)
             if (stakes[k + 1] < stakes[k]) {
@@ -169,6 +287,9 @@ int greedyEstimate(int n, const int* mine, const int* other, int* stakes) {
                 stakes[k] = stakes[k + 1];
                 stakes[k + 1] = swap;
             }
+}
+
+int greedyWalk(int n, const int* mine, const int* other, const int* stakes) {
     int s = 0, a = n - 1, b = n - 1;
     for (int k = n - 1; k >= 0; k--) {
         int d = mine[a] - other[b];
@@ -191,4 +312,9 @@ int greedyEstimate(int n, const int* mine, const int* other, int* stakes) {
         }
     }
     return s;
+}
+
+int greedyEstimate(int n, const int* mine, const int* other, int* stakes) {
+    bubbleSort(n, stakes);
+    return greedyWalk(n, mine, other, stakes);
 }
