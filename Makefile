@@ -1,8 +1,9 @@
 # Thin wrapper over the CMake presets: `make play` and `make test` are all a newcomer needs.
 PRESET ?= dev
 ARGS ?=
+BENCH_ARGS ?=
 
-.PHONY: build play test clean
+.PHONY: build play test bench clean
 
 build:
 	cmake --preset $(PRESET) >/dev/null
@@ -13,6 +14,9 @@ play: build
 
 test: build
 	ctest --preset $(PRESET)
+
+bench: build
+	./build/$(PRESET)/bench/tarn_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf build

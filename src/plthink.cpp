@@ -1,5 +1,6 @@
 #include "plthink.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -167,45 +168,136 @@ static double immediatePayoff(const FastContext& x, int mine, int other, bool cr
     return entry;
 }
 
+// Fills row i's and column j's sums of compareCards(myHand[i], otherHand[j]) and returns
+// the sum over all pairs.
+static int pairCounts(const FastContext& x, int* rowShare, int* colShare) {
+    int all = 0;
+    for (int k = 0; k < x.size; k++) colShare[k] = 0;
+    for (int i = 0; i < x.size; i++) {
+        int mine = x.myHand[i], row = 0;  // kept in a register: the arrays may alias
+        for (int j = 0; j < x.size; j++) {
+            int c = compareCards(mine, x.otherHand[j]);
+            row += c;
+            colShare[j] += c;
+        }
+        rowShare[i] = row;
+        all += row;
+    }
+    return all;
+}
+
+// The largest |difference| any cell can have: at most the row's and column's shares
+// apart, plus one for the removed pair, and never more than the n * n pairs left.
+static int differenceBound(const FastContext& x, int all, const int* rowShare,
+                           const int* colShare) {
+    int rowMost = 0, colMost = 0;
+    for (int k = 0; k < x.size; k++) {
+        int r = all - rowShare[k], c = colShare[k];
+        rowMost = std::max(rowMost, r < 0 ? -r : r);
+        colMost = std::max(colMost, c < 0 ? -c : c);
+    }
+    return std::min(x.n * x.n, rowMost + colMost + 1);
+}
+
+// table[bound + d] = pairShare(d, n, total) for |d| <= bound. IEEE division and product
+// round symmetrically, so a negative d is the negated value of -d: one division per |d|.
+static void fillShareTable(int bound, int n, int total, double* table) {
+    table[bound] = pairShare(0, n, total);
+    for (int d = 1; d <= bound; d++) {
+        table[bound + d] = pairShare(d, n, total);
+        table[bound - d] = -table[bound + d];
+    }
+}
+
 // Pairwise cells in O(size^2): the reduced difference of cell (i, j) is the full-hand sum
 // of compareCards less row i's and column j's shares, plus the removed pair's own term.
+// Untied cells read their share of the stakes from a table; tied ones compute it.
 static void buildPairwise(const FastContext& x, double* const* matrix) {
     int size = x.size;
-    int* rowShare = allocInts(size);
-    int* colShare = allocInts(size);
-    int all = 0;
-    for (int k = 0; k < size; k++) rowShare[k] = colShare[k] = 0;
-    for (int i = 0; i < size; i++)
+    int* shares = allocInts(2 * size);  // row shares, then column shares
+    int* rowShare = shares;
+    int* colShare = shares + size;
+    int all = pairCounts(x, rowShare, colShare);
+    int bound = differenceBound(x, all, rowShare, colShare);
+    double* table = allocDoubles(2 * bound + 1);
+    fillShareTable(bound, x.n, x.rest, table);
+    double won = +x.stake, lost = -x.stake;
+    for (int i = 0; i < size; i++) {
+        int mine = x.myHand[i], rowBase = all - rowShare[i] + bound;
+        double* out = matrix[i];
         for (int j = 0; j < size; j++) {
-            int c = compareCards(x.myHand[i], x.otherHand[j]);
-            rowShare[i] += c;
-            colShare[j] += c;
-            all += c;
+            int c = compareCards(mine, x.otherHand[j]);
+            int index = rowBase - colShare[j] + c;
+            if (c != 0) {
+                out[j] = table[index] + (c > 0 ? won : lost);
+            } else {
+                int total = 0;
+                double entry = immediatePayoff(x, mine, mine, true, &total);
+                out[j] = pairShare(index - bound, x.n, total) + entry;
+            }
         }
-    for (int i = 0; i < size; i++)
-        for (int j = 0; j < size; j++) {
-            int mine = x.myHand[i], other = x.otherHand[j], total = 0;
-            double entry = immediatePayoff(x, mine, other, true, &total);
-            int difference = all - rowShare[i] - colShare[j] + compareCards(mine, other);
-            matrix[i][j] = pairShare(difference, x.n, total) + entry;
-        }
-    freeArray(rowShare);
-    freeArray(colShare);
+    }
+    freeArray(table);
+    freeArray(shares);
 }
 
 // The stakes after this turn, sorted ascending; with carry the tied stake is added first.
+// Any sort gives the bubble sort's result; insertion moves each stake once into place.
 static int* sortedStakes(const int* deck, int n, int stake, bool carry) {
     int* stakes = allocInts(n);
-    std::memcpy(stakes, deck, sizeof(int) * (size_t)n);
-    if (carry) stakes[n - 1] = addWrapping(stakes[n - 1], stake);
-    bubbleSort(n, stakes);
+    for (int k = 0; k < n; k++) {
+        int value = k == n - 1 && carry ? addWrapping(deck[k], stake) : deck[k];
+        int at = k;
+        for (; at > 0 && stakes[at - 1] > value; at--) stakes[at] = stakes[at - 1];
+        stakes[at] = value;
+    }
     return stakes;
+}
+
+// True when the two hands hold the same cards in strictly ascending order, as every hand of
+// a normal deal does at its first turn.
+static bool equalAscending(int size, const int* myHand, const int* otherHand) {
+    for (int k = 0; k < size; k++)
+        if (myHand[k] != otherHand[k] || (k > 0 && myHand[k - 1] >= myHand[k])) return false;
+    return true;
+}
+
+// Greedy cells of two equal ascending hands. Without card i on one side and card j on the
+// other, the walk spends the cards from the top in turns, starting with the side that kept
+// the higher of the two played cards, and stops (the rest being equal) once the lower one
+// is spent: with the stakes sorted downward into T, the walk gains +-(T[0] - T[1] + ...)
+// over min(n, 2 (size - 1 - min(i, j))) terms; equal cards leave equal hands, worth 0.
+static void buildGreedyEqualHands(const FastContext& x, const int* deck, double* const* matrix) {
+    int size = x.size, n = x.n;
+    int* plain = sortedStakes(deck, n, x.stake, false);
+    int* alternating = allocInts(n + 1);  // alternating[m] = T[0] - T[1] + ... (m terms)
+    alternating[0] = 0;
+    for (int t = 0; t < n; t++) {
+        int term = plain[n - 1 - t];
+        alternating[t + 1] = addWrapping(alternating[t], t % 2 == 0 ? term : -term);
+    }
+    for (int i = 0; i < size; i++)
+        for (int j = 0; j < size; j++) {
+            int walk = 0, total = 0;
+            if (i != j) {
+                int terms = std::min(n, 2 * (size - 1 - std::min(i, j)));
+                walk = j > i ? alternating[terms] : (int)(0u - (unsigned)alternating[terms]);
+            }
+            double entry = immediatePayoff(x, x.myHand[i], x.otherHand[j], false, &total);
+            matrix[i][j] = walk + entry;
+        }
+    freeArray(plain);
+    freeArray(alternating);
 }
 
 // Greedy cells: the sorted stakes are one array for untied cells and one for tied cells,
 // sorted once; each cell is then one walk over its reduced hands.
 static void buildGreedy(const FastContext& x, const int* deck, double* const* matrix) {
     int size = x.size, n = x.n;
+    if (equalAscending(size, x.myHand, x.otherHand)) {
+        buildGreedyEqualHands(x, deck, matrix);
+        return;
+    }
     int* plain = sortedStakes(deck, n, x.stake, false);
     int* carried = sortedStakes(deck, n, x.stake, true);
     int* ownRest = allocInts(n);
@@ -248,12 +340,14 @@ double evaluatePosition(int size, const int* myHand, const int* otherHand, const
                         int lookahead, int statval, int tieAward, double* rowStrategy,
                         double* colStrategy) {
     check(size > 1, "size > 1", "plthink", 409);
-    double** matrix = (double**)checkedAlloc((long)size * (long)sizeof(double*));
-    for (int i = 0; i < size; i++) matrix[i] = allocDoubles(size);
+    // One block: the row pointers, then the rows, each a separate array of size doubles.
+    long pointers = (long)size * (long)sizeof(double*);
+    char* block = (char*)checkedAlloc(pointers + (long)size * size * (long)sizeof(double));
+    double** matrix = (double**)block;
+    for (int i = 0; i < size; i++) matrix[i] = (double*)(block + pointers) + (long)i * size;
     buildPayoffMatrix(size, myHand, otherHand, deck, lookahead, statval, tieAward, matrix);
     double value = solveMatrixGame(size, size, matrix, rowStrategy, colStrategy);
-    for (int i = 0; i < size; i++) freeArray(matrix[i]);
-    freeArray(matrix);
+    freeArray(block);
     return value;
 }
 

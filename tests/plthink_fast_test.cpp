@@ -34,7 +34,7 @@ struct Position {
 };
 
 // Hands as a preset deal may type them: any order, duplicates, values 1..13; or as the
-// engine deals them, ascending and distinct; or the two hands equal.
+// engine deals them, ascending and distinct; or the two hands equal, ascending or not.
 Position randomPosition(std::mt19937& g, int size) {
     auto card = [&]() { return std::uniform_int_distribution<int>(1, 13)(g); };
     auto dealt = [&]() {
@@ -46,10 +46,12 @@ Position randomPosition(std::mt19937& g, int size) {
         return h;
     };
     Position p{Ints((size_t)size), Ints((size_t)size), Ints((size_t)size)};
-    int kind = std::uniform_int_distribution<int>(0, 3)(g);
+    int kind = std::uniform_int_distribution<int>(0, 5)(g);
     for (int k = 0; k < size; k++) p.mine[(size_t)k] = card(), p.other[(size_t)k] = card();
-    if (kind == 1) p.mine = dealt(), p.other = dealt();
-    if (kind == 2) p.other = p.mine;
+    if (kind == 1 || kind == 2 || kind == 3) p.mine = dealt(), p.other = dealt();
+    if (kind == 3) std::shuffle(p.mine.begin(), p.mine.end(), g);
+    if (kind == 4) std::sort(p.mine.begin(), p.mine.end());  // ascending, with duplicates
+    if (kind >= 3) p.other = p.mine;
     // Stakes: plain cards, carried ties above 13, and in some decks values whose sums wrap.
     int huge = std::uniform_int_distribution<int>(0, 3)(g) == 0 ? 5 : 10;
     for (int& d : p.deck) {
