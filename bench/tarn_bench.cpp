@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@ namespace {
 // The seed of the pre-seeded log that the whole-process figure starts from.
 constexpr std::uint32_t logSeed = 12345;
 constexpr int gamesPerIteration = 10;
+constexpr int openingCount = 64;  // the openings of this many games form one sample
 const char* const variantNames[] = {"t000", "t001", "t010", "t100", "t101", "t200"};
 const int recordedSizes[] = {13, 8, 3};
 
@@ -31,40 +33,52 @@ struct Position {
     std::vector<int> mine, other, deck;
     std::uint32_t seed;
 };
+std::map<int, Position> firstGame;
 
 std::unique_ptr<ThinkStrategy> makeThink(const char* name) {
     return std::unique_ptr<ThinkStrategy>(static_cast<ThinkStrategy*>(thinkFactory.create(name)));
 }
 
-// Plays as t000 and keeps the positions of its turns at 13, 8 and 3 cards.
+// Plays as t000 and keeps the positions of its turns: the last game's by card count, and
+// the first turn of every game.
 class RecordingStrategy : public Strategy {
   public:
     RecordingStrategy() : Strategy("t000"), player(makeThink("t000")) {}
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                    const int* deck) override {
-        auto& p = positions[cardsLeft];
-        p.mine.assign(myHand, myHand + cardsLeft);
-        p.other.assign(otherHand, otherHand + cardsLeft);
-        p.deck.assign(deck, deck + cardsLeft);
-        p.seed = getRandomSeed();
+        Position p{std::vector<int>(myHand, myHand + cardsLeft),
+                   std::vector<int>(otherHand, otherHand + cardsLeft),
+                   std::vector<int>(deck, deck + cardsLeft), getRandomSeed()};
+        if (cardsLeft == Suitsize) openings.push_back(p);
+        byCards[cardsLeft] = p;
         return player->chooseCard(cardsLeft, myHand, otherHand, deck);
     }
-    std::map<int, Position> positions;
+    std::map<int, Position> byCards;
+    std::vector<Position> openings;
 
   private:
     std::unique_ptr<ThinkStrategy> player;
 };
 
-// The positions of the first game of a t000 against t000 run from the pre-seeded log.
-const Position& realPosition(int size) {
-    static const std::map<int, Position> positions = [] {
-        RecordingStrategy a;
+// The first player's turns in a t000 against t000 run from the pre-seeded log.
+const RecordingStrategy& recordedRun() {
+    static const RecordingStrategy* run = [] {
+        auto* a = new RecordingStrategy;
         auto b = makeThink("t000");
         setRandomSeed(logSeed);
-        playGame(Suitsize, &a, b.get());
-        return a.positions;
+        for (int g = 0; g < openingCount; g++) {
+            playGame(Suitsize, a, b.get());
+            if (g == 0) firstGame = a->byCards;
+        }
+        return a;
     }();
-    return positions.at(size);
+    return *run;
+}
+
+// A position of the run's first game, by the number of cards left.
+const Position& realPosition(int size) {
+    recordedRun();
+    return firstGame.at(size);
 }
 
 // The number of draws that lead the random source from state `from` to state `to`.
@@ -116,6 +130,29 @@ static void solveOpening(benchmark::State& state, const char* name) {
     state.counters["draws"] = drawsBetween(p.seed, getRandomSeed());
 }
 
+// solveMatrixGame on the opening matrices of the run's first 64 games, each from the random
+// state of its turn: one iteration solves all 64. Counters: the sum of the values and of
+// the tie-break draws.
+static void solveOpenings(benchmark::State& state, const char* name) {
+    const std::vector<Position>& openings = recordedRun().openings;
+    std::vector<Matrix> matrices;
+    for (const Position& p : openings) matrices.push_back(variantMatrix(p, *makeThink(name)));
+    std::vector<double> row(13), col(13);
+    for (auto _ : state)
+        for (size_t k = 0; k < openings.size(); k++) {
+            setRandomSeed(openings[k].seed);
+            solveMatrixGame(13, 13, matrices[k].rows.data(), row.data(), col.data());
+        }
+    double values = 0, draws = 0;  // one more pass, untimed, for the counters
+    for (size_t k = 0; k < openings.size(); k++) {
+        setRandomSeed(openings[k].seed);
+        values += solveMatrixGame(13, 13, matrices[k].rows.data(), row.data(), col.data());
+        draws += drawsBetween(openings[k].seed, getRandomSeed());
+    }
+    state.counters["values"] = values;
+    state.counters["draws"] = draws;
+}
+
 // One build of the 13-card opening matrix of `name`; reference or fast. Counters: the
 // cells filled and the sum of all entries.
 static void buildOpening(benchmark::State& state, const char* name, bool fast) {
@@ -145,6 +182,27 @@ static void chooseInPosition(benchmark::State& state, const char* name, int size
     }
     state.counters["card"] = card;
     state.counters["draws"] = drawsBetween(p.seed, getRandomSeed());
+}
+
+// chooseCard of `name` in each of the 64 openings, each from the random state of its
+// turn: one iteration plays all 64. Counters: the sum of the cards and of the draws.
+static void chooseInOpenings(benchmark::State& state, const char* name) {
+    const std::vector<Position>& openings = recordedRun().openings;
+    auto s = makeThink(name);
+    for (auto _ : state)
+        for (const Position& p : openings) {
+            setRandomSeed(p.seed);
+            benchmark::DoNotOptimize(
+                s->chooseCard(13, p.mine.data(), p.other.data(), p.deck.data()));
+        }
+    double cards = 0, draws = 0;  // one more pass, untimed, for the counters
+    for (const Position& p : openings) {
+        setRandomSeed(p.seed);
+        cards += s->chooseCard(13, p.mine.data(), p.other.data(), p.deck.data());
+        draws += drawsBetween(p.seed, getRandomSeed());
+    }
+    state.counters["cards"] = cards;
+    state.counters["draws"] = draws;
 }
 
 namespace {
@@ -177,13 +235,18 @@ static void wholeGames(benchmark::State& state) {
 }
 
 namespace {
-// Shows the console report and keeps each benchmark's CPU time for the target summary.
+// Shows the console report and keeps each benchmark's CPU time for the target summary:
+// the median of the repetitions when there are several, else the single run's time.
 class TargetReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            std::string name = run.run_name.str();
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median) medians.insert(name);
+            if (median || (run.run_type == Run::RT_Iteration && medians.count(name) == 0))
+                times[name] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     // The CPU time of one benchmark over another's, or 0 when either did not run.
@@ -194,6 +257,7 @@ class TargetReporter : public benchmark::ConsoleReporter {
 
   private:
     std::map<std::string, double> times;
+    std::set<std::string> medians;
 };
 
 // Prints the 13-card targets: each turn against the solve of its own matrix, and the
@@ -201,13 +265,14 @@ class TargetReporter : public benchmark::ConsoleReporter {
 void printTargets(const TargetReporter& r) {
     std::printf("\nAt 13 cards, chooseCard / solveMatrixGame of the same matrix:\n");
     const std::pair<const char*, double> limits[] = {{"t000", 1.3}, {"t001", 1.3}, {"t010", 2.0}};
-    for (const auto& l : limits) {
-        double x = r.ratio(std::string("chooseCard/") + l.first + "/13",
-                           std::string("solveMatrixGame/") + l.first + "/13");
-        if (x > 0)
-            std::printf("  %s  %5.2f  (target at most %.1f: %s)\n", l.first, x, l.second,
-                        x <= l.second ? "met" : "MISSED");
-    }
+    for (const char* sample : {"/13", "/13/openings"})
+        for (const auto& l : limits) {
+            double x = r.ratio(std::string("chooseCard/") + l.first + sample,
+                               std::string("solveMatrixGame/") + l.first + sample);
+            if (x > 0)
+                std::printf("  %s%-13s %5.2f  (target at most %.1f: %s)\n", l.first, sample, x,
+                            l.second, x <= l.second ? "met" : "MISSED");
+        }
     std::printf("At 13 cards, reference build / fast build:\n");
     for (const char* name : {"t000", "t001", "t010"}) {
         double x = r.ratio(std::string("build/reference/") + name + "/13",
@@ -227,12 +292,16 @@ static void add(const std::string& name, Args&&... args) {
 // Registers every benchmark, runs those the command line selects, and prints the target
 // summary after them.
 int main(int argc, char** argv) {
-    for (const char* name : {"t000", "t001", "t010"})
+    for (const char* name : {"t000", "t001", "t010"}) {
         add(std::string("solveMatrixGame/") + name + "/13", solveOpening, name);
+        add(std::string("solveMatrixGame/") + name + "/13/openings", solveOpenings, name);
+    }
     for (const char* name : variantNames)
         for (int size : recordedSizes)
             add("chooseCard/" + std::string(name) + "/" + std::to_string(size), chooseInPosition,
                 name, size);
+    for (const char* name : {"t000", "t001", "t010"})
+        add("chooseCard/" + std::string(name) + "/13/openings", chooseInOpenings, name);
     for (const char* name : {"t000", "t001", "t010"})
         for (bool fast : {false, true})
             add((fast ? "build/fast/" : "build/reference/") + std::string(name) + "/13",

@@ -186,6 +186,34 @@ static int pairCounts(const FastContext& x, int* rowShare, int* colShare) {
     return all;
 }
 
+// cumulative[v] = the number of cards of hand that are at most v, for v = 0 .. Suitsize;
+// false when a card lies outside 1 .. Suitsize.
+static bool countUpTo(int size, const int* hand, int* cumulative) {
+    for (int v = 0; v <= Suitsize; v++) cumulative[v] = 0;
+    for (int k = 0; k < size; k++) {
+        if (hand[k] < 1 || hand[k] > Suitsize) return false;
+        cumulative[hand[k]]++;
+    }
+    for (int v = 1; v <= Suitsize; v++) cumulative[v] += cumulative[v - 1];
+    return true;
+}
+
+// pairCounts by counting when every card is 1 .. Suitsize: a card beats the other hand's
+// cards below it and loses to those above it. work holds 2 (Suitsize + 1) ints.
+static int shareCounts(const FastContext& x, int* rowShare, int* colShare, int* work) {
+    int *mine = work, *other = work + Suitsize + 1;
+    if (!countUpTo(x.size, x.myHand, mine) || !countUpTo(x.size, x.otherHand, other))
+        return pairCounts(x, rowShare, colShare);
+    int all = 0;
+    for (int k = 0; k < x.size; k++) {
+        int m = x.myHand[k], o = x.otherHand[k];
+        rowShare[k] = other[m - 1] + other[m] - x.size;
+        colShare[k] = x.size - mine[o] - mine[o - 1];
+        all += rowShare[k];
+    }
+    return all;
+}
+
 // The largest |difference| any cell can have: at most the row's and column's shares
 // apart, plus one for the removed pair, and never more than the n * n pairs left.
 static int differenceBound(const FastContext& x, int all, const int* rowShare,
@@ -199,46 +227,87 @@ static int differenceBound(const FastContext& x, int all, const int* rowShare,
     return std::min(x.n * x.n, rowMost + colMost + 1);
 }
 
-// table[bound + d] = pairShare(d, n, total) for |d| <= bound. IEEE division and product
-// round symmetrically, so a negative d is the negated value of -d: one division per |d|.
-static void fillShareTable(int bound, int n, int total, double* table) {
-    table[bound] = pairShare(0, n, total);
-    for (int d = 1; d <= bound; d++) {
-        table[bound + d] = pairShare(d, n, total);
-        table[bound - d] = -table[bound + d];
+// Every value a pairwise cell can take, computed as the straightforward cell does,
+// pairShare(d, n, total) + entry: row c + 1 of the table for the played cards' comparison
+// c (-1, 0, +1), column bound + d for the reduced difference d. IEEE division and product
+// round symmetrically, so -d takes the negated quotient of d: one division per |d|.
+static void fillCellTable(const FastContext& x, int bound, double* table) {
+    int width = 2 * bound + 1, tieTotal = 0;
+    double tieEntry = immediatePayoff(x, 0, 0, true, &tieTotal);
+    double lost = -x.stake, won = +x.stake;
+    for (int d = 0; d <= bound; d++) {
+        double quotient = pairQuotient(d, x.n);
+        for (int sign = 1; sign >= (d == 0 ? 1 : -1); sign -= 2) {
+            double q = sign > 0 ? quotient : -quotient;
+            int at = bound + sign * d;
+            table[at] = q * x.rest + lost;
+            table[width + at] = q * tieTotal + tieEntry;
+            table[2 * width + at] = q * x.rest + won;
+        }
+    }
+}
+
+// The table index of each cell of row i, 16 lanes whatever the size (the lanes past
+// size are padding), in straight-line integer code that compilers vectorise.
+static void rowIndexes(int mine, int base, int stride, const int* other, const int* colShare,
+                       int* index) {
+    for (int j = 0; j < 16; j++) {
+        int q = other[j];
+        index[j] = base - colShare[j] + (mine > q ? stride : 0) - (mine < q ? stride : 0);
+    }
+}
+
+// True when the two hands hold the same cards in strictly ascending order, as both hands
+// of a normal deal do at its first turn.
+static bool equalAscending(int size, const int* myHand, const int* otherHand) {
+    for (int k = 0; k < size; k++)
+        if (myHand[k] != otherHand[k] || (k > 0 && myHand[k - 1] >= myHand[k])) return false;
+    return true;
+}
+
+// Pairwise cells of two equal ascending hands: row i's share is 2 i - (size - 1), so the
+// reduced difference of cell (i, j) is 2 (j - i) + sgn(i - j) and every cell depends on
+// j - i alone. Row 0 and the first column are computed as the straightforward cell does;
+// every further row is the row above shifted right by one.
+static void buildPairwiseEqualHands(const FastContext& x, double* const* matrix) {
+    int size = x.size, tieTotal = 0;
+    double tieEntry = immediatePayoff(x, 0, 0, true, &tieTotal);
+    double lost = -x.stake, won = +x.stake;
+    matrix[0][0] = pairShare(0, x.n, tieTotal) + tieEntry;
+    for (int k = 1; k < size; k++)
+        matrix[0][k] = pairShare(2 * k - 1, x.n, x.rest) + lost;  // the other card is higher
+    for (int i = 1; i < size; i++) {
+        matrix[i][0] = pairShare(-(2 * i - 1), x.n, x.rest) + won;  // the own card is higher
+        std::memcpy(matrix[i] + 1, matrix[i - 1], sizeof(double) * (size_t)(size - 1));
     }
 }
 
 // Pairwise cells in O(size^2): the reduced difference of cell (i, j) is the full-hand sum
-// of compareCards less row i's and column j's shares, plus the removed pair's own term.
-// Untied cells read their share of the stakes from a table; tied ones compute it.
+// of compareCards less row i's and column j's shares, plus the removed pair's own term;
+// each cell is then one look-up in the table of cell values.
 static void buildPairwise(const FastContext& x, double* const* matrix) {
     int size = x.size;
-    int* shares = allocInts(2 * size);  // row shares, then column shares
-    int* rowShare = shares;
-    int* colShare = shares + size;
-    int all = pairCounts(x, rowShare, colShare);
-    int bound = differenceBound(x, all, rowShare, colShare);
-    double* table = allocDoubles(2 * bound + 1);
-    fillShareTable(bound, x.n, x.rest, table);
-    double won = +x.stake, lost = -x.stake;
+    if (equalAscending(size, x.myHand, x.otherHand)) {
+        buildPairwiseEqualHands(x, matrix);
+        return;
+    }
+    // Row shares, then 16 lanes each of column shares, other cards and one row's indexes,
+    // then the counting work.
+    int* work = allocInts(size + 3 * 16 + 2 * (Suitsize + 1));
+    int *rowShare = work, *colShare = work + size, *other = colShare + 16, *index = other + 16;
+    for (int j = 0; j < 16; j++) colShare[j] = 0, other[j] = j < size ? x.otherHand[j] : 0;
+    int all = shareCounts(x, rowShare, colShare, index + 16);
+    int bound = differenceBound(x, all, rowShare, colShare), width = 2 * bound + 1;
+    double* table = allocDoubles(3 * width);
+    fillCellTable(x, bound, table);
     for (int i = 0; i < size; i++) {
-        int mine = x.myHand[i], rowBase = all - rowShare[i] + bound;
+        rowIndexes(x.myHand[i], width + bound + all - rowShare[i], width + 1, other, colShare,
+                   index);
         double* out = matrix[i];
-        for (int j = 0; j < size; j++) {
-            int c = compareCards(mine, x.otherHand[j]);
-            int index = rowBase - colShare[j] + c;
-            if (c != 0) {
-                out[j] = table[index] + (c > 0 ? won : lost);
-            } else {
-                int total = 0;
-                double entry = immediatePayoff(x, mine, mine, true, &total);
-                out[j] = pairShare(index - bound, x.n, total) + entry;
-            }
-        }
+        for (int j = 0; j < size; j++) out[j] = table[index[j]];
     }
     freeArray(table);
-    freeArray(shares);
+    freeArray(work);
 }
 
 // The stakes after this turn, sorted ascending; with carry the tied stake is added first.
@@ -254,40 +323,34 @@ static int* sortedStakes(const int* deck, int n, int stake, bool carry) {
     return stakes;
 }
 
-// True when the two hands hold the same cards in strictly ascending order, as every hand of
-// a normal deal does at its first turn.
-static bool equalAscending(int size, const int* myHand, const int* otherHand) {
-    for (int k = 0; k < size; k++)
-        if (myHand[k] != otherHand[k] || (k > 0 && myHand[k - 1] >= myHand[k])) return false;
-    return true;
-}
-
 // Greedy cells of two equal ascending hands. Without card i on one side and card j on the
 // other, the walk spends the cards from the top in turns, starting with the side that kept
 // the higher of the two played cards, and stops (the rest being equal) once the lower one
 // is spent: with the stakes sorted downward into T, the walk gains +-(T[0] - T[1] + ...)
 // over min(n, 2 (size - 1 - min(i, j))) terms; equal cards leave equal hands, worth 0.
+// So below the diagonal a cell depends on its column only, above it on its row only.
 static void buildGreedyEqualHands(const FastContext& x, const int* deck, double* const* matrix) {
     int size = x.size, n = x.n;
     int* plain = sortedStakes(deck, n, x.stake, false);
-    int* alternating = allocInts(n + 1);  // alternating[m] = T[0] - T[1] + ... (m terms)
-    alternating[0] = 0;
-    for (int t = 0; t < n; t++) {
-        int term = plain[n - 1 - t];
-        alternating[t + 1] = addWrapping(alternating[t], t % 2 == 0 ? term : -term);
-    }
-    for (int i = 0; i < size; i++)
-        for (int j = 0; j < size; j++) {
-            int walk = 0, total = 0;
-            if (i != j) {
-                int terms = std::min(n, 2 * (size - 1 - std::min(i, j)));
-                walk = j > i ? alternating[terms] : (int)(0u - (unsigned)alternating[terms]);
-            }
-            double entry = immediatePayoff(x, x.myHand[i], x.otherHand[j], false, &total);
-            matrix[i][j] = walk + entry;
+    double* sides = allocDoubles(2 * size);  // won with column j's card, lost with row i's
+    int alternating = 0, terms = 0;          // T[0] - T[1] + ... over `terms` terms
+    double won = +x.stake, lost = -x.stake;
+    for (int k = size - 1; k >= 0; k--) {
+        for (int limit = std::min(n, 2 * (size - 1 - k)); terms < limit; terms++) {
+            int term = plain[n - 1 - terms];
+            alternating = addWrapping(alternating, terms % 2 == 0 ? term : -term);
         }
+        sides[k] = (int)(0u - (unsigned)alternating) + won;
+        sides[size + k] = alternating + lost;
+    }
+    for (int i = 0; i < size; i++) {
+        double* out = matrix[i];
+        double above = sides[size + i];
+        for (int j = 0; j < size; j++) out[j] = j < i ? sides[j] : above;
+        out[i] = 0 + 0.0;  // a tie: no walk and no stake
+    }
     freeArray(plain);
-    freeArray(alternating);
+    freeArray(sides);
 }
 
 // Greedy cells: the sorted stakes are one array for untied cells and one for tied cells,
@@ -357,8 +420,12 @@ void copyWithout(const int* src, int size, int skip, int* dst) {
     for (int k = skip + 1; k < size; k++) dst[k - 1] = src[k];
 }
 
+double pairQuotient(int difference, int n) {
+    return (double)difference / (double)(n * n);
+}
+
 double pairShare(int difference, int n, int total) {
-    return (double)difference / (double)(n * n) * total;
+    return pairQuotient(difference, n) * total;
 }
 
 double pairwiseEstimate(int n, const int* mine, const int* other, const int* stakes) {

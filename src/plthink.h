@@ -54,8 +54,10 @@ void copyWithout(const int* src, int size, int skip, int* dst);
 // The share of card pairs won minus the share lost, times the sum of the n stakes.
 double pairwiseEstimate(int n, const int* mine, const int* other, const int* stakes);
 
-// pairwiseEstimate's arithmetic: difference (wins - losses) / (n * n) * total, in that order.
+// pairwiseEstimate's arithmetic: difference (wins - losses) / (n * n) * total, in that order;
+// pairQuotient is its first step, difference / (n * n).
 double pairShare(int difference, int n, int total);
+double pairQuotient(int difference, int n);
 
 // Sorts stakes[0..n-1] ascending in place and returns the net points of a walk that spends
 // the top cards of both hands on the stakes from the largest down.

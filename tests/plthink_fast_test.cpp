@@ -52,11 +52,12 @@ Position randomPosition(std::mt19937& g, int size) {
     if (kind == 3) std::shuffle(p.mine.begin(), p.mine.end(), g);
     if (kind == 4) std::sort(p.mine.begin(), p.mine.end());  // ascending, with duplicates
     if (kind >= 3) p.other = p.mine;
-    // Stakes: plain cards, carried ties above 13, and in some decks values whose sums wrap.
+    // Stakes: plain cards, carried ties above 13, a typed 0 now and then, and in some decks
+    // values whose sums wrap.
     int huge = std::uniform_int_distribution<int>(0, 3)(g) == 0 ? 5 : 10;
     for (int& d : p.deck) {
         int roll = std::uniform_int_distribution<int>(0, 9)(g);
-        d = roll >= huge ? (1 << 29) + card() : roll < 6 ? card() : card() + card() + card();
+        d = roll >= huge ? (1 << 29) + card() : roll < 5 ? card() : roll < 6 ? 0 : 3 * card();
     }
     return p;
 }
