@@ -347,7 +347,7 @@ static void buildGreedyEqualHands(const FastContext& x, const int* deck, double*
         double* out = matrix[i];
         double above = sides[size + i];
         for (int j = 0; j < size; j++) out[j] = j < i ? sides[j] : above;
-        out[i] = 0 + 0.0;  // a tie: no walk and no stake
+        out[i] = 0.0;  // a tie leaves equal hands: a walk of 0 plus an entry of 0
     }
     freeArray(plain);
     freeArray(sides);
