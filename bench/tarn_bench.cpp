@@ -153,19 +153,20 @@ static void solveOpenings(benchmark::State& state, const char* name) {
     state.counters["draws"] = draws;
 }
 
-// One build of the 13-card opening matrix of `name`; reference or fast. Counters: the
-// cells filled and the sum of all entries.
-static void buildOpening(benchmark::State& state, const char* name, bool fast) {
-    const Position& p = realPosition(13);
+// One build of the matrix of `name` in the recorded position of `size` cards (at 13 the
+// hands are equal, at 8 they differ); reference or fast. Counters: the cells filled and
+// the sum of all entries.
+static void buildInPosition(benchmark::State& state, const char* name, int size, bool fast) {
+    const Position& p = realPosition(size);
     auto s = makeThink(name);
-    Matrix m(13);
+    Matrix m(size);
     auto build = fast ? buildPayoffMatrix : buildPayoffMatrixReference;
     for (auto _ : state) {
-        build(13, p.mine.data(), p.other.data(), p.deck.data(), s->lookahead, s->statval,
+        build(size, p.mine.data(), p.other.data(), p.deck.data(), s->lookahead, s->statval,
               s->tieAward, m.rows.data());
         benchmark::ClobberMemory();
     }
-    state.counters["cells"] = 13 * 13;
+    state.counters["cells"] = size * size;
     state.counters["sum"] = m.sum();
 }
 
@@ -273,12 +274,13 @@ void printTargets(const TargetReporter& r) {
                 std::printf("  %s%-13s %5.2f  (target at most %.1f: %s)\n", l.first, sample, x,
                             l.second, x <= l.second ? "met" : "MISSED");
         }
-    std::printf("At 13 cards, reference build / fast build:\n");
-    for (const char* name : {"t000", "t001", "t010"}) {
-        double x = r.ratio(std::string("build/reference/") + name + "/13",
-                           std::string("build/fast/") + name + "/13");
-        if (x > 0) std::printf("  %s  %6.1f x\n", name, x);
-    }
+    std::printf("Reference build / fast build:\n");
+    for (const char* size : {"/13", "/8"})
+        for (const char* name : {"t000", "t001", "t010"}) {
+            double x = r.ratio(std::string("build/reference/") + name + size,
+                               std::string("build/fast/") + name + size);
+            if (x > 0) std::printf("  %s%-4s %6.1f x\n", name, size, x);
+        }
 }
 }  // namespace
 
@@ -302,10 +304,12 @@ int main(int argc, char** argv) {
                 name, size);
     for (const char* name : {"t000", "t001", "t010"})
         add("chooseCard/" + std::string(name) + "/13/openings", chooseInOpenings, name);
-    for (const char* name : {"t000", "t001", "t010"})
-        for (bool fast : {false, true})
-            add((fast ? "build/fast/" : "build/reference/") + std::string(name) + "/13",
-                buildOpening, name, fast);
+    for (int size : {13, 8})
+        for (const char* name : {"t000", "t001", "t010"})
+            for (bool fast : {false, true})
+                add((fast ? "build/fast/" : "build/reference/") + std::string(name) + "/" +
+                        std::to_string(size),
+                    buildInPosition, name, size, fast);
     add("game/t000-t000/x10", wholeGames);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
