@@ -239,10 +239,11 @@ static void fillCellTable(const FastContext& x, int bound, double* table) {
         double quotient = pairQuotient(d, x.n);
         for (int sign = 1; sign >= (d == 0 ? 1 : -1); sign -= 2) {
             double q = sign > 0 ? quotient : -quotient;
+            double share = q * x.rest, tieShare = q * tieTotal;  // rounded before the sums
             int at = bound + sign * d;
-            table[at] = q * x.rest + lost;
-            table[width + at] = q * tieTotal + tieEntry;
-            table[2 * width + at] = q * x.rest + won;
+            table[at] = share + lost;
+            table[width + at] = tieShare + tieEntry;
+            table[2 * width + at] = share + won;
         }
     }
 }
