@@ -131,8 +131,8 @@ static void solveOpening(benchmark::State& state, const char* name) {
 }
 
 // solveMatrixGame on the opening matrices of the run's first 64 games, each from the random
-// state of its turn: one iteration solves all 64. Counters: the sum of the values and of
-// the tie-break draws.
+// state of its turn: one iteration solves all 64. Counters: value and draws, summed over
+// the 64 solves.
 static void solveOpenings(benchmark::State& state, const char* name) {
     const std::vector<Position>& openings = recordedRun().openings;
     std::vector<Matrix> matrices;
@@ -149,7 +149,7 @@ static void solveOpenings(benchmark::State& state, const char* name) {
         values += solveMatrixGame(13, 13, matrices[k].rows.data(), row.data(), col.data());
         draws += drawsBetween(openings[k].seed, getRandomSeed());
     }
-    state.counters["values"] = values;
+    state.counters["value"] = values;
     state.counters["draws"] = draws;
 }
 
@@ -186,7 +186,7 @@ static void chooseInPosition(benchmark::State& state, const char* name, int size
 }
 
 // chooseCard of `name` in each of the 64 openings, each from the random state of its
-// turn: one iteration plays all 64. Counters: the sum of the cards and of the draws.
+// turn: one iteration plays all 64. Counters: card and draws, summed over the 64 turns.
 static void chooseInOpenings(benchmark::State& state, const char* name) {
     const std::vector<Position>& openings = recordedRun().openings;
     auto s = makeThink(name);
@@ -202,7 +202,7 @@ static void chooseInOpenings(benchmark::State& state, const char* name) {
         cards += s->chooseCard(13, p.mine.data(), p.other.data(), p.deck.data());
         draws += drawsBetween(p.seed, getRandomSeed());
     }
-    state.counters["cards"] = cards;
+    state.counters["card"] = cards;
     state.counters["draws"] = draws;
 }
 
