@@ -2,8 +2,9 @@
 PRESET ?= dev
 ARGS ?=
 PREFIX ?= /usr/local
+BENCH_ARGS ?=
 
-.PHONY: build play test install clean
+.PHONY: build play test install bench clean
 
 build:
 	cmake --preset $(PRESET) >/dev/null
@@ -17,6 +18,9 @@ test: build
 
 install: build
 	cmake --install build/$(PRESET) --prefix $(PREFIX)
+
+bench: build
+	./build/$(PRESET)/bench/tarn_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf build

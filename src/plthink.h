@@ -32,8 +32,16 @@ int handOrder(int size, const int* myHand, const int* otherHand);
 // Fills the size x size payoff matrix of a position: entry [i][j] is the own side's net
 // gain if myHand[i] meets otherHand[j] now, this turn's stake exactly and the rest
 // estimated (or solved as a sub-game). Requires size > 1; the arrays passed in are only read.
+// Leaf cells cost O(1) (pairwise) or one walk of the hands (greedy; O(1) too when the hands
+// are equal) from counts and sorted stakes shared by the whole matrix; every entry equals
+// the reference build's bit for bit.
 void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const int* deck,
                        int lookahead, int statval, int tieAward, double* const* matrix);
+
+// The same matrix built cell by cell: each cell copies the deck and both hands and runs its
+// estimate from scratch. Kept as the reference the fast build is checked and timed against.
+void buildPayoffMatrixReference(int size, const int* myHand, const int* otherHand, const int* deck,
+                                int lookahead, int statval, int tieAward, double* const* matrix);
 
 // Builds and solves the payoff matrix of a position of size > 1 cards; fills both mixed
 // strategies (size probabilities each) and returns the value for the own side.
@@ -47,6 +55,17 @@ void copyWithout(const int* src, int size, int skip, int* dst);
 // The share of card pairs won minus the share lost, times the sum of the n stakes.
 double pairwiseEstimate(int n, const int* mine, const int* other, const int* stakes);
 
+// pairwiseEstimate's arithmetic: difference (wins - losses) / (n * n) * total, in that order;
+// pairQuotient is its first step, difference / (n * n).
+double pairShare(int difference, int n, int total);
+double pairQuotient(int difference, int n);
+
 // Sorts stakes[0..n-1] ascending in place and returns the net points of a walk that spends
 // the top cards of both hands on the stakes from the largest down.
 int greedyEstimate(int n, const int* mine, const int* other, int* stakes);
+
+// Sorts stakes[0..n-1] ascending in place, by adjacent swaps.
+void bubbleSort(int n, int* stakes);
+
+// greedyEstimate's walk over stakes already sorted ascending; returns its net points.
+int greedyWalk(int n, const int* mine, const int* other, const int* stakes);
