@@ -52,7 +52,7 @@ std::uint32_t ticks() {
     return (std::uint32_t)(ns / 10000000LL);
 }
 
-static std::string format(const char* fmt, ...) {
+std::string format(const char* fmt, ...) {
     va_list args, again;
     va_start(args, fmt);
     va_copy(again, args);

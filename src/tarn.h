@@ -27,6 +27,9 @@ inline void check(bool ok, const char* text, const char* path, int line) {
     if (!ok) assertionFailed(text, path, line);
 }
 
+// printf-style formatting into a string.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 // Hundredths of a second of wall-clock time since the program started.
 std::uint32_t ticks();
 
