@@ -22,7 +22,7 @@ char* nextOption(int& argc, char** argv) {
     return nullptr;
 }
 
-static bool isSpace(char c) {
+bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 

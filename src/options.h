@@ -14,6 +14,9 @@ extern int argn;
 // taking it out of argv (argc decreases by one); returns nullptr when none is left.
 char* nextOption(int& argc, char** argv);
 
+// The white space of the C locale: blank, tab, newline, vertical tab, form feed, return.
+bool isSpace(char c);
+
 // Reads a decimal int the way a "%d" conversion does: leading white space, an optional
 // sign, digits; the rest is ignored. Values beyond the int range saturate. Returns false
 // when the text does not begin with a number.

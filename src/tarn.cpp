@@ -84,10 +84,6 @@ bool openLog(const char* fileName) {
     return true;
 }
 
-static bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Reads one line of at most 499 characters into line (terminated, newline dropped); the
 // rest of a longer line is read and dropped. Returns false when nothing could be read.
 static bool readLogLine(char (&line)[500]) {

@@ -15,10 +15,6 @@
 #include "strategy.h"
 #include "tarn.h"
 
-static bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // ---------------------------------------------------------------- reading lines
 
 void startReading(LogReader& reader, std::FILE* file, long long offset, long firstLine,
