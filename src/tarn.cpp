@@ -441,7 +441,10 @@ int tarnMain(int argc, char** argv) {
 
     for (;;) {
         if (!playGame(settings.size, a, b)) break;
-        if (settings.limitedByCount && --settings.gameLimit <= 0) break;
+        if (settings.limitedByCount) {
+            if (settings.gameLimit <= 1) break;  // compared first: the limit may be INT_MIN
+            settings.gameLimit--;
+        }
         if (settings.limitedByTime && ticks() - startTicks >= settings.timeBudget) break;
     }
     finishLog();

@@ -296,7 +296,8 @@ TEST(Program, StopsByCountTimeOrDefault) {
         std::vector<std::string> args;
         size_t games;
     } cases[] = {{{"random", "random"}, 1},        {{"random", "random", "-n0"}, 1},
-                 {{"random", "random", "-n-3"}, 1}, {{"-n3", "random", "random"}, 3},
+                 {{"random", "random", "-n-3"}, 1},
+                 {{"random", "random", "-n-99999999999"}, 1}, {{"-n3", "random", "random"}, 3},
                  {{"random", "random", "-t0"}, 1}, {{"random", "random", "-t0", "-n5"}, 1},
                  {{"random", "random", "-t100", "-n4"}, 4}, {{"-N2", "random", "random"}, 2}};
     for (const Case& c : cases) {
