@@ -25,7 +25,7 @@ TEST(LogFaults, RefusesALogItCannotOpenAndLeavesItAsItWas) {
     for (const char* name : {"adir", "missing/tarn.log", "readonly.log", "unreadable.log"}) {
         RunLimits limits;
         limits.unprivileged = true;
-        RunResult r = runTarnLimited({"random", "random", std::string("-l") + name}, "",
+        RunResult r = runTarn({"random", "random", std::string("-l") + name}, "",
                                      dir.path(), limits);
         EXPECT_EQ(r.err, banner + "Couldn't open or create log file " + name + "\n");
         EXPECT_EQ(r.status, 1) << name;
@@ -51,7 +51,7 @@ TEST(LogFaults, ReportsWritesThatFailPartWayAndKeepsWhatTheLogHeld) {
     writeFile(dir.file("tarn.log"), before);
     RunLimits limits;
     limits.fileSizeLimit = (long)before.size() + 400;  // room for about two games
-    RunResult r = runTarnLimited({"random", "random", "-n20"}, "", dir.path(), limits);
+    RunResult r = runTarn({"random", "random", "-n20"}, "", dir.path(), limits);
     EXPECT_EQ(r.err, banner + "Log file is tarn.log\nError writing log file tarn.log\n");
     EXPECT_EQ(r.status, 1);
     std::string after = readFile(dir.file("tarn.log"));

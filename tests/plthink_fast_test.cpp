@@ -10,6 +10,7 @@
 
 #include "options.h"
 #include "plthink.h"
+#include "support.h"
 
 namespace {
 
@@ -37,18 +38,11 @@ struct Position {
 // engine deals them, ascending and distinct; or the two hands equal, ascending or not.
 Position randomPosition(std::mt19937& g, int size) {
     auto card = [&]() { return std::uniform_int_distribution<int>(1, 13)(g); };
-    auto dealt = [&]() {
-        Ints all;
-        for (int c = 1; c <= 13; c++) all.push_back(c);
-        std::shuffle(all.begin(), all.end(), g);
-        Ints h(all.begin(), all.begin() + size);
-        std::sort(h.begin(), h.end());
-        return h;
-    };
     Position p{Ints((size_t)size), Ints((size_t)size), Ints((size_t)size)};
     int kind = std::uniform_int_distribution<int>(0, 5)(g);
     for (int k = 0; k < size; k++) p.mine[(size_t)k] = card(), p.other[(size_t)k] = card();
-    if (kind == 1 || kind == 2 || kind == 3) p.mine = dealt(), p.other = dealt();
+    if (kind == 1 || kind == 2 || kind == 3)
+        p.mine = dealtHand(g, size), p.other = dealtHand(g, size);
     if (kind == 3) std::shuffle(p.mine.begin(), p.mine.end(), g);
     if (kind == 4) std::sort(p.mine.begin(), p.mine.end());  // ascending, with duplicates
     if (kind >= 3) p.other = p.mine;

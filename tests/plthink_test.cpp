@@ -65,14 +65,6 @@ Solution solve(const Rows& m) {
     return r;
 }
 
-// The closed-form mixed 2 x 2 solution as the solver's rule states it: L = 1 / D.
-Solution mixedTwoByTwo(double a, double b, double c, double d) {
-    double L = 1 / ((a - b) + (d - c));
-    Solution m{{(d - c) * L, (a - b) * L}, {(d - b) * L, (a - c) * L}, 0};
-    m.value = m.row[0] * a + m.row[1] * c;
-    return m;
-}
-
 const char* const allVariants[] = {"t000", "t001", "t010", "t100", "t101", "t200"};
 
 // Stake 4 now, 5 next.
@@ -177,7 +169,7 @@ TEST(PlthinkHelpers, GreedyEstimateSortsStakesAndWalksDownBothHands) {
 // mixed solution, without a random draw.
 TEST(EvaluatePosition, TwoCardExampleForEveryVariant) {
     const Rows expected = {{-4, 1}, {-1, -9}};
-    const Solution mixed = mixedTwoByTwo(-4, 1, -1, -9);
+    const MixedSolution mixed = mixedTwoByTwo(-4, 1, -1, -9);
     for (const char* name : allVariants) {
         SCOPED_TRACE(name);
         auto s = make(name);
@@ -305,15 +297,7 @@ namespace {
 // A random position as the engine passes it: two ascending hands drawn from 1..13 and a
 // deck whose current stake may carry earlier ties.
 Position randomPosition(std::mt19937& g, int size) {
-    auto hand = [&]() {
-        Ints all;
-        for (int c = 1; c <= 13; c++) all.push_back(c);
-        std::shuffle(all.begin(), all.end(), g);
-        Ints h(all.begin(), all.begin() + size);
-        std::sort(h.begin(), h.end());
-        return h;
-    };
-    Position p{hand(), hand(), Ints((size_t)size)};
+    Position p{dealtHand(g, size), dealtHand(g, size), Ints((size_t)size)};
     for (int& d : p.deck) d = std::uniform_int_distribution<int>(1, 13)(g);
     p.deck[(size_t)size - 1] += std::uniform_int_distribution<int>(0, 1)(g) * 7;
     return p;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "options.h"
+#include "support.h"
 
 namespace {
 
@@ -38,21 +39,9 @@ std::uint32_t nextState(std::uint32_t s) {
     return (s * 8121u + 28411u) % 134456u;
 }
 
-// The closed-form mixed solution as the rule states it: L = 1 / D, numerators times L.
-struct Mixed {
-    std::vector<double> row, col;
-    double value;
-};
-Mixed mixedTwoByTwo(double a, double b, double c, double d) {
-    double L = 1 / ((a - b) + (d - c));
-    Mixed m{{(d - c) * L, (a - b) * L}, {(d - b) * L, (a - c) * L}, 0};
-    m.value = m.row[0] * a + m.row[1] * c;
-    return m;
-}
-
-const Mixed example = mixedTwoByTwo(-4, 1, -1, -9);
-const Mixed subGame = mixedTwoByTwo(-7, 5, -5, -7);
-const Mixed rounded = mixedTwoByTwo(-5, -2, 2, -5);
+const MixedSolution example = mixedTwoByTwo(-4, 1, -1, -9);
+const MixedSolution subGame = mixedTwoByTwo(-7, 5, -5, -7);
+const MixedSolution rounded = mixedTwoByTwo(-5, -2, 2, -5);
 
 struct ExactCase {
     const char* what;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -111,12 +112,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 }
 
 RunResult runTarn(const std::vector<std::string>& args, const std::string& input,
-                  const std::string& dir) {
-    return runProgram(TARN_BINARY, args, input, dir);
-}
-
-RunResult runTarnLimited(const std::vector<std::string>& args, const std::string& input,
-                         const std::string& dir, const RunLimits& limits) {
+                  const std::string& dir, const RunLimits& limits) {
     return runProgram(TARN_BINARY, args, input, dir, limits);
 }
 
@@ -140,4 +136,20 @@ std::string withoutTimes(const std::string& log) {
         result += line + "\n";
     }
     return result;
+}
+
+std::vector<int> dealtHand(std::mt19937& g, int size) {
+    std::vector<int> all;
+    for (int c = 1; c <= 13; c++) all.push_back(c);
+    std::shuffle(all.begin(), all.end(), g);
+    std::vector<int> hand(all.begin(), all.begin() + size);
+    std::sort(hand.begin(), hand.end());
+    return hand;
+}
+
+MixedSolution mixedTwoByTwo(double a, double b, double c, double d) {
+    double L = 1 / ((a - b) + (d - c));
+    MixedSolution m{{(d - c) * L, (a - b) * L}, {(d - b) * L, (a - c) * L}, 0};
+    m.value = m.row[0] * a + m.row[1] * c;
+    return m;
 }

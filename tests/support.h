@@ -1,6 +1,7 @@
 // Helpers for the tests: a temporary directory, file access, and running the built program.
 #pragma once
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,6 @@ struct RunResult {
     int status;       // exit status, or 128 + signal number
 };
 
-// Runs the built program with the arguments in directory dir, feeding input on standard
-// input (closed after it). The environment gets TZ=UTC so log times are predictable.
-RunResult runTarn(const std::vector<std::string>& args, const std::string& input,
-                  const std::string& dir);
 
 // Limits for the child: run as an unprivileged user when started as root (so file
 // permissions apply), and a file-size limit in bytes (0: none) with SIGXFSZ ignored.
@@ -39,8 +36,10 @@ struct RunLimits {
     long fileSizeLimit = 0;
 };
 
-RunResult runTarnLimited(const std::vector<std::string>& args, const std::string& input,
-                         const std::string& dir, const RunLimits& limits);
+// Runs the built program with the arguments in directory dir, feeding input on standard
+// input (closed after it). The environment gets TZ=UTC so log times are predictable.
+RunResult runTarn(const std::vector<std::string>& args, const std::string& input,
+                  const std::string& dir, const RunLimits& limits = RunLimits());
 
 // Runs any program the same way.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
@@ -52,3 +51,14 @@ std::vector<std::string> logValues(const std::string& log, const std::string& ke
 
 // The log with the values of its START/END time and clock lines blanked out.
 std::string withoutTimes(const std::string& log);
+
+// An ascending hand of size distinct cards drawn from 1..13, as the engine deals them.
+std::vector<int> dealtHand(std::mt19937& g, int size);
+
+// The closed-form mixed solution of [[a, b], [c, d]] as the solver's rule states it:
+// L = 1 / D, each numerator times L, the value the row strategy's payoff against column 0.
+struct MixedSolution {
+    std::vector<double> row, col;
+    double value;
+};
+MixedSolution mixedTwoByTwo(double a, double b, double c, double d);
