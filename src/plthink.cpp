@@ -60,11 +60,6 @@ int ThinkStrategy::chooseCard(int cardsLeft, const int* myHand, const int* other
     return myHand[i];
 }
 
-// Stakes typed into a preset deal are not range-checked: sums of them wrap, as in the engine.
-static int addWrapping(int x, int y) {
-    return (int)((unsigned)x + (unsigned)y);
-}
-
 int handOrder(int size, const int* myHand, const int* otherHand) {
     for (int k = size - 1; k >= 0; k--)
         if (myHand[k] != otherHand[k]) return myHand[k] > otherHand[k] ? 1 : -1;

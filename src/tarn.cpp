@@ -214,9 +214,6 @@ void loadPresetDeal(int size, const int* first, const int* other, const int* dec
     presetToRead = false;
 }
 
-// Stakes typed into a preset deal are not range-checked, so sums wrap instead of overflowing.
-static int addWrapping(int x, int y) { return (int)((unsigned)x + (unsigned)y); }
-
 // Takes a played card out of a hand in the pass the engine makes at position i.
 static void removeAt(int* hand, int i, int card) {
     if (hand[i] != card) return;

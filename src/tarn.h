@@ -30,6 +30,10 @@ inline void check(bool ok, const char* text, const char* path, int line) {
 // printf-style formatting into a string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// Stakes typed into a preset deal are not range-checked, so sums of stakes and scores wrap
+// instead of overflowing.
+inline int addWrapping(int x, int y) { return (int)((unsigned)x + (unsigned)y); }
+
 // Hundredths of a second of wall-clock time since the program started.
 std::uint32_t ticks();
 
