@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "options.h"
+#include "random.h"
 #include "plthink.h"
 #include "solvei.h"
 #include "strategy.h"
-#include "tarn.h"
+#include "engine.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ namespace {
 constexpr std::uint32_t logSeed = 12345;
 constexpr int gamesPerIteration = 10;
 constexpr int openingCount = 64;  // the openings of this many games form one sample
-const char* const variantNames[] = {"t000", "t001", "t010", "t100", "t101", "t200"};
 const int recordedSizes[] = {13, 8, 3};
 
 // A position as the first player saw it, with the random state at its turn.
@@ -66,8 +66,9 @@ const RecordingStrategy& recordedRun() {
         auto* a = new RecordingStrategy;
         auto b = makeThink("t000");
         setRandomSeed(logSeed);
+        Game game;
         for (int g = 0; g < openingCount; g++) {
-            playGame(Suitsize, a, b.get());
+            playGame(game, a, b.get(), nullptr);
             if (g == 0) firstGame = a->byCards;
         }
         return a;
@@ -107,8 +108,8 @@ struct Matrix {
 // The matrix a variant solves in the position (built by the fast build).
 Matrix variantMatrix(const Position& p, const ThinkStrategy& s) {
     Matrix m((int)p.mine.size());
-    buildPayoffMatrix((int)p.mine.size(), p.mine.data(), p.other.data(), p.deck.data(), s.lookahead,
-                      s.statval, s.tieAward, m.rows.data());
+    buildPayoffMatrix((int)p.mine.size(), p.mine.data(), p.other.data(), p.deck.data(), s.variant,
+                      m.rows.data());
     return m;
 }
 
@@ -162,8 +163,7 @@ static void buildInPosition(benchmark::State& state, const char* name, int size,
     Matrix m(size);
     auto build = fast ? buildPayoffMatrix : buildPayoffMatrixReference;
     for (auto _ : state) {
-        build(size, p.mine.data(), p.other.data(), p.deck.data(), s->lookahead, s->statval,
-              s->tieAward, m.rows.data());
+        build(size, p.mine.data(), p.other.data(), p.deck.data(), s->variant, m.rows.data());
         benchmark::ClobberMemory();
     }
     state.counters["cells"] = size * size;
@@ -207,14 +207,11 @@ static void chooseInOpenings(benchmark::State& state, const char* name) {
 }
 
 namespace {
-long pointsA = 0, pointsB = 0;
-
 // Adds up the final scores that the engine reports; no log is open, so nothing is written.
-void countScores(const char* key, const char* value) {
-    int a = 0, b = 0;
-    if (std::string(key) == "FINAL_SCORE" && std::sscanf(value, "%d %d", &a, &b) == 2)
-        pointsA += a, pointsB += b;
-}
+struct ScoreCounter : GameObserver {
+    void gameEnds(int a, int b) override { pointsA += a, pointsB += b; }
+    long pointsA = 0, pointsB = 0;
+};
 }  // namespace
 
 // Ten games of t000 against t000 in process, continuing one random sequence from the log's
@@ -222,16 +219,16 @@ void countScores(const char* key, const char* value) {
 static void wholeGames(benchmark::State& state) {
     auto a = makeThink("t000");
     auto b = makeThink("t000");
-    logLineObserver = countScores;
+    ScoreCounter scores;
+    Game game;
     for (auto _ : state) {
         setRandomSeed(logSeed);
-        pointsA = pointsB = 0;
-        for (int g = 0; g < gamesPerIteration; g++) playGame(Suitsize, a.get(), b.get());
+        scores = ScoreCounter();
+        for (int g = 0; g < gamesPerIteration; g++) playGame(game, a.get(), b.get(), &scores);
     }
-    logLineObserver = nullptr;
     state.SetItemsProcessed(state.iterations() * gamesPerIteration);
-    state.counters["pointsA"] = (double)pointsA;
-    state.counters["pointsB"] = (double)pointsB;
+    state.counters["pointsA"] = (double)scores.pointsA;
+    state.counters["pointsB"] = (double)scores.pointsB;
     state.counters["draws"] = drawsBetween(logSeed, getRandomSeed());
 }
 
@@ -298,10 +295,12 @@ int main(int argc, char** argv) {
         add(std::string("solveMatrixGame/") + name + "/13", solveOpening, name);
         add(std::string("solveMatrixGame/") + name + "/13/openings", solveOpenings, name);
     }
-    for (const char* name : variantNames)
-        for (int size : recordedSizes)
+    for (int v = 0; v < thinkVariantCount; v++)
+        for (int size : recordedSizes) {
+            const char* name = thinkVariants[v].name;
             add("chooseCard/" + std::string(name) + "/" + std::to_string(size), chooseInPosition,
                 name, size);
+        }
     for (const char* name : {"t000", "t001", "t010"})
         add("chooseCard/" + std::string(name) + "/13/openings", chooseInOpenings, name);
     for (int size : {13, 8})

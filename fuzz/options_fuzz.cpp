@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base.h"
 #include "options.h"
-#include "tarn.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::vector<std::string> words{"tarn"};
@@ -24,20 +24,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     for (std::string& w : words) argv.push_back(&w[0]);
     argv.push_back(nullptr);
     int argc = (int)words.size();
-    argn = 0;
+    OptionScanner scanner;
     RunSettings settings;
-    while (char* option = nextOption(argc, argv.data())) {
+    while (char* option = nextOption(scanner, argc, argv.data())) {
         std::string message;
         int status = applyOption(settings, option, message);
         if (status != 0 && (status != 1 || message.empty() || message.back() != '\n')) std::abort();
         if (status != 0) {
-            verbose = veryVerbose = presetDeal = false;
+            verbose = veryVerbose = false;
             return 0;
         }
         if (settings.size < 1 || settings.size > Suitsize) std::abort();
         if (settings.limitedByTime && settings.timeBudget > 4294967200u) std::abort();
     }
-    if (argn != argc) std::abort();
-    verbose = veryVerbose = presetDeal = false;
+    if (scanner.argn != argc) std::abort();
+    verbose = veryVerbose = false;
     return 0;
 }

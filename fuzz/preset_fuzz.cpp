@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tarn.h"
+#include "engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (size < 1) return 0;

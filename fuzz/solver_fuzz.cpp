@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "options.h"
+#include "base.h"
+#include "random.h"
 #include "solvei.h"
-#include "tarn.h"
 
 static void checkDistribution(int count, const double* strategy) {
     double sum = 0;

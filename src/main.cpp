@@ -1,3 +1,3 @@
-#include "tarn.h"
+#include "match.h"
 
 int main(int argc, char** argv) { return tarnMain(argc, argv); }

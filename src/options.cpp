@@ -2,28 +2,18 @@
 
 #include <climits>
 
-bool verbose = false;
-bool veryVerbose = false;
-int argn = 0;
-
-static std::uint32_t randomSeed = 0;
-
-char* nextOption(int& argc, char** argv) {
-    for (int i = argn; i < argc; i++) {
+char* nextOption(OptionScanner& scanner, int& argc, char** argv) {
+    for (int i = scanner.argn; i < argc; i++) {
         char* word = argv[i];
         if (word[0] == '-' && word[1] != '\0') {
             for (int k = i; k + 1 < argc; k++) argv[k] = argv[k + 1];
             argc--;
-            argn = i;
+            scanner.argn = i;
             return word;
         }
     }
-    argn = argc;
+    scanner.argn = argc;
     return nullptr;
-}
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 bool readDecimal(const char* text, int& value) {
@@ -41,11 +31,73 @@ bool readDecimal(const char* text, int& value) {
     return true;
 }
 
-double uniformRandom() {
-    randomSeed = (randomSeed * 8121u + 28411u) % 134456u;
-    return randomSeed / 134456.0;
+// -cN and -cpN: the card count, and with p the preset deal.
+static int applyCount(RunSettings& settings, const char* word, std::string& message) {
+    const char* value = word + 2;
+    if (*value == 'p' || *value == 'P') {
+        settings.presetDeal = true;
+        value++;
+    }
+    int count;
+    if (!readDecimal(value, count)) {
+        message = format("Can't read the count >>%s<<\n", word);
+        return 1;
+    }
+    if (count < 1 || count > Suitsize) {
+        message = format("%s is not reasonable\n", word);
+        return 1;
+    }
+    settings.size = count;
+    return 0;
 }
 
-void setRandomSeed(std::uint32_t seed) { randomSeed = seed; }
+// -tS: a time budget of S seconds, counted in ticks.
+static int applyTime(RunSettings& settings, const char* word, std::string& message) {
+    int seconds;
+    if (!readDecimal(word + 2, seconds)) {
+        message = format("Can't read the time >>%s<<\n", word);
+        return 1;
+    }
+    if (seconds < 0 || seconds > 42949672) {
+        message = format("Time %s too big to express in ticks\n", word);
+        return 1;
+    }
+    settings.timeBudget = (std::uint32_t)seconds * 100u;
+    settings.limitedByTime = true;
+    return 0;
+}
 
-std::uint32_t getRandomSeed() { return randomSeed; }
+int applyOption(RunSettings& settings, const char* word, std::string& message) {
+    char letter = word[1] >= 'A' && word[1] <= 'Z' ? char(word[1] - 'A' + 'a') : word[1];
+    const char* value = word + 2;
+    switch (letter) {
+        case 'c':
+            return applyCount(settings, word, message);
+        case 'l':
+            settings.logName = value;
+            return 0;
+        case 'n':
+            if (!readDecimal(value, settings.gameLimit)) {
+                message = format("Can't read the count >>%s<<\n", word);
+                return 1;
+            }
+            settings.limitedByCount = true;
+            return 0;
+        case 't':
+            return applyTime(settings, word, message);
+        case 'v':
+            if (*value == '\0') {
+                verbose = true;
+                return 0;
+            }
+            if (*value == 'v' || *value == 'V') {
+                verbose = veryVerbose = true;
+                return 0;
+            }
+            message = format("Unknown verbosity level %s\n", word);
+            return 1;
+        default:
+            message = format("Unknown option %s\n", word);
+            return 1;
+    }
+}

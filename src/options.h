@@ -1,28 +1,38 @@
-// The option scanner, the "%d"-style number reader and the program's one random source.
+// The command line: the option scanner, the "%d"-style number reader, the run settings and
+// what each option word does to them.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// Process-wide verbosity flags, set only by the command line (-v, -vv).
-extern bool verbose;
-extern bool veryVerbose;
+#include "base.h"
 
-// The scanner's position in the argument list; keeps its value between calls.
-extern int argn;
+// Run settings, fixed before the first game.
+struct RunSettings {
+    int size = Suitsize;               // cards per hand
+    bool presetDeal = false;           // -cp: the deal is typed in at the first game
+    std::string logName = "tarn.log";  // empty: built from the two players' names
+    bool limitedByCount = false;
+    int gameLimit = 1;
+    bool limitedByTime = false;
+    std::uint32_t timeBudget = 0;  // ticks
+};
 
-// Returns the next option word (first character '-' and a second one) at or after argn,
-// taking it out of argv (argc decreases by one); returns nullptr when none is left.
-char* nextOption(int& argc, char** argv);
+// The option scanner's position in the argument list; keeps its value between calls.
+struct OptionScanner {
+    int argn = 0;
+};
 
-// The white space of the C locale: blank, tab, newline, vertical tab, form feed, return.
-bool isSpace(char c);
+// Returns the next option word (first character '-' and a second one) at or after the
+// scanner's position, taking it out of argv (argc decreases by one); nullptr when none is
+// left, with the position at argc.
+char* nextOption(OptionScanner& scanner, int& argc, char** argv);
 
 // Reads a decimal int the way a "%d" conversion does: leading white space, an optional
 // sign, digits; the rest is ignored. Values beyond the int range saturate. Returns false
 // when the text does not begin with a number.
 bool readDecimal(const char* text, int& value);
 
-// The shared random source: one unsigned 32-bit state, draws in [0, 134455/134456].
-double uniformRandom();
-void setRandomSeed(std::uint32_t seed);
-std::uint32_t getRandomSeed();
+// Applies one option word to the settings (and to the process-wide verbosity flags).
+// Returns 0, or the exit status with the message to report.
+int applyOption(RunSettings& settings, const char* word, std::string& message);

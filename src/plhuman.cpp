@@ -6,7 +6,7 @@
 #include <iomanip>
 #include <iostream>
 
-#include "tarn.h"
+#include "base.h"
 
 std::ostream& ScreenAttribute::writeTo(std::ostream& out) const {
     return out << "\x1b[" << (int)code << 'm';
@@ -22,16 +22,25 @@ static const char yoursLabel[] = "Yours: ";
 static const char mineLabel[] = "Mine:  ";  // as long as yoursLabel: both rows share columns
 static const char cardPrompt[] = "What do you play? ";
 
-const int cardsColumn = (int)std::strlen(yoursLabel) + 1;
-const int inputColumn = (int)std::strlen(cardPrompt) + 1;
+// Clears the whole screen, and the current row from the cursor to its end.
+static const char clearScreen[] = "\x1b[2J";
+static const char clearToEndOfLine[] = "\x1b[K";
 
+// The first column after the hand rows' labels, and the column where the card is typed;
+// both computed from the labels' lengths at start-up.
+static const int cardsColumn = (int)std::strlen(yoursLabel) + 1;
+static const int inputColumn = (int)std::strlen(cardPrompt) + 1;
+
+// The board speaks to the person: "You"/"Your" rows show the person's side (this player's
+// myHand), "Me"/"My"/"Mine" rows the other player's. Here "own" is the person, "other" the
+// other player.
 namespace {
-constexpr int screenWidth = 80;
-constexpr int playedRow = 2;  // "You played", with "I played" on the row below
-constexpr int scoreTitleRow = 5, yourScoreRow = 6, myScoreRow = 7;
-constexpr int stakeTitleRow = 10, stakeRow = 11, restOfDeckColumn = 15;
-constexpr int cardsTitleRow = 14, yourCardsRow = 15, myCardsRow = 16;
-constexpr int inputRow = 18, messageRow = 24;
+constexpr int ScreenWidth = 80;
+constexpr int PlayedRow = 2;  // "You played", with "I played" on the row below
+constexpr int ScoreTitleRow = 5, OwnScoreRow = 6, OtherScoreRow = 7;
+constexpr int StakeTitleRow = 10, StakeRow = 11, RestOfDeckColumn = 15;
+constexpr int CardsTitleRow = 14, OwnCardsRow = 15, OtherCardsRow = 16;
+constexpr int InputRow = 18, MessageRow = 24;
 }  // namespace
 
 static CursorPosition moveTo(int row, int column) {
@@ -45,26 +54,26 @@ static int cardColumn(int card) {
 
 static void drawFixedParts() {
     const char* banner = versionBanner();
-    std::cout << clearScreen << moveTo(1, screenWidth - (int)std::strlen(banner)) << banner << '\n';
-    std::cout << moveTo(scoreTitleRow, 1) << "THE SCORE" << moveTo(yourScoreRow, 1) << "You: 0"
-              << moveTo(myScoreRow, 1) << "Me:  0" << moveTo(stakeTitleRow, 1) << "THE STAKE"
-              << moveTo(cardsTitleRow, 1) << "THE CARDS" << moveTo(inputRow, 1) << cardPrompt;
+    std::cout << clearScreen << moveTo(1, ScreenWidth - (int)std::strlen(banner)) << banner << '\n';
+    std::cout << moveTo(ScoreTitleRow, 1) << "THE SCORE" << moveTo(OwnScoreRow, 1) << "You: 0"
+              << moveTo(OtherScoreRow, 1) << "Me:  0" << moveTo(StakeTitleRow, 1) << "THE STAKE"
+              << moveTo(CardsTitleRow, 1) << "THE CARDS" << moveTo(InputRow, 1) << cardPrompt;
 }
 
 // The current stake in reverse video, then the later stakes in the order they come up.
 static void drawStakeRow(int cardsLeft, const int* deck) {
-    std::cout << moveTo(stakeRow, 1) << clearToEndOfLine << "Up card: " << ScreenAttribute(7)
+    std::cout << moveTo(StakeRow, 1) << clearToEndOfLine << "Up card: " << ScreenAttribute(7)
               << deck[cardsLeft - 1] << ScreenAttribute(0);
-    std::cout << moveTo(stakeRow, restOfDeckColumn) << "Rest of the deck: ";
+    std::cout << moveTo(StakeRow, RestOfDeckColumn) << "Rest of the deck: ";
     for (int i = cardsLeft - 2; i >= 0; i--) std::cout << std::setw(3) << deck[i];
 }
 
 static void drawHandRows(int cardsLeft, const int* myHand, const int* otherHand) {
-    std::cout << moveTo(myCardsRow, 1) << clearToEndOfLine << mineLabel;
-    std::cout << moveTo(yourCardsRow, 1) << clearToEndOfLine << yoursLabel;
+    std::cout << moveTo(OtherCardsRow, 1) << clearToEndOfLine << mineLabel;
+    std::cout << moveTo(OwnCardsRow, 1) << clearToEndOfLine << yoursLabel;
     for (int i = 0; i < cardsLeft; i++) {
-        std::cout << moveTo(myCardsRow, cardColumn(otherHand[i])) << std::setw(3) << otherHand[i];
-        std::cout << moveTo(yourCardsRow, cardColumn(myHand[i])) << std::setw(3) << myHand[i];
+        std::cout << moveTo(OtherCardsRow, cardColumn(otherHand[i])) << std::setw(3) << otherHand[i];
+        std::cout << moveTo(OwnCardsRow, cardColumn(myHand[i])) << std::setw(3) << myHand[i];
     }
 }
 
@@ -149,14 +158,14 @@ static bool holds(int cardsLeft, const int* hand, int card) {
 }
 
 // Reads lines until one holds just a card of the hand, answering every other line on the
-// message row; returns the card. Abandons the match when the input ends. A failed read
+// message row; returns the card, or AbandonCard when the input ends. A failed read
 // leaves no stream error to reset: readInteger reports it, and stdin's only flag is the end.
 static int readCard(int cardsLeft, const int* myHand) {
     for (;;) {
-        std::cout << moveTo(inputRow, inputColumn) << clearToEndOfLine;
+        std::cout << moveTo(InputRow, inputColumn) << clearToEndOfLine;
         int n = 0, next = EOF;
         bool read = readInteger(n, next);
-        std::cout << moveTo(messageRow, 1) << clearToEndOfLine;
+        std::cout << moveTo(MessageRow, 1) << clearToEndOfLine;
         bool valid = false;
         if (!read)
             std::cout << "Enter a card that you have";
@@ -168,7 +177,7 @@ static int readCard(int cardsLeft, const int* myHand) {
             std::cout << "You don't have card " << n;
         else
             valid = true;
-        if (!finishLine(next)) abandonMatch();
+        if (!finishLine(next)) return AbandonCard;
         if (valid) return n;
     }
 }
@@ -184,17 +193,17 @@ int HumanStrategy::chooseCard(int cardsLeft, const int* myHand, const int* other
     drawStakeRow(cardsLeft, deck);
     drawHandRows(cardsLeft, myHand, otherHand);
     if (cardsLeft > 1) return readCard(cardsLeft, myHand);
-    std::cout << moveTo(inputRow, 1) << clearToEndOfLine << "Hit Return to play your " << myHand[0];
+    std::cout << moveTo(InputRow, 1) << clearToEndOfLine << "Hit Return to play your " << myHand[0];
     finishLine(readChar());  // whatever comes before Return, or the end of input, plays it
     return myHand[0];
 }
 
 void HumanStrategy::observeRound(int myCard, int otherCard, int myScore, int otherScore) {
-    std::cout << moveTo(playedRow, 1) << clearToEndOfLine << "You played " << myCard << '\n'
+    std::cout << moveTo(PlayedRow, 1) << clearToEndOfLine << "You played " << myCard << '\n'
               << clearToEndOfLine << "I played   " << otherCard;
     // The scores only grow, and their texts are longer than the first ones: no clearing.
-    std::cout << moveTo(myScoreRow, 1) << "My score:   " << otherScore;
-    std::cout << moveTo(yourScoreRow, 1) << "Your score: " << myScore;
+    std::cout << moveTo(OtherScoreRow, 1) << "My score:   " << otherScore;
+    std::cout << moveTo(OwnScoreRow, 1) << "Your score: " << myScore;
 }
 
 // Shows the final score and asks for another game; only a line starting with y or Y is yes,

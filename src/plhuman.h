@@ -7,7 +7,8 @@
 #include "strategy.h"
 
 // A terminal command, inserted into an output stream between texts. The commands and the
-// two fixed texts below are the only places that spell out escape sequences.
+// two fixed texts of plhuman.cpp (clear the screen, clear to the end of the row) are the
+// only places that spell out escape sequences.
 class ScreenCommand {
   public:
     virtual ~ScreenCommand() = default;
@@ -37,15 +38,6 @@ class CursorPosition : public ScreenCommand {
     const int column;
     const int row;
 };
-
-// Clears the whole screen, and the current row from the cursor to its end.
-inline constexpr char clearScreen[] = "\x1b[2J";
-inline constexpr char clearToEndOfLine[] = "\x1b[K";
-
-// The first column after the hand rows' labels, and the column where the card is typed;
-// both computed from the labels' lengths at start-up.
-extern const int cardsColumn;
-extern const int inputColumn;
 
 class HumanStrategy : public Strategy {
   public:

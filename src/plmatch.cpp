@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "options.h"
+#include "random.h"
 
 MatchStrategyFactory matchFactory;
 

@@ -1,6 +1,6 @@
 #include "plrandom.h"
 
-#include "options.h"
+#include "random.h"
 
 int RandomStrategy::chooseCard(int cardsLeft, const int* myHand, const int*, const int*) {
     double r = uniformRandom();

@@ -4,34 +4,47 @@
 #include <cstdio>
 #include <cstring>
 
-#include "options.h"
+#include "base.h"
+#include "random.h"
 #include "solvei.h"
-#include "tarn.h"
+
+// pairwiseEstimate's arithmetic: difference (wins - losses) / (n * n) * total, in that order;
+// pairQuotient is its first step, difference / (n * n).
+static double pairQuotient(int difference, int n);
+static double pairShare(int difference, int n, int total);
+
+// greedyEstimate's walk over stakes already sorted ascending; returns its net points.
+static int greedyWalk(int n, const int* mine, const int* other, const int* stakes);
 
 ThinkStrategyFactory thinkFactory;
 
-namespace {
-struct Variant {
-    const char* name;
-    int lookahead, statval, tieAward;
+const NamedVariant thinkVariants[] = {
+    {"t000", {0, Estimate::Pairwise, false}}, {"t001", {0, Estimate::Pairwise, true}},
+    {"t010", {0, Estimate::Greedy, false}},   {"t100", {1, Estimate::Pairwise, false}},
+    {"t101", {1, Estimate::Pairwise, true}},  {"t200", {2, Estimate::Pairwise, false}},
 };
-const Variant variants[] = {
-    {"t000", 0, 0, 0}, {"t001", 0, 0, 1}, {"t010", 0, 1, 0},
-    {"t100", 1, 0, 0}, {"t101", 1, 0, 1}, {"t200", 2, 0, 0},
-};
-}  // namespace
+const int thinkVariantCount = sizeof thinkVariants / sizeof thinkVariants[0];
 
 Strategy* ThinkStrategyFactory::create(const char* name) {
-    for (const Variant& v : variants)
-        if (equalsIgnoreCase(name, v.name))
-            return new ThinkStrategy(name, v.lookahead, v.statval, v.tieAward);
+    for (const NamedVariant& v : thinkVariants)
+        if (equalsIgnoreCase(name, v.name)) return new ThinkStrategy(name, v.variant);
     return nullptr;
 }
 
+// The pattern of the names (each digit up to the table's largest), then the names themselves.
 void ThinkStrategyFactory::printHelp() {
-    std::fputs("t<0-2><0-1><0-1>: Think: play using approximate payoff matrix\n", stderr);
+    int lookahead = 0, estimate = 0, tieAward = 0;
+    std::string names;
+    for (const NamedVariant& v : thinkVariants) {
+        lookahead = std::max(lookahead, v.variant.lookahead);
+        estimate = std::max(estimate, (int)v.variant.estimate);
+        tieAward = std::max(tieAward, (int)v.variant.tieAward);
+        names += (names.empty() ? "" : ", ") + std::string(v.name);
+    }
+    std::fprintf(stderr, "t<0-%d><0-%d><0-%d>: Think: play using approximate payoff matrix\n",
+                 lookahead, estimate, tieAward);
     std::fputs("  Not all combinations are valid; currently supporting\n", stderr);
-    std::fputs("  t000, t001, t010, t100, t101, t200\n", stderr);
+    std::fprintf(stderr, "  %s\n", names.c_str());
 }
 
 // Solves the turn's game and samples the row strategy; the last card takes whatever
@@ -41,8 +54,7 @@ int ThinkStrategy::chooseCard(int cardsLeft, const int* myHand, const int* other
     if (cardsLeft == 1) return myHand[0];
     double* rowStrategy = allocDoubles(cardsLeft);
     double* colStrategy = allocDoubles(cardsLeft);
-    evaluatePosition(cardsLeft, myHand, otherHand, deck, lookahead, statval, tieAward, rowStrategy,
-                     colStrategy);
+    evaluatePosition(cardsLeft, myHand, otherHand, deck, variant, rowStrategy, colStrategy);
     if (verbose) {
         for (int i = 0; i < cardsLeft; i++) std::printf("%5.2f ", rowStrategy[i]);
         std::printf("\n");
@@ -72,8 +84,8 @@ namespace {
 struct CellContext {
     int size;
     const int *myHand, *otherHand, *deck;
-    int lookahead, statval, tieAward;
-    int order;                            // handOrder of the full hands, 0 unless tieAward is 1
+    ThinkVariant variant;
+    int order;                            // handOrder of the full hands, 0 unless tieAward
     int *ownRest, *otherRest, *workDeck;  // size - 1, size - 1 and size ints
 };
 }  // namespace
@@ -91,31 +103,31 @@ static double cellPayoff(const CellContext& x, int i, int j) {
     if (mine == other) x.workDeck[size - 2] = addWrapping(x.workDeck[size - 2], stake);
     copyWithout(x.myHand, size, i, x.ownRest);
     copyWithout(x.otherHand, size, j, x.otherRest);
-    if (x.lookahead == 1 && size == 3) {
+    if (x.variant.lookahead == 1 && size == 3) {
         double* subRow = allocDoubles(n);
         double* subCol = allocDoubles(n);
-        entry += evaluatePosition(n, x.ownRest, x.otherRest, x.workDeck, x.lookahead + 1, x.statval,
-                                  x.tieAward, subRow, subCol);
+        ThinkVariant next = x.variant;
+        next.lookahead++;
+        entry += evaluatePosition(n, x.ownRest, x.otherRest, x.workDeck, next, subRow, subCol);
         freeArray(subRow);
         freeArray(subCol);
-    } else if (x.statval == 0) {
-        if (x.tieAward == 1 && mine == other) {
+    } else if (x.variant.estimate == Estimate::Pairwise) {
+        if (x.variant.tieAward && mine == other) {
             entry = x.order * stake;
             if (x.order != 0) x.workDeck[size - 2] = addWrapping(x.workDeck[size - 2], -stake);
         }
         entry = pairwiseEstimate(n, x.ownRest, x.otherRest, x.workDeck) + entry;
     } else {
-        check(x.statval == 1, "statval == 1", "plthink", 473);
+        check(x.variant.estimate == Estimate::Greedy, Check::KnownEstimate);
         entry = greedyEstimate(n, x.ownRest, x.otherRest, x.workDeck) + entry;
     }
     return entry;
 }
 
 void buildPayoffMatrixReference(int size, const int* myHand, const int* otherHand, const int* deck,
-                                int lookahead, int statval, int tieAward, double* const* matrix) {
-    CellContext x{size,     myHand, otherHand, deck,    lookahead, statval,
-                  tieAward, 0,      nullptr,   nullptr, nullptr};
-    x.order = tieAward == 1 ? handOrder(size, myHand, otherHand) : 0;
+                                const ThinkVariant& variant, double* const* matrix) {
+    CellContext x{size, myHand, otherHand, deck, variant, 0, nullptr, nullptr, nullptr};
+    x.order = variant.tieAward ? handOrder(size, myHand, otherHand) : 0;
     x.ownRest = allocInts(size - 1);
     x.otherRest = allocInts(size - 1);
     x.workDeck = allocInts(size);
@@ -133,8 +145,8 @@ struct FastContext {
     int size, n;  // cards now, and after this turn
     const int *myHand, *otherHand;
     int stake;  // this turn's stake, deck[size - 1]
-    int order;  // handOrder of the full hands, 0 unless tieAward is 1
-    int tieAward;
+    int order;  // handOrder of the full hands, 0 unless tieAward
+    bool tieAward;
     int rest;     // wrapped sum of deck[0 .. size - 2]
     int carried;  // rest with this turn's stake carried onto it
 };
@@ -155,7 +167,7 @@ static double immediatePayoff(const FastContext& x, int mine, int other, bool cr
     if (mine > other) entry = +stake;
     if (mine == other) {
         *total = x.carried;
-        if (creditTie && x.tieAward == 1) {
+        if (creditTie && x.tieAward) {
             entry = x.order * stake;
             if (x.order != 0) *total = x.rest;
         }
@@ -378,49 +390,48 @@ static void buildGreedy(const FastContext& x, const int* deck, double* const* ma
 }
 
 void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const int* deck,
-                       int lookahead, int statval, int tieAward, double* const* matrix) {
-    if ((lookahead == 1 && size == 3) || (statval != 0 && statval != 1)) {
+                       const ThinkVariant& variant, double* const* matrix) {
+    bool known = variant.estimate == Estimate::Pairwise || variant.estimate == Estimate::Greedy;
+    if ((variant.lookahead == 1 && size == 3) || !known) {
         // Sub-games, and the check of an unknown estimate, take the straightforward path.
-        buildPayoffMatrixReference(size, myHand, otherHand, deck, lookahead, statval, tieAward,
-                                   matrix);
+        buildPayoffMatrixReference(size, myHand, otherHand, deck, variant, matrix);
         return;
     }
-    FastContext x{size, size - 1, myHand, otherHand, deck[size - 1], 0, tieAward, 0, 0};
-    x.order = tieAward == 1 ? handOrder(size, myHand, otherHand) : 0;
+    FastContext x{size, size - 1, myHand, otherHand, deck[size - 1], 0, variant.tieAward, 0, 0};
+    x.order = variant.tieAward ? handOrder(size, myHand, otherHand) : 0;
     for (int k = 0; k < size - 1; k++) x.rest = addWrapping(x.rest, deck[k]);
     x.carried = addWrapping(x.rest, x.stake);
-    if (statval == 0)
+    if (variant.estimate == Estimate::Pairwise)
         buildPairwise(x, matrix);
     else
         buildGreedy(x, deck, matrix);
 }
 
 double evaluatePosition(int size, const int* myHand, const int* otherHand, const int* deck,
-                        int lookahead, int statval, int tieAward, double* rowStrategy,
-                        double* colStrategy) {
-    check(size > 1, "size > 1", "plthink", 409);
+                        const ThinkVariant& variant, double* rowStrategy, double* colStrategy) {
+    check(size > 1, Check::SizeAboveOne);
     // One block: the row pointers, then the rows, each a separate array of size doubles.
     long pointers = (long)size * (long)sizeof(double*);
     char* block = (char*)checkedAlloc(pointers + (long)size * size * (long)sizeof(double));
     double** matrix = (double**)block;
     for (int i = 0; i < size; i++) matrix[i] = (double*)(block + pointers) + (long)i * size;
-    buildPayoffMatrix(size, myHand, otherHand, deck, lookahead, statval, tieAward, matrix);
+    buildPayoffMatrix(size, myHand, otherHand, deck, variant, matrix);
     double value = solveMatrixGame(size, size, matrix, rowStrategy, colStrategy);
     freeArray(block);
     return value;
 }
 
 void copyWithout(const int* src, int size, int skip, int* dst) {
-    check(skip < size, "skip < size", "plthink", 576);
+    check(skip < size, Check::SkipBelowSize);
     for (int k = 0; k < skip; k++) dst[k] = src[k];
     for (int k = skip + 1; k < size; k++) dst[k - 1] = src[k];
 }
 
-double pairQuotient(int difference, int n) {
+static double pairQuotient(int difference, int n) {
     return (double)difference / (double)(n * n);
 }
 
-double pairShare(int difference, int n, int total) {
+static double pairShare(int difference, int n, int total) {
     return pairQuotient(difference, n) * total;
 }
 
@@ -436,7 +447,7 @@ double pairwiseEstimate(int n, const int* mine, const int* other, const int* sta
     return pairShare(wins - losses, n, total);
 }
 
-void bubbleSort(int n, int* stakes) {
+static void bubbleSort(int n, int* stakes) {
     for (int pass = n - 1; pass >= 1; pass--)
         for (int k = 0; k < pass; k++)
             if (stakes[k + 1] < stakes[k]) {
@@ -446,7 +457,7 @@ void bubbleSort(int n, int* stakes) {
             }
 }
 
-int greedyWalk(int n, const int* mine, const int* other, const int* stakes) {
+static int greedyWalk(int n, const int* mine, const int* other, const int* stakes) {
     int s = 0, a = n - 1, b = n - 1;
     for (int k = n - 1; k >= 0; k--) {
         int d = mine[a] - other[b];

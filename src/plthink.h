@@ -4,17 +4,34 @@
 
 #include "strategy.h"
 
-// One of the six variants "t000" .. "t200"; the three fields are the name's three digits.
+// The leaf estimate of a payoff-matrix variant, the second digit of its name.
+enum class Estimate { Pairwise = 0, Greedy = 1 };
+
+// How a payoff-matrix variant values the rest of the game: the three digits of its name.
+struct ThinkVariant {
+    int lookahead;      // 1: at three cards left every cell is valued by its sub-game
+    Estimate estimate;  // the leaf estimate of every other cell
+    bool tieAward;      // a tied pairwise cell credits its stake by handOrder instead of carrying
+};
+
+// The variants by name, in lookup order: t000, t001, t010, t100, t101, t200. The help lines,
+// and every list of variants the tests and the benchmark use, come from this table.
+struct NamedVariant {
+    const char* name;
+    ThinkVariant variant;
+};
+extern const NamedVariant thinkVariants[];
+extern const int thinkVariantCount;
+
+// One of the payoff-matrix players.
 class ThinkStrategy : public Strategy {
   public:
-    ThinkStrategy(const char* name, int lookahead, int statval, int tieAward)
-        : Strategy(name), lookahead(lookahead), statval(statval), tieAward(tieAward) {}
+    ThinkStrategy(const char* name, const ThinkVariant& variant)
+        : Strategy(name), variant(variant) {}
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                    const int* deck) override;
 
-    const int lookahead;  // 1: at three cards left every cell is valued by its sub-game
-    const int statval;    // leaf estimate: 0 pairwiseEstimate, 1 greedyEstimate
-    const int tieAward;   // 1: a tied cell credits its stake by handOrder instead of carrying
+    const ThinkVariant variant;
 };
 
 class ThinkStrategyFactory : public StrategyFactory {
@@ -36,18 +53,17 @@ int handOrder(int size, const int* myHand, const int* otherHand);
 // are equal) from counts and sorted stakes shared by the whole matrix; every entry equals
 // the reference build's bit for bit.
 void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const int* deck,
-                       int lookahead, int statval, int tieAward, double* const* matrix);
+                       const ThinkVariant& variant, double* const* matrix);
 
 // The same matrix built cell by cell: each cell copies the deck and both hands and runs its
 // estimate from scratch. Kept as the reference the fast build is checked and timed against.
 void buildPayoffMatrixReference(int size, const int* myHand, const int* otherHand, const int* deck,
-                                int lookahead, int statval, int tieAward, double* const* matrix);
+                                const ThinkVariant& variant, double* const* matrix);
 
 // Builds and solves the payoff matrix of a position of size > 1 cards; fills both mixed
 // strategies (size probabilities each) and returns the value for the own side.
 double evaluatePosition(int size, const int* myHand, const int* otherHand, const int* deck,
-                        int lookahead, int statval, int tieAward, double* rowStrategy,
-                        double* colStrategy);
+                        const ThinkVariant& variant, double* rowStrategy, double* colStrategy);
 
 // Writes the size - 1 elements of src other than src[skip] to dst, in order.
 void copyWithout(const int* src, int size, int skip, int* dst);
@@ -55,17 +71,7 @@ void copyWithout(const int* src, int size, int skip, int* dst);
 // The share of card pairs won minus the share lost, times the sum of the n stakes.
 double pairwiseEstimate(int n, const int* mine, const int* other, const int* stakes);
 
-// pairwiseEstimate's arithmetic: difference (wins - losses) / (n * n) * total, in that order;
-// pairQuotient is its first step, difference / (n * n).
-double pairShare(int difference, int n, int total);
-double pairQuotient(int difference, int n);
 
 // Sorts stakes[0..n-1] ascending in place and returns the net points of a walk that spends
 // the top cards of both hands on the stakes from the largest down.
 int greedyEstimate(int n, const int* mine, const int* other, int* stakes);
-
-// Sorts stakes[0..n-1] ascending in place, by adjacent swaps.
-void bubbleSort(int n, int* stakes);
-
-// greedyEstimate's walk over stakes already sorted ascending; returns its net points.
-int greedyWalk(int n, const int* mine, const int* other, const int* stakes);

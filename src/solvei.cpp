@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "options.h"
-#include "tarn.h"
+#include "base.h"
+#include "random.h"
 
 // With -vv every matrix is shown before it is solved, whatever its shape.
 static void printMatrix(int na, int nb, const double* const* matrix) {
@@ -32,7 +32,7 @@ static double pureResponse(int sign, int fixedLine, int count, const double* con
             chosen = i;
         }
     }
-    check(std::fabs(m) < HUGE_VAL, "fabs(m) < HUGE_VAL", "solvei", 266);
+    check(std::fabs(m) < HUGE_VAL, Check::ResponseFinite);
     fixedStrategy[fixedLine] = 1;
     responseStrategy[chosen] = 1;
     return m;
@@ -131,7 +131,7 @@ static double solveIteratively(int na, int nb, const double* const* matrix, doub
         vala = rowTotals[r] * (1.0 / n);
         valb = colTotals[c] * (1.0 / n);
         work = work + na + nb;
-        check(vala - valb > -1e-9, "vala - valb > -1e-9", "solvei", 196);
+        check(vala - valb > -1e-9, Check::BoundsOrdered);
         if (std::fabs(vala - valb) < 0.7 || work >= 5200) break;
     }
     for (int i = 0; i < na; i++) rowStrategy[i] = rowStrategy[i] / n;
@@ -143,7 +143,7 @@ static double solveIteratively(int na, int nb, const double* const* matrix, doub
 
 double solveMatrixGame(int na, int nb, const double* const* matrix, double* rowStrategy,
                        double* colStrategy) {
-    check(na > 0 && nb > 0, "na > 0 && nb > 0", "solvei", 60);
+    check(na > 0 && nb > 0, Check::ShapeNotEmpty);
     if (veryVerbose) printMatrix(na, nb, matrix);
     if (na == 1) return pureResponse(+1, 0, nb, matrix, rowStrategy, colStrategy);
     if (nb == 1) return pureResponse(-1, 0, na, matrix, colStrategy, rowStrategy);

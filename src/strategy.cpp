@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
+#include "base.h"
+
 #include "plhuman.h"
 #include "plmatch.h"
 #include "plrandom.h"
 #include "plthink.h"
-#include "tarn.h"
 
 static char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -17,7 +18,7 @@ bool equalsIgnoreCase(const char* a, const char* b) {
 }
 
 Strategy* NamedStrategyFactory::create(const char* wanted) {
-    check(newStrategy != nullptr, "newStrategy != 0", "strategy", 67);
+    check(newStrategy != nullptr, Check::CreatorSet);
     return equalsIgnoreCase(wanted, name.c_str()) ? newStrategy(wanted) : nullptr;
 }
 
@@ -26,3 +27,26 @@ void NamedStrategyFactory::printHelp() { std::fputs(helpText.c_str(), stderr); }
 StrategyFactory* const strategyRegistry[] = {&randomFactory, &humanFactory, &matchFactory,
                                              &thinkFactory};
 const int strategyRegistrySize = sizeof strategyRegistry / sizeof strategyRegistry[0];
+
+Lookup findStrategy(const char* name, Strategy*& found) {
+    found = nullptr;
+    int accepted = 0;
+    for (int i = 0; i < strategyRegistrySize; i++) {
+        Strategy* made = strategyRegistry[i]->create(name);
+        if (made == nullptr) continue;
+        if (++accepted == 1)
+            found = made;
+        else
+            delete made;
+    }
+    if (accepted > 1) {
+        delete found;
+        found = nullptr;
+        return Lookup::Ambiguous;
+    }
+    return accepted == 1 ? Lookup::Found : Lookup::Unknown;
+}
+
+void printStrategyHelp() {
+    for (int i = 0; i < strategyRegistrySize; i++) strategyRegistry[i]->printHelp();
+}

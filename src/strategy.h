@@ -1,10 +1,17 @@
 // The player interface, the factories that make players by name, and their registry.
 #pragma once
 
+#include <climits>
 #include <string>
 
+// What chooseCard returns when the player can give no card (the interactive player's input
+// has ended); the engine then ends the game at once and the match is abandoned. No dealt or
+// typed-in card has this value.
+constexpr int AbandonCard = INT_MIN;
+
 // One player of the game. Every array argument is the engine's own, read-only, and seen
-// from the receiving player's side: hands ascending, deck[cardsLeft-1] the current stake.
+// from the receiving player's side: deck[cardsLeft-1] is the current stake, and the hands
+// are ascending after a normal deal (a preset deal keeps the order in which it was typed).
 class Strategy {
 public:
     explicit Strategy(const char* name) : name(name) {}
@@ -53,3 +60,14 @@ bool equalsIgnoreCase(const char* a, const char* b);
 // The factories in lookup and help order.
 extern StrategyFactory* const strategyRegistry[];
 extern const int strategyRegistrySize;
+
+// What a lookup across the registry found.
+enum class Lookup { Found, Unknown, Ambiguous };
+
+// Offers the name to every factory in registry order (all of them, even after one has
+// accepted it). Found: exactly one accepted and found holds its new player, owned by the
+// caller. Unknown: none did. Ambiguous: two or more did; found is null and nothing is kept.
+Lookup findStrategy(const char* name, Strategy*& found);
+
+// Writes every factory's help lines to standard error, in registry order.
+void printStrategyHelp();

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "options.h"
+#include "random.h"
 #include "support.h"
 
-static const std::string banner = "TARN 0.7 95/12/05\n";
 
 TEST(LogFaults, RefusesALogItCannotOpenAndLeavesItAsItWas) {
     TempDir dir;
@@ -27,7 +27,7 @@ TEST(LogFaults, RefusesALogItCannotOpenAndLeavesItAsItWas) {
         limits.unprivileged = true;
         RunResult r = runTarn({"random", "random", std::string("-l") + name}, "",
                                      dir.path(), limits);
-        EXPECT_EQ(r.err, banner + "Couldn't open or create log file " + name + "\n");
+        EXPECT_EQ(r.err, bannerLine + "Couldn't open or create log file " + name + "\n");
         EXPECT_EQ(r.status, 1) << name;
         EXPECT_EQ(r.out, "");
     }
@@ -52,7 +52,7 @@ TEST(LogFaults, ReportsWritesThatFailPartWayAndKeepsWhatTheLogHeld) {
     RunLimits limits;
     limits.fileSizeLimit = (long)before.size() + 400;  // room for about two games
     RunResult r = runTarn({"random", "random", "-n20"}, "", dir.path(), limits);
-    EXPECT_EQ(r.err, banner + "Log file is tarn.log\nError writing log file tarn.log\n");
+    EXPECT_EQ(r.err, bannerLine + "Log file is tarn.log\nError writing log file tarn.log\n");
     EXPECT_EQ(r.status, 1);
     std::string after = readFile(dir.file("tarn.log"));
     EXPECT_EQ(after.substr(0, before.size()), before);

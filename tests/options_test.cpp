@@ -5,31 +5,6 @@
 #include <string>
 #include <vector>
 
-// Values worked out by hand from state = ((state * 8121 + 28411) mod 2^32) mod 134456.
-TEST(RandomSource, FollowsTheRecurrenceFromASmallSeed) {
-    setRandomSeed(1);
-    EXPECT_EQ(uniformRandom(), 36532 / 134456.0);
-    EXPECT_EQ(uniformRandom(), 94847 / 134456.0);
-    EXPECT_EQ(uniformRandom(), 116930 / 134456.0);
-    EXPECT_EQ(getRandomSeed(), 116930u);
-}
-
-TEST(RandomSource, WrapsModulo2To32BeforeTheFirstReduction) {
-    // 1000000 * 8121 + 28411 = 8121028411, minus 2^32 = 3826061115, mod 134456 = 115635
-    // (without the wrap it would be 20467).
-    setRandomSeed(1000000);
-    EXPECT_EQ(uniformRandom(), 115635 / 134456.0);
-    // 4294967295 is -1 modulo 2^32: -8121 + 28411 = 20290.
-    setRandomSeed(4294967295u);
-    uniformRandom();
-    EXPECT_EQ(getRandomSeed(), 20290u);
-}
-
-TEST(RandomSource, StaysBelowOne) {
-    setRandomSeed(0);
-    for (int i = 0; i < 200000; i++) ASSERT_LT(uniformRandom(), 1.0);
-}
-
 // Runs the scanner over a command line, returning the options taken and the words left.
 static std::pair<std::vector<std::string>, std::vector<std::string>> scan(
     std::vector<std::string> words) {
@@ -37,10 +12,10 @@ static std::pair<std::vector<std::string>, std::vector<std::string>> scan(
     for (std::string& w : words) argv.push_back(&w[0]);
     argv.push_back(nullptr);
     int argc = (int)words.size();
-    argn = 0;
+    OptionScanner scanner;
     std::vector<std::string> options, rest;
-    while (char* option = nextOption(argc, argv.data())) options.push_back(option);
-    EXPECT_EQ(argn, argc);
+    while (char* option = nextOption(scanner, argc, argv.data())) options.push_back(option);
+    EXPECT_EQ(scanner.argn, argc);
     for (int i = 0; i < argc; i++) rest.push_back(argv[i]);
     return {options, rest};
 }

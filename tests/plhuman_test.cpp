@@ -17,15 +17,16 @@
 #include <thread>
 
 #include "options.h"
+#include "random.h"
 #include "plmatch.h"
 #include "support.h"
-#include "tarn.h"
+#include "strategy.h"
 
 namespace {
 
 // ---------------------------------------------------------------- the board's layout rules
 
-const std::string banner = "TARN 0.7 95/12/05";
+const std::string banner = bannerLine.substr(0, bannerLine.size() - 1);  // without the newline
 const std::string clearLine = "\x1b[K";
 
 std::string pos(int row, int column) {
@@ -177,7 +178,8 @@ TEST(ScreenCommand, WritesCursorPositionAndAttributeSequences) {
 }
 
 TEST(HumanFactory, TheNameHumanInAnyCaseMakesTheInteractivePlayer) {
-    Strategy* player = findStrategy("Human");
+    Strategy* player = nullptr;
+    ASSERT_EQ(findStrategy("Human", player), Lookup::Found);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->name, "human");
     EXPECT_TRUE(player->isInteractive());

@@ -1,4 +1,5 @@
 #include "plmatch.h"
+#include "random.h"
 
 #include <gtest/gtest.h>
 

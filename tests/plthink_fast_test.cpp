@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "options.h"
+#include "random.h"
 #include "plthink.h"
 #include "support.h"
 
@@ -18,15 +19,11 @@ using Ints = std::vector<int>;
 
 // Every combination of the three digits that the builds take, the six named variants among
 // them: lookahead 0..2, statval 0..1, tieAward 0..1.
-struct Variant {
-    int lookahead, statval, tieAward;
-};
-std::vector<Variant> allVariants() {
-    std::vector<Variant> all;
+std::vector<ThinkVariant> allVariants() {
+    std::vector<ThinkVariant> all;
     for (int lookahead = 0; lookahead <= 2; lookahead++)
-        for (int statval = 0; statval <= 1; statval++)
-            for (int tieAward = 0; tieAward <= 1; tieAward++)
-                all.push_back({lookahead, statval, tieAward});
+        for (Estimate estimate : {Estimate::Pairwise, Estimate::Greedy})
+            for (bool tieAward : {false, true}) all.push_back({lookahead, estimate, tieAward});
     return all;
 }
 
@@ -57,21 +54,20 @@ Position randomPosition(std::mt19937& g, int size) {
 }
 
 // Builds the matrix with one of the two builds into rows prefilled with `fill`.
-std::vector<std::vector<double>> build(bool fast, const Position& p, const Variant& v,
+std::vector<std::vector<double>> build(bool fast, const Position& p, const ThinkVariant& v,
                                        double fill) {
     int n = (int)p.mine.size();
     std::vector<std::vector<double>> m((size_t)n, std::vector<double>((size_t)n, fill));
     std::vector<double*> rows;
     for (auto& r : m) rows.push_back(r.data());
     auto builder = fast ? buildPayoffMatrix : buildPayoffMatrixReference;
-    builder(n, p.mine.data(), p.other.data(), p.deck.data(), v.lookahead, v.statval, v.tieAward,
-            rows.data());
+    builder(n, p.mine.data(), p.other.data(), p.deck.data(), v, rows.data());
     return m;
 }
 
-std::string describe(const Position& p, const Variant& v) {
+std::string describe(const Position& p, const ThinkVariant& v) {
     std::string s =
-        "t" + std::to_string(v.lookahead) + std::to_string(v.statval) + std::to_string(v.tieAward);
+        "t" + std::to_string(v.lookahead) + std::to_string((int)v.estimate) + std::to_string((int)v.tieAward);
     for (const Ints* a : {&p.mine, &p.other, &p.deck}) {
         s += " |";
         for (int x : *a) s += " " + std::to_string(x);
@@ -92,7 +88,7 @@ TEST(FastPayoffMatrix, EqualsTheReferenceBitForBit) {
             std::int64_t sum = 0;
             for (int d : p.deck) sum += d;
             wrappedSums += sum > INT32_MAX;
-            for (const Variant& v : allVariants()) {
+            for (const ThinkVariant& v : allVariants()) {
                 setRandomSeed(4321);
                 auto fast = build(true, p, v, 1234.5);
                 auto reference = build(false, p, v, -777.25);
@@ -105,7 +101,7 @@ TEST(FastPayoffMatrix, EqualsTheReferenceBitForBit) {
                     for (int j = 0; j < size; j++) {
                         bool tie = p.mine[(size_t)i] == p.other[(size_t)j];
                         tiedCells += tie;
-                        creditedTies += tie && v.tieAward == 1 &&
+                        creditedTies += tie && v.tieAward &&
                                         handOrder(size, p.mine.data(), p.other.data()) != 0;
                     }
                 }

@@ -1,4 +1,5 @@
 #include "plthink.h"
+#include "random.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,7 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<double>>;
 using Ints = std::vector<int>;
-
-// The random source's next state, replayed independently of the program.
-std::uint32_t nextState(std::uint32_t s) {
-    return (s * 8121u + 28411u) % 134456u;
-}
 
 std::unique_ptr<ThinkStrategy> make(const char* name) {
     return std::unique_ptr<ThinkStrategy>(static_cast<ThinkStrategy*>(thinkFactory.create(name)));
@@ -38,34 +33,31 @@ Rows payoffMatrix(const Position& p, const ThinkStrategy& s) {
     Rows m(n, std::vector<double>(n, 0));
     std::vector<double*> rows;
     for (auto& r : m) rows.push_back(r.data());
-    buildPayoffMatrix((int)n, p.mine.data(), p.other.data(), p.deck.data(), s.lookahead, s.statval,
-                      s.tieAward, rows.data());
+    buildPayoffMatrix((int)n, p.mine.data(), p.other.data(), p.deck.data(), s.variant, rows.data());
     return m;
 }
-
-struct Solution {
-    std::vector<double> row, col;
-    double value;
-};
 
 Solution evaluate(const Position& p, const ThinkStrategy& s) {
     size_t n = p.mine.size();
     Solution r{std::vector<double>(n, -1), std::vector<double>(n, -1), 0};
-    r.value = evaluatePosition((int)n, p.mine.data(), p.other.data(), p.deck.data(), s.lookahead,
-                               s.statval, s.tieAward, r.row.data(), r.col.data());
+    r.value = evaluatePosition((int)n, p.mine.data(), p.other.data(), p.deck.data(), s.variant,
+                               r.row.data(), r.col.data());
     return r;
 }
 
-Solution solve(const Rows& m) {
-    std::vector<const double*> rows;
-    for (auto& r : m) rows.push_back(r.data());
-    size_t n = m.size();
-    Solution r{std::vector<double>(n, -1), std::vector<double>(n, -1), 0};
-    r.value = solveMatrixGame((int)n, (int)n, rows.data(), r.row.data(), r.col.data());
-    return r;
+// The names of every variant, from the player's own table.
+std::vector<const char*> variantNames() {
+    std::vector<const char*> names;
+    for (int i = 0; i < thinkVariantCount; i++) names.push_back(thinkVariants[i].name);
+    return names;
 }
+const std::vector<const char*> allVariants = variantNames();
 
-const char* const allVariants[] = {"t000", "t001", "t010", "t100", "t101", "t200"};
+// [[-4, 1], [-1, -9]] solved by hand (see solvei_test): row (8/13, 5/13), column
+// (10/13, 3/13), value -37/13, each as the closed form rounds it.
+const Solution twoCardSolution{{0.6153846153846154, 0.38461538461538464},
+                               {0.7692307692307693, 0.23076923076923078},
+                               -2.8461538461538463};
 
 // Stake 4 now, 5 next.
 const Position twoCards{{1, 3}, {2, 3}, {5, 4}};
@@ -85,9 +77,9 @@ TEST(ThinkStrategyFactory, AcceptsTheSixVariantsInAnyCase) {
         auto s = make(a.name);
         ASSERT_NE(s, nullptr) << a.name;
         EXPECT_EQ(s->name, a.name);
-        EXPECT_EQ(s->lookahead, a.lookahead) << a.name;
-        EXPECT_EQ(s->statval, a.statval) << a.name;
-        EXPECT_EQ(s->tieAward, a.tieAward) << a.name;
+        EXPECT_EQ(s->variant.lookahead, a.lookahead) << a.name;
+        EXPECT_EQ((int)s->variant.estimate, a.statval) << a.name;
+        EXPECT_EQ((int)s->variant.tieAward, a.tieAward) << a.name;
     }
     for (const char* name : {"t011", "t110", "t111", "t201", "t210", "t211", "t00", "t0000",
                              "t000 ", " t000", "", "think", "u000"})
@@ -97,10 +89,7 @@ TEST(ThinkStrategyFactory, AcceptsTheSixVariantsInAnyCase) {
 TEST(ThinkStrategyFactory, HelpIsThreeLines) {
     testing::internal::CaptureStderr();
     thinkFactory.printHelp();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "t<0-2><0-1><0-1>: Think: play using approximate payoff matrix\n"
-              "  Not all combinations are valid; currently supporting\n"
-              "  t000, t001, t010, t100, t101, t200\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), thinkHelp);
 }
 
 TEST(PlthinkHelpers, CopyWithoutKeepsOrder) {
@@ -169,7 +158,7 @@ TEST(PlthinkHelpers, GreedyEstimateSortsStakesAndWalksDownBothHands) {
 // mixed solution, without a random draw.
 TEST(EvaluatePosition, TwoCardExampleForEveryVariant) {
     const Rows expected = {{-4, 1}, {-1, -9}};
-    const MixedSolution mixed = mixedTwoByTwo(-4, 1, -1, -9);
+    const Solution& mixed = twoCardSolution;
     for (const char* name : allVariants) {
         SCOPED_TRACE(name);
         auto s = make(name);
@@ -187,7 +176,7 @@ TEST(EvaluatePosition, TwoCardExampleForEveryVariant) {
 // matrix, drawing the same numbers.
 TEST(EvaluatePosition, ThreeCardExampleForEveryVariant) {
     // Cells (5, 2) and (5, 3) of the look-ahead: +3 plus the sub-game [[-7, 5], [-5, -7]].
-    const double lookaheadCell = 3 + mixedTwoByTwo(-7, 5, -5, -7).value;
+    const double lookaheadCell = 3 + -5.285714285714286;  // the sub-game's value, -37/7
     EXPECT_NEAR(lookaheadCell, -16.0 / 7, 1e-14);
     const Rows pairwise = {{-5.0 / 4, -5.0 / 4, 4}, {5.0 / 4, 5.0 / 4, -3}, {-0.5, -0.5, 0}};
     Rows tieCredited = pairwise;
@@ -218,7 +207,7 @@ TEST(EvaluatePosition, ThreeCardExampleForEveryVariant) {
 // The card is drawn with one number: the first card when r - 8/13 <= 0, else the last,
 // whose probability is never subtracted. -v shows both strategies, "%5.2f " each.
 TEST(ThinkStrategy, ChoosesByOneDrawAndPrintsStrategies) {
-    const double firstProbability = mixedTwoByTwo(-4, 1, -1, -9).row[0];
+    const double firstProbability = twoCardSolution.row[0];
     bool sawFirst = false, sawLast = false;
     for (const char* name : allVariants) {
         auto s = make(name);
@@ -327,30 +316,23 @@ TEST(ThinkStrategy, EquivalentVariantsChooseAlike) {
         }
 }
 
-namespace {
-std::string report(const char* text, int line) {
-    return std::string("Assertion failed: ") + text + ", file plthink, line " +
-           std::to_string(line) + "\n";
-}
-}  // namespace
 
 TEST(PlthinkDeathTest, InternalChecks) {
     const int hand[] = {1, 2, 3}, deck[] = {1, 2, 3};
     double row[3], col[3];
     int dst[3];
     const auto aborts = testing::KilledBySignal(SIGABRT);
-    EXPECT_EXIT(evaluatePosition(1, hand, hand, deck, 0, 0, 0, row, col), aborts,
-                testing::Eq(report("size > 1", 409)));
-    EXPECT_EXIT(evaluatePosition(3, hand, hand, deck, 0, 2, 0, row, col), aborts,
-                testing::Eq(report("statval == 1", 473)));
-    EXPECT_EXIT(copyWithout(hand, 3, 3, dst), aborts, testing::Eq(report("skip < size", 576)));
+    const ThinkVariant plain{0, Estimate::Pairwise, false}, unknown{0, (Estimate)2, false};
+    EXPECT_EXIT(evaluatePosition(1, hand, hand, deck, plain, row, col), aborts,
+                testing::Eq(checkReport("size > 1", "plthink", 409)));
+    EXPECT_EXIT(evaluatePosition(3, hand, hand, deck, unknown, row, col), aborts,
+                testing::Eq(checkReport("statval == 1", "plthink", 473)));
+    EXPECT_EXIT(copyWithout(hand, 3, 3, dst), aborts, testing::Eq(checkReport("skip < size", "plthink", 576)));
 }
 
 // ---------------------------------------------------------------- whole program
 
 namespace {
-const std::string banner = "TARN 0.7 95/12/05\n";
-
 // Runs the program in a fresh directory whose log holds one seed line; returns the result
 // and the log written.
 std::pair<RunResult, std::string> seededRun(const std::vector<std::string>& args) {
@@ -406,7 +388,7 @@ TEST(ThinkEndToEnd, VerbosePrintsGoToStandardOutputOnly) {
     for (bool very : {false, true}) {
         auto run = seededRun({"t100", "t010", "-c4", very ? "-vv" : "-v"});
         ASSERT_EQ(run.first.status, 0);
-        EXPECT_EQ(run.first.err, banner + "Log file is tarn.log\n");
+        EXPECT_EQ(run.first.err, bannerLine + "Log file is tarn.log\n");
         std::string expected;
         for (int n = 4; n >= 2; n--)
             for (bool lookahead : {true, false}) {
@@ -422,10 +404,7 @@ TEST(ThinkEndToEnd, VerbosePrintsGoToStandardOutputOnly) {
 TEST(ThinkEndToEnd, HelpListingEndsWithTheThinkLines) {
     auto run = seededRun({"t011", "t000"});
     EXPECT_EQ(run.first.status, 2);
-    const std::string lines =
-        "t<0-2><0-1><0-1>: Think: play using approximate payoff matrix\n"
-        "  Not all combinations are valid; currently supporting\n"
-        "  t000, t001, t010, t100, t101, t200\n";
+    const std::string& lines = thinkHelp;
     ASSERT_GE(run.first.err.size(), lines.size());
     EXPECT_EQ(run.first.err.substr(run.first.err.size() - lines.size()), lines);
 }

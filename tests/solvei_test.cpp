@@ -1,4 +1,5 @@
 #include "solvei.h"
+#include "random.h"
 
 #include <gtest/gtest.h>
 
@@ -16,32 +17,21 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<double>>;
-
-struct Solution {
-    std::vector<double> row, col;
-    double value;
-};
-
-// Solves the game given row by row; the strategy arrays start out full of -1, so an entry
-// that the solver leaves unwritten shows.
-Solution solve(const Rows& rows) {
-    std::vector<const double*> pointers;
-    for (const auto& r : rows) pointers.push_back(r.data());
-    int na = (int)rows.size(), nb = (int)rows[0].size();
-    Solution s{std::vector<double>((size_t)na, -1), std::vector<double>((size_t)nb, -1), 0};
-    s.value = solveMatrixGame(na, nb, pointers.data(), s.row.data(), s.col.data());
-    return s;
-}
-
-// The random source's next state, replayed independently of the program.
-std::uint32_t nextState(std::uint32_t s) {
-    return (s * 8121u + 28411u) % 134456u;
-}
-
-const MixedSolution example = mixedTwoByTwo(-4, 1, -1, -9);
-const MixedSolution subGame = mixedTwoByTwo(-7, 5, -5, -7);
-const MixedSolution rounded = mixedTwoByTwo(-5, -2, 2, -5);
+// The closed form's solutions worked out by hand: L = 1 / D, each numerator times L, the
+// value the row strategy's payoff against column 0, each product rounded to a double.
+// [[-4, 1], [-1, -9]]: D = -13, row (-8 L, -5 L), column (-10 L, -3 L), value -37/13.
+const Solution example{{0.6153846153846154, 0.38461538461538464},
+                       {0.7692307692307693, 0.23076923076923078},
+                       -2.8461538461538463};
+// [[-7, 5], [-5, -7]]: D = -14, row (1/7, 6/7), column (6/7, 1/7), value -37/7.
+const Solution subGame{{0.14285714285714285, 0.8571428571428571},
+                       {0.8571428571428571, 0.14285714285714285},
+                       -5.285714285714286};
+// [[-5, -2], [2, -5]]: D = -10 and L = -0.1 rounded, so row 0 is 7 L = 0.7000000000000001,
+// not 0.7, and the value -3.5000000000000004 + 0.6000000000000001 rounds to -2.9000000000000004.
+const Solution rounded{{0.7000000000000001, 0.30000000000000004},
+                       {0.30000000000000004, 0.7000000000000001},
+                       -2.9000000000000004};
 
 struct ExactCase {
     const char* what;
@@ -308,12 +298,6 @@ TEST(SolveMatrixGame, VeryVerbosePrintsEveryMatrix) {
     verbose = false;
 }
 
-namespace {
-std::string report(const char* text, int line) {
-    return std::string("Assertion failed: ") + text + ", file solvei, line " +
-           std::to_string(line) + "\n";
-}
-}  // namespace
 
 TEST(SolveMatrixGameDeathTest, InternalChecks) {
     double row[3] = {0, 0, 0}, col[3] = {0, 0, 0};
@@ -324,13 +308,13 @@ TEST(SolveMatrixGameDeathTest, InternalChecks) {
     const double* allInfinite[3] = {infinite, infinite, infinite};
     const auto aborts = testing::KilledBySignal(SIGABRT);
     EXPECT_EXIT(solveMatrixGame(0, 2, oneRow, row, col), aborts,
-                testing::Eq(report("na > 0 && nb > 0", 60)));
+                testing::Eq(checkReport("na > 0 && nb > 0", "solvei", 60)));
     EXPECT_EXIT(solveMatrixGame(1, 0, oneRow, row, col), aborts,
-                testing::Eq(report("na > 0 && nb > 0", 60)));
+                testing::Eq(checkReport("na > 0 && nb > 0", "solvei", 60)));
     EXPECT_EXIT(solveMatrixGame(1, 3, oneRow, row, col), aborts,
-                testing::Eq(report("fabs(m) < HUGE_VAL", 266)));
+                testing::Eq(checkReport("fabs(m) < HUGE_VAL", "solvei", 266)));
     EXPECT_EXIT(solveMatrixGame(3, 1, oneColumn, row, col), aborts,
-                testing::Eq(report("fabs(m) < HUGE_VAL", 266)));
+                testing::Eq(checkReport("fabs(m) < HUGE_VAL", "solvei", 266)));
     EXPECT_EXIT(solveMatrixGame(3, 3, allInfinite, row, col), aborts,
-                testing::Eq(report("vala - valb > -1e-9", 196)));
+                testing::Eq(checkReport("vala - valb > -1e-9", "solvei", 196)));
 }

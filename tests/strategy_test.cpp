@@ -1,4 +1,5 @@
 #include "strategy.h"
+#include "random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Helpers for the tests: a temporary directory, file access, and running the built program.
 #pragma once
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,10 +56,37 @@ std::string withoutTimes(const std::string& log);
 // An ascending hand of size distinct cards drawn from 1..13, as the engine deals them.
 std::vector<int> dealtHand(std::mt19937& g, int size);
 
-// The closed-form mixed solution of [[a, b], [c, d]] as the solver's rule states it:
-// L = 1 / D, each numerator times L, the value the row strategy's payoff against column 0.
-struct MixedSolution {
+// The random source's next state, worked out independently of the program.
+std::uint32_t nextState(std::uint32_t s);
+
+// A matrix game given row by row, and what the solver makes of it.
+using Rows = std::vector<std::vector<double>>;
+struct Solution {
     std::vector<double> row, col;
     double value;
 };
-MixedSolution mixedTwoByTwo(double a, double b, double c, double d);
+
+// Solves the game with the program's solver; the strategy arrays start out full of -1, so
+// an entry that the solver leaves unwritten shows.
+Solution solve(const Rows& rows);
+
+// The report of a failed internal check, as the program writes it.
+std::string checkReport(const char* text, const char* unit, int line);
+
+// The program's texts that several tests expect: the banner line that starts standard
+// error, the listing that follows "Strategy NAME is unknown.", and within it the payoff-matrix
+// players' three help lines.
+// (Inline, so that a test's own constants built from them are initialised after them.)
+inline const std::string bannerLine = "TARN 0.7 95/12/05\n";
+inline const std::string thinkHelp =
+    "t<0-2><0-1><0-1>: Think: play using approximate payoff matrix\n"
+    "  Not all combinations are valid; currently supporting\n"
+    "  t000, t001, t010, t100, t101, t200\n";
+inline const std::string helpListing =
+    "\n Valid strategies listed below:\n"
+    "random: play randomly\n"
+    "human: Play interactively\n"
+    "match: Match the stake as closely as possible\n"
+    "matchpN: Match the stake + N\n"
+    "matchmN: Match the stake - N\n" +
+    thinkHelp;

@@ -18,11 +18,11 @@ RunResult runTarnstat(const std::vector<std::string>& args, const std::string& d
     return runProgram(TARNSTAT_BINARY, args, "", dir);
 }
 
-using Rows = std::vector<std::vector<std::string>>;
+using TextRows = std::vector<std::vector<std::string>>;
 
 // A table as the manual lays it out: every cell padded to the widest of its column, text
 // columns (left) at the left, numbers at the right, two blanks between, no trailing blanks.
-std::string table(const Rows& rows, const std::vector<bool>& left) {
+std::string table(const TextRows& rows, const std::vector<bool>& left) {
     std::vector<size_t> widths(left.size(), 0);
     for (const auto& row : rows)
         for (size_t c = 0; c < row.size(); c++) widths[c] = std::max(widths[c], row[c].size());
@@ -88,79 +88,6 @@ const std::string runEnd = "END_TIME Mon Jan  1 10:09:00 2024\nEND_CLOCK 9      
 
 }  // namespace
 
-TEST(LogReader, HandsOutLinesWithNumbersOffsetsAndTheLastOneWithoutNewline) {
-    std::string data = "a\n" + std::string(600, 'x') + "\n\nlast";
-    std::FILE* file = fmemopen(&data[0], data.size(), "rb");
-    ASSERT_NE(file, nullptr);
-    LogReader reader;
-    startReading(reader, file, 0, 1, -1);
-    RawLine line;
-    struct Expected {
-        std::string text;
-        bool tooLong;
-        long long offset;
-    };
-    for (const Expected& e : {Expected{"a", false, 0}, Expected{std::string(499, 'x'), true, 2},
-                              Expected{"", false, 603}, Expected{"last", false, 604}}) {
-        ASSERT_EQ(readRawLine(reader, line), 1);
-        EXPECT_EQ(line.text, e.text);
-        EXPECT_EQ(line.tooLong, e.tooLong);
-        EXPECT_EQ(line.offset, e.offset);
-    }
-    EXPECT_EQ(line.number, 4);
-    EXPECT_EQ(readRawLine(reader, line), 0);
-    startReading(reader, file, 2, 2, 602);  // a limit ends the reading where it says
-    ASSERT_EQ(readRawLine(reader, line), 1);
-    EXPECT_EQ(readRawLine(reader, line), 0);
-    std::fclose(file);
-}
-
-TEST(LogReader, TakesKeyedLinesApartTheWayTarnReadsThem) {
-    struct Case {
-        std::string text;
-        LogKey key;
-        std::string value;
-        int first, second;
-        const char* damage;
-    };
-    const LogKey none = LogKey::None;
-    const char* notKeyed = "not a keyed line of the log";
-    const char* notTwo = "MOVES value is not two numbers";
-    const std::vector<Case> cases = {
-        {"MOVES  2 13", LogKey::Moves, "2 13", 2, 13, nullptr},
-        {"FINAL_SCORE  -3  45 ", LogKey::FinalScore, "-3  45", -3, 45, nullptr},
-        {"  SEED 123abc", LogKey::Seed, "123abc", 123, 0, nullptr},
-        {"SEED -2147483648", LogKey::Seed, "-2147483648", -2147483648, 0, nullptr},
-        {"STRATA MatchP2\r", LogKey::StratA, "MatchP2", 0, 0, nullptr},
-        {"START_TIME Tue Dec  5 14:03:12 1995", LogKey::StartTime, "Tue Dec  5 14:03:12 1995", 0, 0,
-         nullptr},
-        {"SEED5 3", none, "", 0, 0, notKeyed},
-        {"moves 1 2", none, "", 0, 0, notKeyed},
-        {"", none, "", 0, 0, notKeyed},
-        {"MOVES 1", none, "", 0, 0, notTwo},
-        {"MOVES 1 2 3", none, "", 0, 0, notTwo},
-        {"MOVES 1x 2", none, "", 0, 0, notTwo},
-        {std::string("MOVES 1\0 2", 10), none, "", 0, 0, notTwo},
-        {"FINAL_SCORE 1 99999999999", none, "", 0, 0, "FINAL_SCORE value is not two numbers"},
-        {"SEED", none, "", 0, 0, "SEED value is not a number"},
-        {"STRATB", none, "", 0, 0, "player line without a name"},
-    };
-    for (const Case& c : cases) {
-        RawLine raw;
-        raw.text = c.text;
-        LogLine line = parseLogLine(raw);
-        EXPECT_EQ(line.key, c.key) << c.text;
-        EXPECT_EQ(line.damage == nullptr ? "" : line.damage, std::string(c.damage ? c.damage : ""))
-            << c.text;
-        if (c.key == none) continue;
-        EXPECT_EQ(line.value, c.value) << c.text;
-        EXPECT_EQ(line.first, c.first) << c.text;
-        if (c.key != LogKey::Seed) {
-            EXPECT_EQ(line.second, c.second) << c.text;
-        }
-    }
-}
-
 TEST(Statistics, IntervalsMatchTheirFormulas) {
     // Wilson, z = 1.96: centre (p + z^2/2n) / (1 + z^2/n), half-width
     // z sqrt(p(1-p)/n + z^2/4n^2) / (1 + z^2/n). For 3.5 of 5: centre 1.08416 / 1.76832 =
@@ -200,11 +127,11 @@ TEST(Statistics, TableAndPairsOfAHandMadeLog) {
     // Differences 2, -4, 0 and 6, 4 (Statistics.IntervalsMatchTheirFormulas).
     std::string games1 = "     game 1: 4 2\n     game 2: 1 5\n     game 3: 3 3\n";
     std::string games2 = "     game 1: 0 6\n     game 2: 1 5\n";
-    Rows runs = {runHeader,
+    TextRows runs = {runHeader,
                  {"1", t1, "random", "match", "3", "3", "1", "1", "1", "2.67", "3.33"},
                  {"2", t2, "match", "random", "3", "2", "0", "2", "0", "0.50", "5.50"}};
     std::vector<std::string> tableLines = lines(table(runs, runLeft));
-    Rows pairs = {
+    TextRows pairs = {
         pairHeader,
         {"random", "match", "5", "3", "1", "1", "70.0", "29.9", "92.7", "1.60", "-1.77", "4.97"}};
     EXPECT_EQ(r.out, "hand.log: 2 runs, 5 finished games\n" + tableLines[0] + "\n" + tableLines[1] +

@@ -1,0 +1,52 @@
+// The game engine: the deal (shuffled, or typed in once with -cp) and one game of turns,
+// scored with tied stakes carried over, reported to an observer as typed events.
+#pragma once
+
+#include <cstdint>
+
+#include "base.h"
+
+class Strategy;
+
+// Sees the events of the games the engine plays: the log writer, replay and the league
+// runner are observers. Every operation does nothing unless overridden.
+class GameObserver {
+  public:
+    virtual ~GameObserver() = default;
+    // A game begins; state is the random source's state before its deal.
+    virtual void gameStarts(std::uint32_t state) { (void)state; }
+    // A turn has been scored: A's card and B's card.
+    virtual void moveMade(int cardA, int cardB) { (void)cardA, (void)cardB; }
+    // The game's last turn has been scored: A's and B's final scores.
+    virtual void gameEnds(int scoreA, int scoreB) { (void)scoreA, (void)scoreB; }
+};
+
+// Everything one game works on. The hands, the deck and cardsLeft are the engine's; players
+// see them only through chooseCard's read-only arguments. The preset deal is read once, at
+// the first game of a preset match, and copied into every later game.
+struct Game {
+    int size = Suitsize;
+    bool presetDeal = false;
+    bool presetToRead = true;
+    int presetFirst[Suitsize] = {}, presetOther[Suitsize] = {}, presetDeck[Suitsize] = {};
+    int handA[Suitsize] = {}, handB[Suitsize] = {}, deck[Suitsize] = {};
+    int cardsLeft = 0;
+    int scoreA = 0, scoreB = 0;
+};
+
+// How a game ended.
+enum class GameEnd {
+    Again,      // both players asked for another game
+    Stop,       // a player did not
+    Abandoned,  // input ended (preset deal or the interactive player); the game is unfinished
+};
+
+// Plays one game of game.size cards between a and b (a always asked first).
+GameEnd playGame(Game& game, Strategy* a, Strategy* b, GameObserver* observer);
+
+// Fills the preset deal as if it had been typed in (size values each), so no prompt follows.
+void loadPresetDeal(Game& game, const int* first, const int* other, const int* deck);
+
+// Reads size integers from the blank-, tab- or comma-separated tokens of one preset line
+// (changing the line). Returns 0, or the number of the first item missing or unreadable.
+int parsePresetLine(int size, char* line, int* values);

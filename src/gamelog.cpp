@@ -1,0 +1,395 @@
+#include "gamelog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "options.h"
+
+// ---------------------------------------------------------------- the format
+
+namespace {
+struct KeyName {
+    LogKey key;
+    const char* text;
+};
+const KeyName keyNames[] = {
+    {LogKey::StartTime, "START_TIME"}, {LogKey::StartClock, "START_CLOCK"},
+    {LogKey::StratA, "STRATA"},        {LogKey::StratB, "STRATB"},
+    {LogKey::Moves, "MOVES"},          {LogKey::FinalScore, "FINAL_SCORE"},
+    {LogKey::EndTime, "END_TIME"},     {LogKey::EndClock, "END_CLOCK"},
+    {LogKey::Seed, "SEED"},
+};
+}  // namespace
+
+const char* logKeyText(LogKey key) {
+    for (const KeyName& k : keyNames)
+        if (k.key == key) return k.text;
+    return "?";
+}
+
+// Appends value in decimal, right-aligned in at least width characters: printf's "%*ld".
+static void appendNumber(std::string& out, long value, int width) {
+    char digits[24];
+    int n = 0;
+    unsigned long magnitude = value < 0 ? 0ul - (unsigned long)value : (unsigned long)value;
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) digits[n++] = '-';
+    for (int pad = width - n; pad > 0; pad--) out += ' ';
+    while (n > 0) out += digits[--n];
+}
+
+// ---------------------------------------------------------------- reading
+
+void startReading(LogReader& reader, std::FILE* file, long long offset, long firstLine,
+                  long long limit) {
+    reader.fd = -1;
+    reader.file = file;
+    reader.limit = limit;
+    reader.filePosition = offset;
+    reader.lineNumber = firstLine - 1;
+    reader.failed = false;
+    reader.endsMidLine = false;
+    reader.begin = reader.end = 0;
+}
+
+// Reads up to want bytes into the buffer; the count, 0 at the end, -1 on an error.
+static long long readBlock(LogReader& reader, long long want) {
+    if (reader.file != nullptr) {
+        if (fseeko(reader.file, (off_t)reader.filePosition, SEEK_SET) != 0) return -1;
+        size_t got = std::fread(reader.buffer, 1, (size_t)want, reader.file);
+        return got > 0 ? (long long)got : std::ferror(reader.file) ? -1 : 0;
+    }
+    ssize_t got;
+    do {
+        got = read(reader.fd, reader.buffer, (size_t)want);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+// Reads the next block; false at the end or on an error.
+static bool refill(LogReader& reader) {
+    long long want = (long long)sizeof reader.buffer;
+    if (reader.limit >= 0) want = std::min(want, reader.limit - reader.filePosition);
+    if (want <= 0) return false;
+    long long got = readBlock(reader, want);
+    if (got <= 0) {
+        reader.failed = got < 0;
+        return false;
+    }
+    reader.begin = 0;
+    reader.end = (size_t)got;
+    reader.filePosition += got;
+    reader.endsMidLine = reader.buffer[got - 1] != '\n';
+    return true;
+}
+
+// Adds the next piece of a line that crosses blocks to the spill, within MaxLogLine.
+static void spillPiece(RawLine& line, const char* start, size_t length) {
+    size_t room = (size_t)MaxLogLine - line.spill.size();
+    if (length > room) line.tooLong = true;
+    line.spill.append(start, std::min(length, room));
+}
+
+int readRawLine(LogReader& reader, RawLine& line) {
+    line.tooLong = false;
+    line.offset = reader.filePosition - (long long)(reader.end - reader.begin);
+    bool any = false, spilled = false;
+    for (;;) {
+        if (reader.begin == reader.end && !refill(reader)) {
+            if (reader.failed) return -1;
+            if (!any) return 0;
+            break;
+        }
+        const char* start = reader.buffer + reader.begin;
+        size_t available = reader.end - reader.begin;
+        const char* newline = (const char*)std::memchr(start, '\n', available);
+        size_t length = newline != nullptr ? (size_t)(newline - start) : available;
+        reader.begin += length + (newline != nullptr ? 1 : 0);
+        if (newline != nullptr && !spilled) {  // the whole line stands in the buffer
+            line.text = start;
+            line.tooLong = length > (size_t)MaxLogLine;
+            line.length = std::min(length, (size_t)MaxLogLine);
+            line.number = ++reader.lineNumber;
+            return 1;
+        }
+        if (!spilled) line.spill.clear();
+        spilled = any = true;
+        spillPiece(line, start, length);
+        if (newline != nullptr) break;
+    }
+    line.text = line.spill.data();
+    line.length = line.spill.size();
+    line.number = ++reader.lineNumber;
+    return 1;
+}
+
+SeedLine readSeedLine(const char* text, size_t length, std::int32_t& seed) {
+    const char* nul = (const char*)std::memchr(text, '\0', length);
+    const char* end = nul != nullptr ? nul : text + length;
+    const char* p = text;
+    while (p < end && isSpace(*p)) p++;
+    if (end - p < 4 || std::memcmp(p, "SEED", 4) != 0) return SeedLine::NotSeed;
+    p += 4;
+    if (p < end && !isSpace(*p)) return SeedLine::NotSeed;
+    while (p < end && isSpace(*p)) p++;
+    if (end - p + 1 > SeedCapacity) return SeedLine::Bad;
+    char value[SeedCapacity];
+    std::memcpy(value, p, (size_t)(end - p));
+    value[end - p] = '\0';
+    int number;
+    if (!readDecimal(value, number)) return SeedLine::Bad;
+    seed = number;
+    return SeedLine::Good;
+}
+
+// Reads an optionally signed decimal int at p, moving p past it; false when there is none
+// or it does not fit.
+static bool readInt(const char*& p, const char* end, int& value) {
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    if (p == end || *p < '0' || *p > '9') return false;
+    long long magnitude = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; p++) {
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > (long long)INT32_MAX + 1) return false;
+    }
+    long long v = negative ? -magnitude : magnitude;
+    if (v > INT32_MAX) return false;
+    value = (int)v;
+    return true;
+}
+
+// Reads exactly two decimal ints separated by white space.
+static bool readTwoNumbers(const std::string& value, int& first, int& second) {
+    const char* p = value.data();
+    const char* end = p + value.size();
+    if (!readInt(p, end, first) || p == end || !isSpace(*p)) return false;
+    while (p < end && isSpace(*p)) p++;
+    return readInt(p, end, second) && p == end;
+}
+
+// Checks the value of a keyed line other than SEED; null when it is fine, else why the
+// line is skipped.
+static const char* checkValue(LogLine& line) {
+    switch (line.key) {
+        case LogKey::Moves:
+            return readTwoNumbers(line.value, line.first, line.second)
+                       ? nullptr
+                       : "MOVES value is not two numbers";
+        case LogKey::FinalScore:
+            return readTwoNumbers(line.value, line.first, line.second)
+                       ? nullptr
+                       : "FINAL_SCORE value is not two numbers";
+        case LogKey::StratA:
+        case LogKey::StratB:
+            return line.value.empty() ? "player line without a name" : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+// The value after the key at p, with its surrounding white space removed.
+static std::string trimmedValue(const char* p, const char* end) {
+    while (p < end && isSpace(*p)) p++;
+    while (end > p && isSpace(end[-1])) end--;
+    return std::string(p, (size_t)(end - p));
+}
+
+LogLine parseLogLine(const RawLine& raw) {
+    LogLine line;
+    if (raw.tooLong) {
+        line.damage = "line too long for a line of the log";
+        return line;
+    }
+    const char* text = raw.text;
+    const char* end = text + raw.length;
+    std::int32_t seed = 0;
+    switch (readSeedLine(text, raw.length, seed)) {
+        case SeedLine::Good:
+            line.key = LogKey::Seed;
+            line.first = seed;
+            break;
+        case SeedLine::Bad:
+            line.damage = "SEED value is not a number";
+            return line;
+        case SeedLine::NotSeed:
+            break;
+    }
+    const char* p = text;
+    while (p < end && isSpace(*p)) p++;
+    const char* keyEnd = p;
+    if (line.key == LogKey::Seed) {  // its text, as tarn's, ends at a NUL byte
+        const char* nul = (const char*)std::memchr(p, '\0', (size_t)(end - p));
+        line.value = trimmedValue(p + 4, nul != nullptr ? nul : end);
+        return line;
+    }
+    while (keyEnd < end && !isSpace(*keyEnd)) keyEnd++;
+    for (const KeyName& k : keyNames) {
+        if ((size_t)(keyEnd - p) == std::strlen(k.text) && std::memcmp(p, k.text, keyEnd - p) == 0) {
+            line.key = k.key;
+            break;
+        }
+    }
+    if (line.key == LogKey::None || line.key == LogKey::Seed) {
+        line.key = LogKey::None;
+        line.damage = "not a keyed line of the log";
+        return line;
+    }
+    line.value = trimmedValue(keyEnd, end);
+    line.damage = checkValue(line);
+    if (line.damage != nullptr) line.key = LogKey::None;
+    return line;
+}
+
+// Reads one line of at most MaxLogLine characters into line (terminated, newline dropped);
+// the rest of a longer line is read and dropped. Returns false when nothing could be read.
+static bool readLogLine(std::FILE* file, char (&line)[MaxLogLine + 1]) {
+    int length = 0, c;
+    bool any = false;
+    while ((c = std::getc(file)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (length < MaxLogLine) line[length++] = (char)c;
+    }
+    line[length] = '\0';
+    return any;
+}
+
+int readLogValue(std::FILE* file, const char* key, char* buffer, int capacity) {
+    if (file == nullptr) return -1;
+    while (isSpace(*key)) key++;
+    size_t keyLength = std::strlen(key);
+    char line[MaxLogLine + 1];
+    for (;;) {
+        if (!readLogLine(file, line)) {
+            std::clearerr(file);
+            return -1;
+        }
+        const char* p = line;
+        while (isSpace(*p)) p++;
+        if (std::strncmp(p, key, keyLength) != 0) continue;
+        p += keyLength;
+        if (*p != '\0' && !isSpace(*p)) continue;
+        while (isSpace(*p)) p++;
+        size_t valueLength = std::strlen(p);
+        if ((long)valueLength + 1 > capacity) return -2;
+        std::memcpy(buffer, p, valueLength + 1);
+        return (int)valueLength;
+    }
+}
+
+// ---------------------------------------------------------------- the run's log
+
+bool openLog(GameLog& log, const char* fileName) {
+    log.fd = open(fileName, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    log.writeFailed = false;
+    log.endsMidLine = false;
+    log.pending.clear();
+    return log.fd >= 0;
+}
+
+bool readLogSeed(GameLog& log, std::uint32_t& seed) {
+    if (log.fd < 0) return true;
+    LogReader* reader = new LogReader();  // its block is too large for the stack of a test
+    reader->fd = log.fd;
+    RawLine line;
+    bool ok = true;
+    while (ok && readRawLine(*reader, line) > 0) {
+        std::int32_t value = 0;
+        SeedLine kind = readSeedLine(line.text, line.length, value);
+        if (kind == SeedLine::Good) seed = (std::uint32_t)value;
+        ok = kind != SeedLine::Bad;
+    }
+    log.endsMidLine = reader->endsMidLine;
+    delete reader;
+    return ok;
+}
+
+void writeLogLine(GameLog& log, const char* key, const char* value) {
+    if (log.fd < 0) return;
+    size_t length = std::strlen(value);
+    log.pending += key;
+    log.pending += ' ';
+    log.pending.append(value, length);
+    if (length == 0 || value[length - 1] != '\n') log.pending += '\n';
+}
+
+bool flushLog(GameLog& log) {
+    const char* p = log.pending.data();
+    size_t left = log.pending.size();
+    while (left > 0 && log.fd >= 0) {
+        ssize_t n = write(log.fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            log.writeFailed = true;
+            break;
+        }
+        p += n;
+        left -= (size_t)n;
+    }
+    log.pending.clear();
+    return left == 0;
+}
+
+void GameLog::moveMade(int cardA, int cardB) {
+    if (fd < 0) return;
+    pending += "MOVES ";
+    appendNumber(pending, cardA, 2);
+    pending += ' ';
+    appendNumber(pending, cardB, 2);
+    pending += '\n';
+}
+
+void GameLog::gameEnds(int scoreA, int scoreB) {
+    if (fd < 0) return;
+    pending += "FINAL_SCORE ";
+    appendNumber(pending, scoreA, 3);
+    pending += ' ';
+    appendNumber(pending, scoreB, 3);
+    pending += '\n';
+    flushLog(*this);
+}
+
+// Adds a calendar-time line and a tick-count line, as at the start and end of a match.
+static void addTimeLines(GameLog& log, LogKey timeKey, LogKey clockKey, std::time_t now,
+                         std::uint32_t tickCount) {
+    const char* text = std::ctime(&now);
+    writeLogLine(log, logKeyText(timeKey), text != nullptr ? text : "?\n");
+    writeLogLine(log, logKeyText(clockKey),
+                 format("%ld %10.3f\n", (long)tickCount, tickCount * 0.01).c_str());
+}
+
+void writeStartLines(GameLog& log, std::time_t now, std::uint32_t tickCount, const char* nameA,
+                     const char* nameB) {
+    if (log.fd < 0) return;
+    if (log.endsMidLine) log.pending += '\n';
+    addTimeLines(log, LogKey::StartTime, LogKey::StartClock, now, tickCount);
+    writeLogLine(log, logKeyText(LogKey::StratA), nameA);
+    writeLogLine(log, logKeyText(LogKey::StratB), nameB);
+    flushLog(log);
+}
+
+void writeEndLines(GameLog& log, std::time_t now, std::uint32_t tickCount, std::uint32_t seed) {
+    if (log.fd < 0) return;
+    addTimeLines(log, LogKey::EndTime, LogKey::EndClock, now, tickCount);
+    std::string value;
+    appendNumber(value, (long)(std::int32_t)seed, 0);
+    writeLogLine(log, logKeyText(LogKey::Seed), value.c_str());
+    flushLog(log);
+}
+
+bool closeLog(GameLog& log) {
+    if (log.fd < 0) return true;
+    flushLog(log);
+    bool ok = !log.writeFailed;
+    if (close(log.fd) != 0) ok = false;
+    log.fd = -1;
+    return ok;
+}

@@ -1,0 +1,138 @@
+// The game log: its keys, line formats and limits, the one writer of its text (tarn's log
+// block), and the one reader (tarn's seed read-back and tarnstat alike).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "engine.h"
+
+// ---------------------------------------------------------------- the format
+
+// The keys of the log's lines, in the order a run writes them.
+enum class LogKey {
+    None,
+    StartTime,
+    StartClock,
+    StratA,
+    StratB,
+    Moves,
+    FinalScore,
+    EndTime,
+    EndClock,
+    Seed
+};
+
+// The key's text as it stands in the log ("START_TIME", ...); "?" for None.
+const char* logKeyText(LogKey key);
+
+// The longest line the readers keep, in characters; the rest of a longer line is dropped.
+constexpr int MaxLogLine = 499;
+// The room for a SEED value and its terminator: a value of 30 characters or more is refused.
+constexpr int SeedCapacity = 30;
+
+// ---------------------------------------------------------------- reading
+
+// Reads a log in blocks and hands out its lines, from a descriptor read where it stands
+// (tarn's read-back) or from a stream read at the reader's own offset (so several readers
+// may share one stream).
+struct LogReader {
+    int fd = -1;
+    std::FILE* file = nullptr;
+    long long limit = -1;        // bytes of the file to read, -1 for all of it
+    long long filePosition = 0;  // offset of the byte after the buffered ones
+    long lineNumber = 0;         // of the last line handed out, from 1
+    bool failed = false;         // a read error happened
+    bool endsMidLine = false;    // the last byte read was not a newline
+    size_t begin = 0, end = 0;   // the buffered bytes not yet handed out
+    char buffer[1 << 16];
+};
+
+// Starts reading a stream at a byte offset, the line there being line number firstLine,
+// for limit bytes of the file in all (-1: to its end).
+void startReading(LogReader& reader, std::FILE* file, long long offset, long firstLine,
+                  long long limit);
+
+// One raw line: its first MaxLogLine characters (without the newline), in the reader's
+// buffer or, when the line crossed a block, in spill. Valid until the next read.
+struct RawLine {
+    const char* text = nullptr;
+    size_t length = 0;
+    bool tooLong = false;  // more than MaxLogLine characters stood before the newline
+    long long offset = 0;  // of its first byte
+    long number = 0;
+    std::string spill;
+};
+
+// Returns 1 with the next line (a last line without newline included), 0 at the end,
+// -1 on a read error.
+int readRawLine(LogReader& reader, RawLine& line);
+
+// How tarn reads a line for its seed: the text ends at a NUL byte; after leading white space
+// the key SEED must be followed by white space or the end; the value after the blanks that
+// follow keeps its trailing white space and must fit in SeedCapacity with its terminator and
+// begin with a "%d"-style integer.
+enum class SeedLine { NotSeed, Bad, Good };
+SeedLine readSeedLine(const char* text, size_t length, std::int32_t& seed);
+
+// A line taken apart. key None means it is no line of the log; damage then says why.
+struct LogLine {
+    LogKey key = LogKey::None;
+    std::string value;          // after the key and its blanks, trailing white space removed
+    int first = 0, second = 0;  // the two numbers of MOVES and FINAL_SCORE; SEED's in first
+    const char* damage = nullptr;
+};
+
+// Classifies a line: key, blanks, value; SEED lines exactly as tarn's read-back sees them.
+LogLine parseLogLine(const RawLine& raw);
+
+// The straightforward read-back, one character at a time: finds the next line of file
+// that begins with key (after white space, followed by white space or the end) and copies
+// its value (after white space, trailing white space kept) into buffer. Returns the value's
+// length, -1 when no further line has the key (the file then stands at its end), -2 when
+// the value and its terminator do not fit in capacity characters. The fast scan of
+// readLogSeed is checked against it.
+int readLogValue(std::FILE* file, const char* key, char* buffer, int capacity);
+
+// ---------------------------------------------------------------- the run's log
+
+// The log file of a run, open for reading (the seed read-back) and appending. Its lines are
+// gathered and written in one write each: the start lines, each game's MOVES and
+// FINAL_SCORE lines when the game ends, and the end lines.
+struct GameLog : GameObserver {
+    int fd = -1;
+    bool writeFailed = false;  // a write since opening failed
+    bool endsMidLine = false;  // the file's last byte, when read back, was no newline
+    std::string pending;       // lines gathered and not yet written
+
+    void moveMade(int cardA, int cardB) override;
+    void gameEnds(int scoreA, int scoreB) override;
+};
+
+// Opens (or creates, mode 0644) the log for reading and appending; false when it can be
+// neither opened nor created.
+bool openLog(GameLog& log, const char* fileName);
+
+// Reads the open log's SEED lines from its start; the last one's value replaces seed. False
+// when a SEED value is too long or does not begin with an integer.
+bool readLogSeed(GameLog& log, std::uint32_t& seed);
+
+// Adds one line to the pending ones: the key, a blank, the value, and a newline unless the
+// value already ends in one. Nothing happens while the log is not open.
+void writeLogLine(GameLog& log, const char* key, const char* value);
+
+// Writes the pending lines in one write; false when it fails (writeFailed is then set).
+bool flushLog(GameLog& log);
+
+// The run's start lines (START_TIME, START_CLOCK, STRATA, STRATB), written at once; a log
+// whose last line was cut off gets its newline first.
+void writeStartLines(GameLog& log, std::time_t now, std::uint32_t tickCount, const char* nameA,
+                     const char* nameB);
+
+// What the game under way has, then the end lines (END_TIME, END_CLOCK, SEED), written at once.
+void writeEndLines(GameLog& log, std::time_t now, std::uint32_t tickCount, std::uint32_t seed);
+
+// Writes what is pending and closes the log; false when any write since opening failed.
+bool closeLog(GameLog& log);

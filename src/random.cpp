@@ -1,0 +1,12 @@
+#include "random.h"
+
+static std::uint32_t randomSeed = 0;
+
+std::uint32_t nextRandomState() {
+    randomSeed = (randomSeed * 8121u + 28411u) % RandomStates;
+    return randomSeed;
+}
+
+void setRandomSeed(std::uint32_t seed) { randomSeed = seed; }
+
+std::uint32_t getRandomSeed() { return randomSeed; }

@@ -1,0 +1,17 @@
+// The program's one random source, shared by the engine and every player: one unsigned
+// 32-bit state, process-wide (see base.h), advanced by every draw in the order draws happen.
+#pragma once
+
+#include <cstdint>
+
+// The number of states after the first draw: every draw leaves the state below it.
+constexpr std::uint32_t RandomStates = 134456;
+
+// Advances the state, ((state * 8121 + 28411) mod 2^32) mod 134456, and returns it.
+std::uint32_t nextRandomState();
+
+// Advances the state and returns state / 134456, in [0, 134455/134456].
+inline double uniformRandom() { return nextRandomState() / 134456.0; }
+
+void setRandomSeed(std::uint32_t seed);
+std::uint32_t getRandomSeed();

@@ -1,0 +1,347 @@
+#include "report.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base.h"
+#include "replay.h"
+#include "runs.h"
+
+// A number with a fixed count of decimals, never "-0.00".
+static std::string fixed(double value, int decimals) {
+    std::string text = format("%.*f", decimals, value);
+    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+    return text;
+}
+
+static std::string counted(long long n, const char* noun) {
+    return format("%lld %s%s", n, noun, n == 1 ? "" : "s");
+}
+
+// One line of a table: cells padded to the widths, text left-aligned, numbers right-aligned,
+// two blanks between columns, then the note (if any).
+static std::string tableLine(const std::string* cells, const int* widths, const bool* left,
+                             int columns, const std::string& note) {
+    std::string line;
+    for (int c = 0; c < columns; c++) {
+        if (c > 0) line += "  ";
+        std::string pad((size_t)std::max(0, widths[c] - (int)cells[c].size()), ' ');
+        line += left[c] ? cells[c] + pad : pad + cells[c];
+    }
+    if (!note.empty()) line += "  " + note;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line + "\n";
+}
+
+enum RunColumn {
+    RunNumber,
+    StartTime,
+    NameA,
+    NameB,
+    Cards,
+    Games,
+    WinsA,
+    WinsB,
+    Ties,
+    MeanA,
+    MeanB,
+    RunColumns
+};
+static const char* const runHeaders[RunColumns] = {
+    "run", "start", "A", "B", "cards", "games", "A wins", "B wins", "ties", "A mean", "B mean"};
+static const bool runLeft[RunColumns] = {false, true, true, true};
+
+static std::string mean(long long sum, long long count) {
+    return count > 0 ? fixed((double)sum / (double)count, 2) : "-";
+}
+
+static void runCells(const RunInfo& run, std::string cells[RunColumns]) {
+    cells[RunNumber] = format("%d", run.number);
+    cells[StartTime] = run.startTime;
+    cells[NameA] = run.nameA;
+    cells[NameB] = run.nameB;
+    cells[Cards] = run.cards > 0 ? format("%d", run.cards) : "-";
+    cells[Games] = format("%lld", run.games);
+    cells[WinsA] = format("%lld", run.winsA);
+    cells[WinsB] = format("%lld", run.winsB);
+    cells[Ties] = format("%lld", run.ties);
+    cells[MeanA] = mean(run.sumA, run.games);
+    cells[MeanB] = mean(run.sumB, run.games);
+}
+
+static std::string runNotes(const RunInfo& run) {
+    std::string notes;
+    if (!run.ended)
+        notes = "incomplete (no END lines)";
+    else if (run.movesInGame > 0)
+        notes = format("abandoned in game %lld", run.games + 1);
+    if (run.unevenGames > 0)
+        notes += (notes.empty() ? "" : "; ") + format("%lld %s of another length", run.unevenGames,
+                                                      run.unevenGames == 1 ? "game" : "games");
+    return notes;
+}
+
+// The run table of one file, fitted to its runs in the first pass.
+struct FileLayout {
+    int widths[RunColumns];
+    int gameWidth = 1, scoreWidth = 1;
+    bool anyNotes = false;
+    long long runs = 0, games = 0;
+};
+
+static void fitRun(FileLayout& layout, const RunInfo& run) {
+    std::string cells[RunColumns];
+    runCells(run, cells);
+    for (int c = 0; c < RunColumns; c++)
+        layout.widths[c] = std::max(layout.widths[c], (int)cells[c].size());
+    layout.anyNotes = layout.anyNotes || !runNotes(run).empty();
+    layout.runs++;
+    layout.games += run.games;
+    layout.gameWidth = std::max(layout.gameWidth, (int)format("%lld", run.games).size());
+}
+
+static void fitScores(FileLayout& layout, int a, int b) {
+    int widest = (int)std::max(format("%d", a).size(), format("%d", b).size());
+    layout.scoreWidth = std::max(layout.scoreWidth, widest);
+}
+
+// First pass: reports damaged lines (ten at most, then their count), fits the table and
+// adds the runs to the pairs. size receives the bytes read, the second pass's limit.
+static bool surveyLog(std::FILE* file, const char* name, FileLayout& layout, PairTable& pairs,
+                      long long& size, std::FILE* err) {
+    std::unique_ptr<LogScanner> s(new LogScanner());
+    startScanning(*s, file, 0, 1, -1);
+    long long damagedLines = 0;
+    for (;;) {
+        ScanEvent e = nextScanEvent(*s);
+        if (e == ScanEvent::End) break;
+        if (e == ScanEvent::ReadError) return false;
+        if (e == ScanEvent::Damage && ++damagedLines <= 10)
+            std::fprintf(err, "tarnstat: %s:%ld: %s\n", name, s->damageLine, s->damage.c_str());
+        if (e == ScanEvent::GameEnd) fitScores(layout, s->scoreA, s->scoreB);
+        if (e == ScanEvent::RunEnd) {
+            fitRun(layout, s->run);
+            addRunToPairs(pairs, s->run);
+        }
+    }
+    if (damagedLines > 10)
+        std::fprintf(err, "tarnstat: %s: %lld more damaged %s not shown\n", name, damagedLines - 10,
+                     damagedLines == 11 ? "line" : "lines");
+    size = s->reader.filePosition;
+    return true;
+}
+
+// Each final score of a run (-v), read again from its START_TIME line.
+static void printGames(std::FILE* file, long long size, const RunInfo& run,
+                       const FileLayout& layout, std::FILE* out) {
+    std::unique_ptr<LogScanner> s(new LogScanner());
+    startScanning(*s, file, run.startOffset, run.startLine, size);
+    int indent = layout.widths[RunNumber] + 2;
+    long long game = 0;
+    for (;;) {
+        ScanEvent e = nextScanEvent(*s);
+        if (e == ScanEvent::GameEnd)
+            std::fprintf(out, "%*sgame %*lld: %*d %*d\n", indent, "", layout.gameWidth, ++game,
+                         layout.scoreWidth, s->scoreA, layout.scoreWidth, s->scoreB);
+        else if (e != ScanEvent::Move && e != ScanEvent::Damage)
+            break;
+    }
+}
+
+static void printRun(std::FILE* file, long long size, const RunInfo& run, const FileLayout& layout,
+                     const StatOptions& options, StatTotals& totals, std::FILE* out) {
+    std::string cells[RunColumns];
+    runCells(run, cells);
+    std::fputs(tableLine(cells, layout.widths, runLeft, RunColumns, runNotes(run)).c_str(), out);
+    if (options.verbose) printGames(file, size, run, layout, out);
+    if (!options.verify) return;
+    ReplayResult result = replayRun(file, size, run);
+    std::fprintf(out, "%*s%s\n", layout.widths[RunNumber] + 2, "", result.text.c_str());
+    if (result.outcome == ReplayOutcome::Exact) totals.exact++;
+    if (result.outcome == ReplayOutcome::Unchecked) totals.unchecked++;
+    if (result.outcome == ReplayOutcome::Differs) {
+        totals.differing++;
+        totals.status = std::max(totals.status, 1);
+    }
+}
+
+// Second pass: the file's heading and table, each row printed when its run's end is read.
+static bool printLog(std::FILE* file, const char* name, long long size, const FileLayout& layout,
+                     const StatOptions& options, StatTotals& totals, std::FILE* out) {
+    if (layout.runs == 0) {
+        std::fprintf(out, "%s: no runs\n", name);
+        return true;
+    }
+    std::fprintf(out, "%s: %s, %s\n", name, counted(layout.runs, "run").c_str(),
+                 counted(layout.games, "finished game").c_str());
+    std::string headers[RunColumns];
+    for (int c = 0; c < RunColumns; c++) headers[c] = runHeaders[c];
+    std::fputs(
+        tableLine(headers, layout.widths, runLeft, RunColumns, layout.anyNotes ? "notes" : "")
+            .c_str(),
+        out);
+    std::unique_ptr<LogScanner> s(new LogScanner());
+    startScanning(*s, file, 0, 1, size);
+    for (;;) {
+        ScanEvent e = nextScanEvent(*s);
+        if (e == ScanEvent::End) return true;
+        if (e == ScanEvent::ReadError) return false;
+        if (e == ScanEvent::RunEnd) printRun(file, size, s->run, layout, options, totals, out);
+    }
+}
+
+bool reportLog(std::FILE* file, const char* name, const StatOptions& options, StatTotals& totals,
+               std::FILE* out, std::FILE* err) {
+    FileLayout layout;
+    for (int c = 0; c < RunColumns; c++) layout.widths[c] = (int)std::strlen(runHeaders[c]);
+    long long size = 0;
+    errno = 0;
+    if (surveyLog(file, name, layout, totals.pairs, size, err) &&
+        printLog(file, name, size, layout, options, totals, out))
+        return true;
+    std::fprintf(err, "tarnstat: cannot read %s: %s\n", name,
+                 errno != 0 ? std::strerror(errno) : "read error");
+    totals.status = 2;
+    return false;
+}
+
+// ---------------------------------------------------------------- pairs and histograms
+
+enum PairColumn {
+    First,
+    Second,
+    PairGames,
+    Wins,
+    PairTies,
+    Losses,
+    WinRate,
+    WinLow,
+    WinHigh,
+    MeanDiff,
+    DiffLow,
+    DiffHigh,
+    PairColumns
+};
+static const char* const pairHeaders[PairColumns] = {"first", "second",    "games", "wins",
+                                                     "ties",  "losses",    "win %", "low",
+                                                     "high",  "mean diff", "low",   "high"};
+static const bool pairLeft[PairColumns] = {true, true};
+
+static void pairCells(const PairSummary& p, std::string cells[PairColumns]) {
+    double score = (double)p.wins + 0.5 * (double)p.ties;
+    Interval rate = wilsonInterval(score, p.games);
+    Interval diff = meanInterval(p.differences);
+    bool spread = p.games >= 2;
+    cells[First] = p.first;
+    cells[Second] = p.second;
+    cells[PairGames] = format("%lld", p.games);
+    cells[Wins] = format("%lld", p.wins);
+    cells[PairTies] = format("%lld", p.ties);
+    cells[Losses] = format("%lld", p.losses);
+    cells[WinRate] = fixed(100 * score / (double)p.games, 1);
+    cells[WinLow] = fixed(100 * rate.low, 1);
+    cells[WinHigh] = fixed(100 * rate.high, 1);
+    cells[MeanDiff] = fixed(meanDifference(p.differences), 2);
+    cells[DiffLow] = spread ? fixed(diff.low, 2) : "-";
+    cells[DiffHigh] = spread ? fixed(diff.high, 2) : "-";
+}
+
+void printPairs(const PairTable& table, std::FILE* out) {
+    if (table.pairs.empty()) return;
+    std::vector<std::array<std::string, PairColumns>> rows(table.pairs.size() + 1);
+    for (int c = 0; c < PairColumns; c++) rows[0][c] = pairHeaders[c];
+    for (size_t i = 0; i < table.pairs.size(); i++) pairCells(table.pairs[i], rows[i + 1].data());
+    int widths[PairColumns] = {};
+    for (const auto& row : rows)
+        for (int c = 0; c < PairColumns; c++) widths[c] = std::max(widths[c], (int)row[c].size());
+    std::fputs(
+        "\nPairs, each seen from its first name's side, A-B and B-A runs together; a tie counts "
+        "as half a win.\n95% intervals: Wilson for the win rate, mean +- 1.96 s / sqrt(n) for "
+        "the point difference.\n",
+        out);
+    for (const auto& row : rows)
+        std::fputs(tableLine(row.data(), widths, pairLeft, PairColumns, "").c_str(), out);
+    for (const PairSummary& pair : table.pairs)
+        if (pair.games >= 20) printHistogram(pair, out);
+}
+
+struct Bucket {
+    std::string label;
+    long long count;
+};
+
+// Bucket k of a step: 0 alone, then 1..step, step+1..2*step, ... on either side.
+static int bucketOf(int difference, int step) {
+    if (difference > 0) return (difference + step - 1) / step;
+    if (difference < 0) return -((-difference + step - 1) / step);
+    return 0;
+}
+
+static std::string bucketLabel(int k, int step) {
+    if (k == 0) return "0";
+    int m = k < 0 ? -k : k;
+    int nearEnd = (m - 1) * step + 1, farEnd = std::min(m * step, MaxNormalDifference);
+    const char* sign = k < 0 ? "-" : "";
+    if (nearEnd == farEnd) return format("%s%d", sign, farEnd);
+    return k < 0 ? format("-%d..-%d", farEnd, nearEnd) : format("%d..%d", nearEnd, farEnd);
+}
+
+// The buckets from the lowest to the highest one used, in steps of 1, 2, 5 or 10 (the
+// smallest that needs at most ten a side), and the counts beyond a normal deal's range.
+static std::vector<Bucket> histogramBuckets(const Differences& d) {
+    int largest = 0, step = 1;
+    for (int i = 0; i <= 2 * MaxNormalDifference; i++)
+        if (d.exact[i] > 0) largest = std::max(largest, std::abs(i - MaxNormalDifference));
+    for (int s : {1, 2, 5, 10}) {
+        step = s;
+        if ((largest + s - 1) / s <= 10) break;
+    }
+    long long counts[21] = {};
+    int low = 10, high = -10;
+    for (int i = 0; i <= 2 * MaxNormalDifference; i++) {
+        if (d.exact[i] == 0) continue;
+        int k = bucketOf(i - MaxNormalDifference, step);
+        counts[k + 10] += d.exact[i];
+        low = std::min(low, k);
+        high = std::max(high, k);
+    }
+    std::vector<Bucket> buckets;
+    if (d.below > 0) buckets.push_back({format("below -%d", MaxNormalDifference), d.below});
+    for (int k = low; k <= high; k++) buckets.push_back({bucketLabel(k, step), counts[k + 10]});
+    if (d.above > 0) buckets.push_back({format("above %d", MaxNormalDifference), d.above});
+    return buckets;
+}
+
+void printHistogram(const PairSummary& pair, std::FILE* out) {
+    std::vector<Bucket> buckets = histogramBuckets(pair.differences);
+    long long most = 0;
+    int labelWidth = 0, countWidth = 0;
+    for (const Bucket& b : buckets) {
+        most = std::max(most, b.count);
+        labelWidth = std::max(labelWidth, (int)b.label.size());
+        countWidth = std::max(countWidth, (int)format("%lld", b.count).size());
+    }
+    std::fprintf(out, "\nPoint difference, %s minus %s, %s (60 marks for the largest bucket):\n",
+                 pair.first.c_str(), pair.second.c_str(), counted(pair.games, "game").c_str());
+    for (const Bucket& b : buckets) {
+        long long bar =
+            b.count == 0 ? 0 : std::max(1LL, std::llround(60.0 * (double)b.count / (double)most));
+        std::string line = format("%*s  %*lld", labelWidth, b.label.c_str(), countWidth, b.count);
+        if (bar > 0) line += "  " + std::string((size_t)bar, '#');
+        std::fprintf(out, "%s\n", line.c_str());
+    }
+}
+
+void printReplaySummary(const StatTotals& totals, std::FILE* out) {
+    int runs = totals.exact + totals.differing + totals.unchecked;
+    std::fprintf(out, "\nReplay: %d of %s %s exactly, %d %s, %d not checked\n", totals.exact,
+                 counted(runs, "run").c_str(), runs == 1 ? "replays" : "replay", totals.differing,
+                 totals.differing == 1 ? "differs" : "differ", totals.unchecked);
+}

@@ -1,0 +1,57 @@
+// tarnstat's view of a log: its runs (from one START_TIME line to the next) and their games,
+// read through the log's own reader.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "gamelog.h"
+#include "stats.h"
+
+// One run, from its START_TIME line to the next one or the end of the file.
+struct RunInfo {
+    int number = 0;  // within its file, from 1
+    long long startOffset = 0;
+    long startLine = 0;
+    std::string startTime, nameA, nameB;
+    bool hasNameA = false, hasNameB = false;
+    bool hasStartSeed = false;  // a SEED line stands before it in the file
+    std::int32_t startSeed = 0;
+    bool ended = false;  // END_TIME seen
+    bool hasEndSeed = false;
+    std::int32_t endSeed = 0;
+    int cards = 0;              // MOVES lines of its first finished game, 0 before one
+    int movesInGame = 0;        // of the game in progress
+    long long unevenGames = 0;  // finished games whose MOVES count is not cards
+    long long games = 0, winsA = 0, winsB = 0, ties = 0, sumA = 0, sumB = 0;
+    Differences differences;  // A's score minus B's
+};
+
+// What a scanner found next.
+enum class ScanEvent { Move, GameEnd, RunEnd, Damage, End, ReadError };
+
+// Splits a log into runs and games while reading it.
+struct LogScanner {
+    LogReader reader;
+    RawLine raw;
+    LogLine line;
+    bool held = false;   // raw holds a START_TIME line still to be taken up
+    bool inRun = false;  // a run has started and not yet been handed out
+    RunInfo run;
+    int runCount = 0;
+    bool hasSeed = false;  // the last SEED line so far
+    std::int32_t lastSeed = 0;
+    int moveA = 0, moveB = 0;    // of a Move
+    int scoreA = 0, scoreB = 0;  // of a GameEnd
+    long damageLine = 0;         // of a Damage
+    std::string damage;
+};
+
+// Starts at a byte offset (0, or a run's START_TIME line) that is line firstLine.
+void startScanning(LogScanner& scanner, std::FILE* file, long long offset, long firstLine,
+                   long long limit);
+
+// Reads on to the next event. RunEnd hands out scanner.run (once per run, at the next
+// START_TIME or at the end of the file); Damage gives a line to report and skip.
+ScanEvent nextScanEvent(LogScanner& scanner);
