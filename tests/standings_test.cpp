@@ -1,0 +1,316 @@
+// standings: a league's results, their merging, and the report in its three forms, checked
+// on a hand-made league whose figures are worked out below.
+#include "standings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a print function wrote, read back from a temporary stream.
+template <typename Print>
+std::string printed(Print print) {
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) return "(no temporary file)";
+    print(file);
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text += (char)c;
+    std::fclose(file);
+    return text;
+}
+
+std::string report(const League& league, ReportForm form) {
+    return printed([&](std::FILE* out) { printLeague(league, form, out); });
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// A table as the report lays it out: every cell padded to the widest of its column, the
+// columns marked left at the left, the others at the right, two blanks between, no trailing
+// blanks.
+std::string table(const Rows& rows, const std::vector<bool>& left) {
+    std::vector<size_t> widths(left.size(), 0);
+    for (const auto& row : rows)
+        for (size_t c = 0; c < row.size(); c++) widths[c] = std::max(widths[c], row[c].size());
+    std::string text;
+    for (const auto& row : rows) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); c++) {
+            std::string pad(widths[c] - row[c].size(), ' ');
+            line += (c > 0 ? "  " : "") + (left[c] ? row[c] + pad : pad + row[c]);
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text;
+}
+
+const std::vector<bool> standingsLeft = {false, true,  false, false, false,
+                                         false, false, false, false};
+const std::string legend =
+    "A game pair is one start state played from both seats; a win scores 1, a tie 1/2.\n";
+const std::string sampledLegend =
+    "Elo against the field, with its 95% interval over game pairs.\nLOS %: likelihood of "
+    "superiority over the next player below, from their own game pairs.\n";
+const std::string scoreHeading = "\nScore % of the row player against the column player:\n";
+const std::string diffHeading =
+    "\nMean point difference per game, row player minus column player:\n";
+
+// One game pair of the hand-made league: the two players (indexes) and both games' final
+// scores from the first named player's side.
+struct PlayedPair {
+    int a, b;
+    GameScore first, second;
+};
+
+// Players in their given order: random (0), match (1), t000 (2).
+//
+// t000 against match, from t000's side:  (60,31) (55,36): 2 points     differences 29, 19
+//                                        (50,41) (45,45): 3/2          9, 0
+//                                        (40,51) (52,39): 1            -11, 13
+//                                        (44,44) (38,53): 1/2          0, -15
+// t000 against random:                   (70,21) (66,25): 2            49, 41
+//                                        (58,33) (61,30): 2            25, 31
+//                                        (45,45) (47,44): 3/2          0, 3
+// match against random:                  (50,41) (48,43): 2            9, 5
+//                                        (45,45) (51,40): 3/2          0, 11
+//                                        (30,61) (35,56): 0            -31, -21
+const std::vector<PlayedPair> handMade = {
+    {2, 1, {60, 31}, {55, 36}}, {2, 1, {50, 41}, {45, 45}}, {2, 1, {40, 51}, {52, 39}},
+    {2, 1, {44, 44}, {38, 53}}, {2, 0, {70, 21}, {66, 25}}, {2, 0, {58, 33}, {61, 30}},
+    {2, 0, {45, 45}, {47, 44}}, {1, 0, {50, 41}, {48, 43}}, {1, 0, {45, 45}, {51, 40}},
+    {1, 0, {30, 61}, {35, 56}},
+};
+const std::vector<std::string> handMadePlayers = {"random", "match", "t000"};
+
+League leagueOf(const std::vector<std::string>& players, const std::vector<PlayedPair>& played,
+                bool enumerated = false) {
+    League league;
+    EXPECT_EQ(startLeague(league, players, 13), LeagueStatus::Ok);
+    for (const PlayedPair& p : played)
+        EXPECT_EQ(addGamePair(league, p.a, p.b, p.first, p.second, enumerated), LeagueStatus::Ok);
+    return league;
+}
+
+}  // namespace
+
+// The hand-made league's figures, per game pair x = points/2 of the pair:
+//
+// t000 against the field: pairs (half points) 4,3,2,1 and 4,4,3: counts {0,1,1,2,3}, 7 pairs,
+//   14 games, 9 wins 3 ties 2 losses, score 10.5, 75.0 %. Mean x 0.75, variance (0.25 +
+//   0.0625 + 0 + 3 * 0.0625) / 7 = 0.5/7, se = sqrt(0.5/49) = 0.1010153, interval 0.5520101
+//   .. 0.9479899: Elo -400 log10(1/3) = 190.8, low 36.3, high 504.3.
+// match: counts {2,1,1,2,1}, 14 games, 5 wins 3 ties 6 losses, score 6.5, 46.4 %. Mean
+//   6.5/14 = 0.4642857, variance 0.1326531, interval 0.1944710 .. 0.7341005: Elo -24.9, low
+//   -246.9, high 176.4.
+// random: counts {3,2,0,0,1}, 12 games, 2 wins 2 ties 8 losses, score 3.0, 25.0 %. Mean
+//   0.25, variance 0.125, interval below 0 (clamped to 1/48: -400 log10(47) = -668.8) ..
+//   0.5329016: Elo -190.8, low -668.8, high 22.9.
+// LOS t000 over match (4 pairs, 3/2 .. 2 points, m 1.25, v 0.3125): Phi(0.25 / sqrt(0.3125 /
+//   4)) = Phi(0.8944272) = 81.4 %; match over random (2, 3/2, 0 points: m 7/6, v 0.7222222):
+//   Phi((1/6) / 0.4906533) = Phi(0.3396831) = 63.3 %.
+// Score %: t000-match 5/8 = 62.5, t000-random 5.5/6 = 91.7, match-random 3.5/6 = 58.3.
+// Mean difference per game: t000-match 44/8 = 5.50, t000-random 149/6 = 24.83, match-random
+//   -27/6 = -4.50; per game against the field 193/14 = 13.79, -71/14 = -5.07, -122/12 =
+//   -10.17.
+TEST(Standings, TheHandMadeLeaguesReportIsItsFiguresInTheHouseLayout) {
+    League league = leagueOf(handMadePlayers, handMade);
+    std::string expected =
+        "League of 3 players, 13 cards: 10 game pairs, 20 games\n" + legend + sampledLegend + "\n" +
+        table({{"rank", "player", "games", "score", "score %", "Elo", "low", "high", "LOS %"},
+               {"1", "t000", "14", "10.5", "75.0", "190.8", "36.3", "504.3", "81.4"},
+               {"2", "match", "14", "6.5", "46.4", "-24.9", "-246.9", "176.4", "63.3"},
+               {"3", "random", "12", "3.0", "25.0", "-190.8", "-668.8", "22.9", "-"}},
+              standingsLeft) +
+        scoreHeading +
+        table({{"", "t000", "match", "random"},
+               {"t000", "", "62.5", "91.7"},
+               {"match", "37.5", "", "58.3"},
+               {"random", "8.3", "41.7", ""}},
+              {true, false, false, false}) +
+        diffHeading +
+        table({{"", "t000", "match", "random"},
+               {"t000", "", "5.50", "24.83"},
+               {"match", "-5.50", "", "-4.50"},
+               {"random", "-24.83", "4.50", ""}},
+              {true, false, false, false});
+    EXPECT_EQ(report(league, ReportForm::Text), expected);
+}
+
+// The machine-readable rows of the same league. Head to head, beyond the figures above:
+// t000-match counts {0,1,1,1,1}: Elo 88.7, interval 0.3510817 .. 0.8989183 (-106.7 ..
+// 379.6); t000-random {0,0,0,1,2}: 416.6, 0.7833056 .. above 1 (clamped at 1 - 1/24:
+// 544.7), LOS Phi(0.4166667 / 0.0680414) = 100.0; match-random {1,0,0,1,1}: 58.5,
+// 0.1024930 .. above 1 (-376.9 .. 544.7). Point differences per pair: t000-match 48, 9, 2,
+// -15 (sum 44, squares 2614): mean per pair 11, variance 2614/4 - 121 = 532.5, se 11.537981,
+// per game 5.50 -+ 11.307 = -5.81 .. 16.81; t000-random 90, 56, 3 (11245): 4.58 .. 45.09;
+// match-random 14, 11, -52 (3021): -21.72 .. 12.72; against the field t000 0.85 .. 26.72,
+// match -14.89 .. 4.74, random -27.90 .. 7.56.
+TEST(Standings, CsvHasOneRowPerPlayerAgainstTheFieldAndOnePerOpponent) {
+    League league = leagueOf(handMadePlayers, handMade);
+    std::string expected =
+        "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,"
+        "los_pct,mean_diff,diff_low,diff_high,exact\n"
+        "1,t000,,14,9,3,2,10.5,75.0,190.8,36.3,504.3,81.4,13.79,0.85,26.72,0\n"
+        "1,t000,match,8,4,2,2,5.0,62.5,88.7,-106.7,379.6,81.4,5.50,-5.81,16.81,0\n"
+        "1,t000,random,6,5,1,0,5.5,91.7,416.6,223.2,544.7,100.0,24.83,4.58,45.09,0\n"
+        "2,match,,14,5,3,6,6.5,46.4,-24.9,-246.9,176.4,63.3,-5.07,-14.89,4.74,0\n"
+        "2,match,t000,8,2,2,4,3.0,37.5,-88.7,-379.6,106.7,18.6,-5.50,-16.81,5.81,0\n"
+        "2,match,random,6,3,1,2,3.5,58.3,58.5,-376.9,544.7,63.3,-4.50,-21.72,12.72,0\n"
+        "3,random,,12,2,2,8,3.0,25.0,-190.8,-668.8,22.9,,-10.17,-27.90,7.56,0\n"
+        "3,random,t000,6,0,1,5,0.5,8.3,-416.6,-544.7,-223.2,0.0,-24.83,-45.09,-4.58,0\n"
+        "3,random,match,6,2,1,3,2.5,41.7,-58.5,-544.7,376.9,36.7,4.50,-12.72,21.72,0\n";
+    EXPECT_EQ(report(league, ReportForm::Csv), expected);
+}
+
+TEST(Standings, MergedShardsReportTheSameBytesInEveryOrder) {
+    League whole = leagueOf(handMadePlayers, handMade);
+    std::vector<League> shards;
+    for (size_t s = 0; s < 3; s++) {  // every third game pair to one shard
+        std::vector<PlayedPair> part;
+        for (size_t i = s; i < handMade.size(); i += 3) part.push_back(handMade[i]);
+        shards.push_back(leagueOf(handMadePlayers, part));
+    }
+    std::vector<int> order = {0, 1, 2};
+    do {
+        League merged = leagueOf(handMadePlayers, {});
+        for (int s : order) ASSERT_EQ(mergeLeague(merged, shards[s]), LeagueStatus::Ok);
+        for (ReportForm form : {ReportForm::Text, ReportForm::Csv, ReportForm::Json})
+            EXPECT_EQ(report(merged, form), report(whole, form))
+                << order[0] << order[1] << order[2];
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(Standings, MismatchedLeaguesAndBadPlayersAreStatusesThatChangeNothing) {
+    League base = leagueOf(handMadePlayers, handMade);
+    const std::string before = report(base, ReportForm::Csv);
+    struct Case {
+        std::vector<std::string> players;
+        int cards;
+        LeagueStatus status;
+    };
+    const std::vector<Case> merges = {
+        {{"match", "random", "t000"}, 13, LeagueStatus::OtherPlayers},
+        {{"random", "match"}, 13, LeagueStatus::OtherPlayers},
+        {{"random", "match", "t000", "t100"}, 13, LeagueStatus::OtherPlayers},
+        {handMadePlayers, 12, LeagueStatus::OtherCards},
+    };
+    for (const Case& c : merges) {
+        League other;
+        ASSERT_EQ(startLeague(other, c.players, c.cards), LeagueStatus::Ok);
+        ASSERT_EQ(addGamePair(other, 0, 1, {50, 41}, {50, 41}, false), LeagueStatus::Ok);
+        EXPECT_EQ(mergeLeague(base, other), c.status) << c.players.size() << " " << c.cards;
+        EXPECT_EQ(report(base, ReportForm::Csv), before);
+    }
+    for (const std::vector<std::string>& names :
+         std::vector<std::vector<std::string>>{{}, {"a", ""}, {"a", "b", "a"}}) {
+        League league;
+        EXPECT_EQ(startLeague(league, names, 13), LeagueStatus::BadPlayers) << names.size();
+    }
+    for (std::pair<int, int> p : {std::make_pair(1, 1), {0, 3}, {-1, 2}, {3, 0}})
+        EXPECT_EQ(addGamePair(base, p.first, p.second, {1, 0}, {1, 0}, false),
+                  LeagueStatus::BadPair);
+    EXPECT_EQ(report(base, ReportForm::Csv), before);
+}
+
+// Equal scores per game stand by name, whatever the totals; players without games come last.
+// zed and amy win a game each (1 point each of 2 games); zed and cat take 1 point of each of
+// their 2 pairs: zed 3 of 6, cat 2 of 4, amy 1 of 2 games, all 50 %. bob and dan play nothing.
+TEST(Standings, StandingsOrderIsScorePerGameThenName) {
+    League league = leagueOf(
+        {"zed", "dan", "amy", "cat", "bob"},
+        {{0, 2, {50, 40}, {40, 50}}, {0, 3, {45, 45}, {45, 45}}, {3, 0, {60, 30}, {30, 60}}});
+    std::vector<std::string> names;
+    for (const Standing& s : leagueStandings(league)) names.push_back(league.players[s.player]);
+    EXPECT_EQ(names, (std::vector<std::string>{"amy", "cat", "zed", "bob", "dan"}));
+    // Higher score per game stands above a larger total.
+    ASSERT_EQ(addGamePair(league, 1, 4, {50, 40}, {45, 45}, false), LeagueStatus::Ok);
+    names.clear();
+    for (const Standing& s : leagueStandings(league)) names.push_back(league.players[s.player]);
+    EXPECT_EQ(names, (std::vector<std::string>{"dan", "amy", "cat", "zed", "bob"}));
+}
+
+// Two players over one eight-pair shard played in the enumeration of every start state:
+// pairs WW WW WW WT WL TT TL LL from a's side (W 50-40, T 45-45, L 40-50), 8 wins 4 ties 4
+// losses, 10 of 16 points, differences summing to 40. 16807 copies make 8 * 16807 = 134456
+// pairs: 268912 games, 134456 wins, 67228 ties and losses, score 168070.0 (62.5 %), Elo
+// -400 log10(0.6) = 88.7, mean difference 2.50.
+League enumeratedLeague(long long copies) {
+    const std::vector<PlayedPair> shard = {{0, 1, {50, 40}, {50, 40}}, {0, 1, {50, 40}, {50, 40}},
+                                           {0, 1, {50, 40}, {50, 40}}, {0, 1, {50, 40}, {45, 45}},
+                                           {0, 1, {50, 40}, {40, 50}}, {0, 1, {45, 45}, {45, 45}},
+                                           {0, 1, {45, 45}, {40, 50}}, {0, 1, {40, 50}, {40, 50}}};
+    League one = leagueOf({"a", "b"}, shard, true);
+    League league = leagueOf({"a", "b"}, {});
+    for (long long i = 0; i < copies; i++) EXPECT_EQ(mergeLeague(league, one), LeagueStatus::Ok);
+    return league;
+}
+
+TEST(Standings, AnExactLeaguePrintsNoIntervalsAndSaysItIsExact) {
+    League league = enumeratedLeague(16807);
+    EXPECT_TRUE(leagueIsExact(league));
+    std::string expected =
+        "League of 2 players, 13 cards: 134456 game pairs, 268912 games\n" + legend +
+        "Elo against the field.\nEvery pair played all 134456 start states: the figures are "
+        "exact for this generator.\n\n" +
+        table({{"rank", "player", "games", "score", "score %", "Elo"},
+               {"1", "a", "268912", "168070.0", "62.5", "88.7"},
+               {"2", "b", "268912", "100842.0", "37.5", "-88.7"}},
+              standingsLeft) +
+        scoreHeading +
+        table({{"", "a", "b"}, {"a", "", "62.5"}, {"b", "37.5", ""}}, {true, false, false}) +
+        diffHeading +
+        table({{"", "a", "b"}, {"a", "", "2.50"}, {"b", "-2.50", ""}}, {true, false, false});
+    EXPECT_EQ(report(league, ReportForm::Text), expected);
+    EXPECT_EQ(report(league, ReportForm::Csv),
+              "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,"
+              "los_pct,mean_diff,diff_low,diff_high,exact\n"
+              "1,a,,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1\n"
+              "1,a,b,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1\n"
+              "2,b,,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1\n"
+              "2,b,a,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1\n");
+    // One shard short, or one twice over, is a sample again: intervals come back.
+    for (long long copies : {16806, 16808}) {
+        League sample = enumeratedLeague(copies);
+        EXPECT_FALSE(leagueIsExact(sample)) << copies;
+        EXPECT_NE(report(sample, ReportForm::Text).find(sampledLegend), std::string::npos);
+    }
+}
+
+// Names needing quotes, one game pair (so no interval or LOS), and the Json form: the same
+// columns, null where Csv is empty, exact as a boolean. The pair: 2-1 and 1-1 from the
+// first's side, 3/2 points: Elo -400 log10(1/3) = 190.8; differences 1 and 0.
+TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
+    League league = leagueOf({"a,\"x\"", "b\\y"}, {{1, 0, {1, 1}, {2, 1}}});
+    EXPECT_EQ(report(league, ReportForm::Csv),
+              "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,"
+              "los_pct,mean_diff,diff_low,diff_high,exact\n"
+              "1,b\\y,,2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0\n"
+              "1,b\\y,\"a,\"\"x\"\"\",2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0\n"
+              "2,\"a,\"\"x\"\"\",,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0\n"
+              "2,\"a,\"\"x\"\"\",b\\y,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0\n");
+    auto row = [](const std::string& rank, const std::string& player, const std::string& opponent,
+                  const std::string& figures) {
+        return "{\"rank\": " + rank + ", \"player\": " + player + ", \"opponent\": " + opponent +
+               ", " + figures + ", \"exact\": false}";
+    };
+    const std::string best =
+        "\"games\": 2, \"wins\": 1, \"ties\": 1, \"losses\": 0, \"score\": 1.5, \"score_pct\": "
+        "75.0, \"elo\": 190.8, \"elo_low\": null, \"elo_high\": null, \"los_pct\": null, "
+        "\"mean_diff\": 0.50, \"diff_low\": null, \"diff_high\": null";
+    const std::string worst =
+        "\"games\": 2, \"wins\": 0, \"ties\": 1, \"losses\": 1, \"score\": 0.5, \"score_pct\": "
+        "25.0, \"elo\": -190.8, \"elo_low\": null, \"elo_high\": null, \"los_pct\": null, "
+        "\"mean_diff\": -0.50, \"diff_low\": null, \"diff_high\": null";
+    const std::string a = "\"a,\\\"x\\\"\"", b = "\"b\\\\y\"";
+    EXPECT_EQ(report(league, ReportForm::Json),
+              "{\n  \"cards\": 13,\n  \"players\": [" + a + ", " + b +
+                  "],\n  \"game_pairs\": 1,\n  \"exact\": false,\n  \"rows\": [\n    " +
+                  row("1", b, "null", best) + ",\n    " + row("1", b, a, best) + ",\n    " +
+                  row("2", a, "null", worst) + ",\n    " + row("2", a, b, worst) + "\n  ]\n}\n");
+}
