@@ -13,32 +13,7 @@
 #include "base.h"
 #include "replay.h"
 #include "runs.h"
-
-// A number with a fixed count of decimals, never "-0.00".
-static std::string fixed(double value, int decimals) {
-    std::string text = format("%.*f", decimals, value);
-    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-    return text;
-}
-
-static std::string counted(long long n, const char* noun) {
-    return format("%lld %s%s", n, noun, n == 1 ? "" : "s");
-}
-
-// One line of a table: cells padded to the widths, text left-aligned, numbers right-aligned,
-// two blanks between columns, then the note (if any).
-static std::string tableLine(const std::string* cells, const int* widths, const bool* left,
-                             int columns, const std::string& note) {
-    std::string line;
-    for (int c = 0; c < columns; c++) {
-        if (c > 0) line += "  ";
-        std::string pad((size_t)std::max(0, widths[c] - (int)cells[c].size()), ' ');
-        line += left[c] ? cells[c] + pad : pad + cells[c];
-    }
-    if (!note.empty()) line += "  " + note;
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line + "\n";
-}
+#include "table.h"
 
 enum RunColumn {
     RunNumber,

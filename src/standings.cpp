@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "tarn.h"
+#include "base.h"
+#include "table.h"
 
 // ---------------------------------------------------------------- results
 
@@ -167,17 +168,6 @@ std::vector<Standing> leagueStandings(const League& league) {
 
 // ---------------------------------------------------------------- figures
 
-// A number with a fixed count of decimals, never "-0.0".
-static std::string fixed(double value, int decimals) {
-    std::string text = format("%.*f", decimals, value);
-    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-    return text;
-}
-
-static std::string counted(long long n, const char* noun) {
-    return format("%lld %s%s", n, noun, n == 1 ? "" : "s");
-}
-
 // The columns of the machine-readable rows; the text tables take theirs from them.
 enum Column {
     Rank,
@@ -280,20 +270,6 @@ static std::vector<Figures> leagueFigures(const League& league,
 }
 
 // ---------------------------------------------------------------- text
-
-// One line of a table: cells padded to the widths, text left-aligned, numbers right-aligned,
-// two blanks between columns, no trailing blanks.
-static std::string tableLine(const std::vector<std::string>& cells, const std::vector<int>& widths,
-                             const std::vector<bool>& left) {
-    std::string line;
-    for (size_t c = 0; c < cells.size(); c++) {
-        if (c > 0) line += "  ";
-        std::string pad((size_t)std::max(0, widths[c] - (int)cells[c].size()), ' ');
-        line += left[c] ? cells[c] + pad : pad + cells[c];
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line + "\n";
-}
 
 // Prints rows (the first the headers) with every column as wide as its widest cell.
 static void printTable(const std::vector<std::vector<std::string>>& rows,
