@@ -8,11 +8,11 @@ MAKEFLAGS += --no-print-directory
 
 .PHONY: configure build play test install bench clean
 
-configure:
-	@cmake --preset $(PRESET) >/dev/null
-
 build: configure
 	@cmake --build --preset $(PRESET)
+
+configure:
+	@cmake --preset $(PRESET) >/dev/null
 
 # Only the program: the tests and the benchmark are not needed to play.
 play: configure
