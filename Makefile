@@ -3,23 +3,34 @@ PRESET ?= dev
 ARGS ?=
 PREFIX ?= /usr/local
 BENCH_ARGS ?=
+# The build's own recursive makes would announce every directory they enter.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: build play test install bench clean
+.PHONY: configure build play test install bench clean
 
-build:
-	cmake --preset $(PRESET) >/dev/null
-	cmake --build --preset $(PRESET)
+build: configure
+	@cmake --build --preset $(PRESET)
 
-play: build
-	./build/$(PRESET)/tarn $(ARGS)
+configure:
+	@cmake --preset $(PRESET) >/dev/null
 
-test: build
+# Only the program: the tests and the benchmark are not needed to play.
+play: configure
+	@cmake --build --preset $(PRESET) --target tarn
+	@./build/$(PRESET)/tarn $(ARGS)
+
+# Installs what the tests need first when it is missing (scripts/deps).
+test:
+	@scripts/deps test
+	@$(MAKE) build
 	ctest --preset $(PRESET)
 
 install: build
 	cmake --install build/$(PRESET) --prefix $(PREFIX)
 
-bench: build
+bench:
+	@scripts/deps bench
+	@$(MAKE) build
 	./build/$(PRESET)/bench/tarn_bench $(BENCH_ARGS)
 
 clean:

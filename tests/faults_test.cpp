@@ -15,6 +15,7 @@
 
 
 TEST(LogFaults, RefusesALogItCannotOpenAndLeavesItAsItWas) {
+    if (std::string why = unprivilegedRunProblem(TARN_BINARY); !why.empty()) GTEST_SKIP() << why;
     TempDir dir;
     chmod(dir.path().c_str(), 0777);  // the unprivileged child may create files here
     mkdir(dir.file("adir").c_str(), 0755);

@@ -4,13 +4,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "solvei.h"
@@ -42,8 +45,110 @@ void writeFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
+namespace {
+
+const unsigned unprivilegedId = 65534;  // the user and group an unprivileged run takes
+
+// A copy of a program, mode 0755, in a fresh directory of mode 0755 under /tmp that any
+// user can reach; removed with its directory. path() is "" where it could not be made,
+// and why() then says what failed.
+class ProgramCopy {
+  public:
+    explicit ProgramCopy(const std::string& program);
+    ~ProgramCopy() {
+        if (!target.empty()) unlink(target.c_str());
+        if (!dir.empty()) rmdir(dir.c_str());
+    }
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+    const std::string& path() const { return copy; }
+    const std::string& why() const { return reason; }
+
+  private:
+    std::string dir, target, copy, reason;
+};
+
+ProgramCopy::ProgramCopy(const std::string& program) {
+    char pattern[] = "/tmp/tarn-run-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        reason = std::string("cannot make a directory under /tmp: ") + std::strerror(errno);
+        return;
+    }
+    dir = pattern;
+    target = dir + "/" + program.substr(program.rfind('/') + 1);
+    std::string content = readFile(program);
+    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+    size_t written = 0;
+    while (fd >= 0 && written < content.size()) {
+        ssize_t n = write(fd, content.data() + written, content.size() - written);
+        if (n <= 0) break;
+        written += (size_t)n;
+    }
+    bool ok = fd >= 0 && !content.empty() && written == content.size() && fchmod(fd, 0755) == 0;
+    if (fd >= 0 && close(fd) != 0) ok = false;
+    if (ok && chmod(dir.c_str(), 0755) == 0) {
+        copy = target;
+    } else {
+        reason = "cannot copy " + program + " to " + dir + ": " + std::strerror(errno);
+    }
+}
+
+// In the child: says on standard error what failed, with errno's text, and exits with code.
+[[noreturn]] void childFails(const std::string& what, int code) {
+    std::string message = "runProgram: " + what + ": " + std::strerror(errno) + "\n";
+    if (write(2, message.data(), message.size()) < 0) {
+    }
+    _exit(code);
+}
+
+// In the child, its standard streams already in place: applies the limits and runs program.
+[[noreturn]] void execChild(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& dir, const RunLimits& limits) {
+    if (chdir(dir.c_str()) != 0) childFails("cannot enter " + dir, 126);
+    setenv("TZ", "UTC", 1);
+    if (limits.fileSizeLimit > 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{(rlim_t)limits.fileSizeLimit, (rlim_t)limits.fileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) childFails("cannot limit the file size", 125);
+    }
+    if (limits.unprivileged && geteuid() == 0) {
+        if (setgid(unprivilegedId) != 0 || setuid(unprivilegedId) != 0)
+            childFails("cannot switch to uid " + std::to_string(unprivilegedId), 125);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    childFails("cannot run " + program + " as uid " + std::to_string(geteuid()), 127);
+}
+
+}  // namespace
+
+std::string unprivilegedRunProblem(const std::string& program) {
+    if (geteuid() != 0) return "";  // the child runs as this user, to whom permissions apply
+    ProgramCopy copy(program);
+    if (copy.path().empty()) return copy.why();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(unprivilegedId) != 0 || setuid(unprivilegedId) != 0) _exit(1);
+        _exit(access(copy.path().c_str(), X_OK) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return "cannot start a child process";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    std::string user = "uid " + std::to_string(unprivilegedId);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 1) return "cannot switch to " + user;
+    return user + " cannot run " + copy.path() + " (is /tmp mounted noexec?)";
+}
+
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::string& input, const std::string& dir, const RunLimits& limits) {
+    std::optional<ProgramCopy> copy;
+    if (limits.unprivileged && geteuid() == 0) {
+        copy.emplace(program);
+        if (copy->path().empty()) return {"", "runProgram: " + copy->why() + "\n", 125};
+    }
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
     pid_t pid = fork();
@@ -52,22 +157,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        setenv("TZ", "UTC", 1);
-        if (limits.fileSizeLimit > 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{(rlim_t)limits.fileSizeLimit, (rlim_t)limits.fileSizeLimit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
-        }
-        if (limits.unprivileged && geteuid() == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        execChild(copy ? copy->path() : program, args, dir, limits);
     }
     close(in[0]);
     close(out[1]);

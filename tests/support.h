@@ -29,13 +29,18 @@ struct RunResult {
     int status;       // exit status, or 128 + signal number
 };
 
-
 // Limits for the child: run as an unprivileged user when started as root (so file
 // permissions apply), and a file-size limit in bytes (0: none) with SIGXFSZ ignored.
+// The unprivileged child runs a copy of the program made under /tmp for the run, so that
+// a build tree the other user cannot reach (a home of mode 0700) does not matter.
 struct RunLimits {
     bool unprivileged = false;
     long fileSizeLimit = 0;
 };
+
+// Why an unprivileged run of program cannot work on this machine, "" when it can: the
+// reason a test that needs one is skipped for.
+std::string unprivilegedRunProblem(const std::string& program);
 
 // Runs the built program with the arguments in directory dir, feeding input on standard
 // input (closed after it). The environment gets TZ=UTC so log times are predictable.

@@ -354,6 +354,8 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
 }
 
 TEST(DamagedLogs, AnUnreadableLogIsNamedWithStatus2) {
+    if (std::string why = unprivilegedRunProblem(TARNSTAT_BINARY); !why.empty())
+        GTEST_SKIP() << why;
     TempDir dir;
     chmod(dir.path().c_str(), 0777);
     writeFile(dir.file("secret.log"), "SEED 1\n");
