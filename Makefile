@@ -1,5 +1,6 @@
 # Thin wrapper over the CMake presets: `make play` and `make test` are all a newcomer needs.
-PRESET ?= dev
+# CI builds the release preset; a newcomer the optimised one with debug information.
+PRESET ?= $(if $(CI),ci,dev)
 ARGS ?=
 PREFIX ?= /usr/local
 BENCH_ARGS ?=
