@@ -21,6 +21,27 @@ class GameObserver {
     virtual void gameEnds(int scoreA, int scoreB) { (void)scoreA, (void)scoreB; }
 };
 
+// Passes every event on to two observers, the first first; either may be null.
+class ObserverPair : public GameObserver {
+  public:
+    ObserverPair(GameObserver* first, GameObserver* second) : first(first), second(second) {}
+    void gameStarts(std::uint32_t state) override {
+        if (first != nullptr) first->gameStarts(state);
+        if (second != nullptr) second->gameStarts(state);
+    }
+    void moveMade(int cardA, int cardB) override {
+        if (first != nullptr) first->moveMade(cardA, cardB);
+        if (second != nullptr) second->moveMade(cardA, cardB);
+    }
+    void gameEnds(int scoreA, int scoreB) override {
+        if (first != nullptr) first->gameEnds(scoreA, scoreB);
+        if (second != nullptr) second->gameEnds(scoreA, scoreB);
+    }
+
+  private:
+    GameObserver *first, *second;
+};
+
 // Everything one game works on. The hands, the deck and cardsLeft are the engine's; players
 // see them only through chooseCard's read-only arguments. The preset deal is read once, at
 // the first game of a preset match, and copied into every later game.

@@ -32,7 +32,7 @@ static Strategy* resolveStrategy(const char* name) {
     }
     std::fprintf(stderr, "Strategy %s is unknown.\n", name);
     std::fputs("\n Valid strategies listed below:\n", stderr);
-    printStrategyHelp();
+    printStrategyHelp(stderr);
     std::exit(2);
 }
 

@@ -19,10 +19,10 @@ Strategy* MatchStrategyFactory::create(const char* name) {
     return new MatchStrategy(name, sign * ((unsigned char)name[6] - '0'));
 }
 
-void MatchStrategyFactory::printHelp() {
-    std::fputs("match: Match the stake as closely as possible\n", stderr);
-    std::fputs("matchpN: Match the stake + N\n", stderr);
-    std::fputs("matchmN: Match the stake - N\n", stderr);
+void MatchStrategyFactory::printHelp(std::FILE* out) {
+    std::fputs("match: Match the stake as closely as possible\n", out);
+    std::fputs("matchpN: Match the stake + N\n", out);
+    std::fputs("matchmN: Match the stake - N\n", out);
 }
 
 // The card nearest to stake + delta; an exact tie of distances is broken by one draw.

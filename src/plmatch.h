@@ -15,7 +15,7 @@ public:
 class MatchStrategyFactory : public StrategyFactory {
 public:
     Strategy* create(const char* name) override;
-    void printHelp() override;
+    void printHelp(std::FILE* out) override;
 };
 
 extern MatchStrategyFactory matchFactory;

@@ -32,7 +32,7 @@ Strategy* ThinkStrategyFactory::create(const char* name) {
 }
 
 // The pattern of the names (each digit up to the table's largest), then the names themselves.
-void ThinkStrategyFactory::printHelp() {
+void ThinkStrategyFactory::printHelp(std::FILE* out) {
     int lookahead = 0, estimate = 0, tieAward = 0;
     std::string names;
     for (const NamedVariant& v : thinkVariants) {
@@ -41,10 +41,10 @@ void ThinkStrategyFactory::printHelp() {
         tieAward = std::max(tieAward, (int)v.variant.tieAward);
         names += (names.empty() ? "" : ", ") + std::string(v.name);
     }
-    std::fprintf(stderr, "t<0-%d><0-%d><0-%d>: Think: play using approximate payoff matrix\n",
+    std::fprintf(out, "t<0-%d><0-%d><0-%d>: Think: play using approximate payoff matrix\n",
                  lookahead, estimate, tieAward);
-    std::fputs("  Not all combinations are valid; currently supporting\n", stderr);
-    std::fprintf(stderr, "  %s\n", names.c_str());
+    std::fputs("  Not all combinations are valid; currently supporting\n", out);
+    std::fprintf(out, "  %s\n", names.c_str());
 }
 
 // Solves the turn's game and samples the row strategy; the last card takes whatever

@@ -37,7 +37,7 @@ class ThinkStrategy : public Strategy {
 class ThinkStrategyFactory : public StrategyFactory {
   public:
     Strategy* create(const char* name) override;
-    void printHelp() override;
+    void printHelp(std::FILE* out) override;
 };
 
 extern ThinkStrategyFactory thinkFactory;

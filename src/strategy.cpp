@@ -22,7 +22,7 @@ Strategy* NamedStrategyFactory::create(const char* wanted) {
     return equalsIgnoreCase(wanted, name.c_str()) ? newStrategy(wanted) : nullptr;
 }
 
-void NamedStrategyFactory::printHelp() { std::fputs(helpText.c_str(), stderr); }
+void NamedStrategyFactory::printHelp(std::FILE* out) { std::fputs(helpText.c_str(), out); }
 
 StrategyFactory* const strategyRegistry[] = {&randomFactory, &humanFactory, &matchFactory,
                                              &thinkFactory};
@@ -47,6 +47,6 @@ Lookup findStrategy(const char* name, Strategy*& found) {
     return accepted == 1 ? Lookup::Found : Lookup::Unknown;
 }
 
-void printStrategyHelp() {
-    for (int i = 0; i < strategyRegistrySize; i++) strategyRegistry[i]->printHelp();
+void printStrategyHelp(std::FILE* out) {
+    for (int i = 0; i < strategyRegistrySize; i++) strategyRegistry[i]->printHelp(out);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdio>
 #include <string>
 
 // What chooseCard returns when the player can give no card (the interactive player's input
@@ -35,8 +36,9 @@ public:
     virtual ~StrategyFactory() = default;
     // A new player owned by the caller when the name is one of this factory's, else nullptr.
     virtual Strategy* create(const char* name) = 0;
-    // Writes this factory's help lines to standard error.
-    virtual void printHelp() = 0;
+    // Writes this factory's help lines to out (standard error in the listing that follows an
+    // unknown name, standard output for --help).
+    virtual void printHelp(std::FILE* out) = 0;
 };
 
 // Makes a player for exactly one name, matched whole and without regard to ASCII case.
@@ -46,7 +48,7 @@ public:
     NamedStrategyFactory(const char* name, Creator newStrategy, const char* helpText)
         : name(name), newStrategy(newStrategy), helpText(helpText) {}
     Strategy* create(const char* name) override;
-    void printHelp() override;
+    void printHelp(std::FILE* out) override;
 
 private:
     std::string name;
@@ -69,5 +71,5 @@ enum class Lookup { Found, Unknown, Ambiguous };
 // caller. Unknown: none did. Ambiguous: two or more did; found is null and nothing is kept.
 Lookup findStrategy(const char* name, Strategy*& found);
 
-// Writes every factory's help lines to standard error, in registry order.
-void printStrategyHelp();
+// Writes every factory's help lines to out, in registry order.
+void printStrategyHelp(std::FILE* out);

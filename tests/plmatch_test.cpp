@@ -31,7 +31,7 @@ TEST(MatchFactory, AcceptsMatchAndItsOffsetForms) {
 
 TEST(MatchFactory, PrintsThreeHelpLines) {
     testing::internal::CaptureStderr();
-    matchFactory.printHelp();
+    matchFactory.printHelp(stderr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "match: Match the stake as closely as possible\n"
               "matchpN: Match the stake + N\n"

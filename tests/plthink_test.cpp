@@ -88,7 +88,7 @@ TEST(ThinkStrategyFactory, AcceptsTheSixVariantsInAnyCase) {
 
 TEST(ThinkStrategyFactory, HelpIsThreeLines) {
     testing::internal::CaptureStderr();
-    thinkFactory.printHelp();
+    thinkFactory.printHelp(stderr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), thinkHelp);
 }
 

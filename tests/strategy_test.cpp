@@ -31,7 +31,7 @@ TEST(NamedFactory, ChecksItsCreatorOnEveryCall) {
 
 TEST(NamedFactory, PrintsItsHelpTextAsGiven) {
     testing::internal::CaptureStderr();
-    randomFactory.printHelp();
+    randomFactory.printHelp(stderr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "random: play randomly\n");
 }
 
