@@ -315,61 +315,6 @@ TEST(HumanStrategy, EndOfInputAtTheQuestionMeansNo) {
     EXPECT_EQ(withoutTimes(readFile(dir.file("tarn.log"))), expectedLog(games, false));
 }
 
-// The program with standard input and output on pipes that stay open, so that the test sees
-// only what the program has flushed while it waits for input.
-class LiveRun {
-  public:
-    LiveRun(const std::vector<std::string>& args, const std::string& dir) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) std::abort();
-        signal(SIGPIPE, SIG_IGN);
-        pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            dup2(open("/dev/null", O_WRONLY), 2);
-            for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-            std::vector<char*> argv{const_cast<char*>(TARN_BINARY)};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            if (chdir(dir.c_str()) == 0) execv(TARN_BINARY, argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        input = in[1];
-        output = out[0];
-    }
-    ~LiveRun() {
-        close(input);
-        close(output);
-        waitpid(pid, nullptr, 0);
-    }
-
-    void type(const std::string& text) {
-        if (write(input, text.data(), text.size()) != (ssize_t)text.size()) ADD_FAILURE();
-    }
-
-    // Standard output so far, once it is as long as expected or ten seconds have passed.
-    std::string outputWhenAsLongAs(const std::string& expected) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (seen.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
-            pollfd ready{output, POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0) continue;
-            char buffer[4096];
-            ssize_t n = read(output, buffer, sizeof buffer);
-            if (n <= 0) break;
-            seen.append(buffer, (size_t)n);
-        }
-        return seen;
-    }
-
-  private:
-    pid_t pid;
-    int input, output;
-    std::string seen;
-};
-
 TEST(HumanStrategy, EverythingWrittenIsVisibleWhileItWaitsForInput) {
     setRandomSeed(12345);
     std::vector<Turn> turns = playMatchGame(3, {1, 2, 3});
@@ -379,20 +324,20 @@ TEST(HumanStrategy, EverythingWrittenIsVisibleWhileItWaitsForInput) {
     const std::string nextAttempt = pos(18, 19) + clearLine;
     std::string expected = fixedParts() + turnRows(turns[0]) + nextAttempt;
     EXPECT_EQ(run.outputWhenAsLongAs(expected), expected);
-    run.type("5\n");
+    EXPECT_TRUE(run.type("5\n"));
     expected += pos(24, 1) + clearLine + "You don't have card 5" + nextAttempt;
     EXPECT_EQ(run.outputWhenAsLongAs(expected), expected);
-    run.type("1\n");
+    EXPECT_TRUE(run.type("1\n"));
     expected += pos(24, 1) + clearLine + outcomeRows(turns[0]) + turnRows(turns[1]) + nextAttempt;
     EXPECT_EQ(run.outputWhenAsLongAs(expected), expected);
-    run.type("2\n");
+    EXPECT_TRUE(run.type("2\n"));
     expected +=
         pos(24, 1) + clearLine + outcomeRows(turns[1]) + turnRows(turns[2]) + lastTurnRow(turns[2]);
     EXPECT_EQ(run.outputWhenAsLongAs(expected), expected);
-    run.type("\n");
+    EXPECT_TRUE(run.type("\n"));
     expected += outcomeRows(turns[2]) + finalScreen(turns[2].myScore, turns[2].otherScore);
     EXPECT_EQ(run.outputWhenAsLongAs(expected), expected);
-    run.type("n\n");
+    EXPECT_TRUE(run.type("n\n"));
 }
 
 // ---------------------------------------------------------------- on a real terminal

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +207,47 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 RunResult runTarn(const std::vector<std::string>& args, const std::string& input,
                   const std::string& dir, const RunLimits& limits) {
     return runProgram(TARN_BINARY, args, input, dir, limits);
+}
+
+LiveRun::LiveRun(const std::vector<std::string>& args, const std::string& dir) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) std::abort();
+    signal(SIGPIPE, SIG_IGN);
+    pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(open("/dev/null", O_WRONLY), 2);
+        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+        execChild(TARN_BINARY, args, dir, RunLimits());
+    }
+    close(in[0]);
+    close(out[1]);
+    input = in[1];
+    output = out[0];
+}
+
+LiveRun::~LiveRun() {
+    close(input);
+    close(output);
+    waitpid(pid, nullptr, 0);
+}
+
+bool LiveRun::type(const std::string& text) {
+    return write(input, text.data(), text.size()) == (ssize_t)text.size();
+}
+
+std::string LiveRun::outputWhenAsLongAs(const std::string& expected) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seen.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{output, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) continue;
+        char buffer[4096];
+        ssize_t n = read(output, buffer, sizeof buffer);
+        if (n <= 0) break;
+        seen.append(buffer, (size_t)n);
+    }
+    return seen;
 }
 
 std::vector<std::string> logValues(const std::string& log, const std::string& key) {

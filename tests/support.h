@@ -52,6 +52,27 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
                      const std::string& input, const std::string& dir,
                      const RunLimits& limits = RunLimits());
 
+// The built program with standard input and output on pipes that stay open (standard error
+// goes to /dev/null), so that a test sees only what the program has flushed while it waits
+// for input. The destructor closes both pipes and waits for the program.
+class LiveRun {
+  public:
+    LiveRun(const std::vector<std::string>& args, const std::string& dir);
+    ~LiveRun();
+    LiveRun(const LiveRun&) = delete;
+    LiveRun& operator=(const LiveRun&) = delete;
+
+    // Writes text to the program's standard input; false when it cannot all be written.
+    bool type(const std::string& text);
+
+    // Standard output so far, once it is as long as expected or ten seconds have passed.
+    std::string outputWhenAsLongAs(const std::string& expected);
+
+  private:
+    int pid, input, output;
+    std::string seen;
+};
+
 // The log's lines with the given key, values only, in file order.
 std::vector<std::string> logValues(const std::string& log, const std::string& key);
 
