@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <climits>
+#include <cstring>
 
 char* nextOption(OptionScanner& scanner, int& argc, char** argv) {
     for (int i = scanner.argn; i < argc; i++) {
@@ -100,4 +101,27 @@ int applyOption(RunSettings& settings, const char* word, std::string& message) {
             message = format("Unknown option %s\n", word);
             return 1;
     }
+}
+
+InfoWord infoWord(const char* word) {
+    if (std::strcmp(word, "--help") == 0) return InfoWord::Help;
+    if (std::strcmp(word, "--version") == 0) return InfoWord::Version;
+    return InfoWord::None;
+}
+
+void printUsage(std::FILE* out) {
+    std::fputs(
+        "usage: tarn [options] [PLAYER_A [PLAYER_B]]\n"
+        "Plays PLAYER_A (default t000) against PLAYER_B (default human) and logs every game.\n"
+        "Options stand anywhere on the line, each value in the same word as its letter:\n"
+        "  -cN        N cards in each hand, 1 to 13 (default 13)\n"
+        "  -cpN       as -cN, with both hands and the stake deck typed in at the first game\n"
+        "  -lNAME     the log file (default tarn.log); -l alone: A_B, or A_B_N with -cN\n"
+        "  -nN        play N games (default: as long as a person wants, else one)\n"
+        "  -tS        play games until S seconds have passed (checked between games)\n"
+        "  -v         print the payoff-matrix players' mixed strategies every turn\n"
+        "  -vv        print every matrix they solve, too\n"
+        "  --help     print this help and exit\n"
+        "  --version  print the version and exit\n",
+        out);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "base.h"
@@ -36,3 +37,10 @@ bool readDecimal(const char* text, int& value);
 // Applies one option word to the settings (and to the process-wide verbosity flags).
 // Returns 0, or the exit status with the message to report.
 int applyOption(RunSettings& settings, const char* word, std::string& message);
+
+// The two whole words besides the option letters: --help and --version.
+enum class InfoWord { None, Help, Version };
+InfoWord infoWord(const char* word);
+
+// The usage line and a line on every option, for --help.
+void printUsage(std::FILE* out);
