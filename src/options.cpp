@@ -42,7 +42,7 @@ bool readDecimal(const char* text, int& value) {
 }
 
 double uniformRandom() {
-    randomSeed = (randomSeed * 8121u + 28411u) % 134456u;
+    randomSeed = randomStateAfter(randomSeed);
     return randomSeed / 134456.0;
 }
 

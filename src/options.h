@@ -24,5 +24,12 @@ bool readDecimal(const char* text, int& value);
 
 // The shared random source: one unsigned 32-bit state, draws in [0, 134455/134456].
 double uniformRandom();
+// The state that follows `state` in the random source, as uniformRandom steps it: below
+// 134456 whatever `state` is. uniformRandom() is randomSeed = randomStateAfter(randomSeed),
+// returning randomSeed / 134456.0; a caller that draws many numbers in a row may step a copy
+// of the state and store it back with setRandomSeed.
+inline std::uint32_t randomStateAfter(std::uint32_t state) {
+    return (state * 8121u + 28411u) % 134456u;
+}
 void setRandomSeed(std::uint32_t seed);
 std::uint32_t getRandomSeed();
