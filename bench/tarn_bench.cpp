@@ -115,26 +115,29 @@ Matrix variantMatrix(const Position& p, const ThinkStrategy& s) {
 
 }  // namespace
 
-// solveMatrixGame on the 13 x 13 matrix that `name` builds at the opening, from the random
-// state of that turn. Counters: the value and the number of tie-break draws.
-static void solveOpening(benchmark::State& state, const char* name) {
+// The fast solver and the reference it is checked against; both give the same results.
+using Solver = double (*)(int, int, const double* const*, double*, double*);
+
+// `solve` on the 13 x 13 matrix that `name` builds at the opening, from the random state of
+// that turn. Counters: the value and the number of tie-break draws.
+static void solveOpening(benchmark::State& state, const char* name, Solver solve) {
     const Position& p = realPosition(13);
     Matrix m = variantMatrix(p, *makeThink(name));
     std::vector<double> row(13), col(13);
     double value = 0;
     for (auto _ : state) {
         setRandomSeed(p.seed);
-        value = solveMatrixGame(13, 13, m.rows.data(), row.data(), col.data());
+        value = solve(13, 13, m.rows.data(), row.data(), col.data());
         benchmark::DoNotOptimize(value);
     }
     state.counters["value"] = value;
     state.counters["draws"] = drawsBetween(p.seed, getRandomSeed());
 }
 
-// solveMatrixGame on the opening matrices of the run's first 64 games, each from the random
-// state of its turn: one iteration solves all 64. Counters: value and draws, summed over
-// the 64 solves.
-static void solveOpenings(benchmark::State& state, const char* name) {
+// `solve` on the opening matrices of the run's first 64 games, each from the random state of
+// its turn: one iteration solves all 64. Counters: value and draws, summed over the 64
+// solves.
+static void solveOpenings(benchmark::State& state, const char* name, Solver solve) {
     const std::vector<Position>& openings = recordedRun().openings;
     std::vector<Matrix> matrices;
     for (const Position& p : openings) matrices.push_back(variantMatrix(p, *makeThink(name)));
@@ -142,12 +145,12 @@ static void solveOpenings(benchmark::State& state, const char* name) {
     for (auto _ : state)
         for (size_t k = 0; k < openings.size(); k++) {
             setRandomSeed(openings[k].seed);
-            solveMatrixGame(13, 13, matrices[k].rows.data(), row.data(), col.data());
+            solve(13, 13, matrices[k].rows.data(), row.data(), col.data());
         }
     double values = 0, draws = 0;  // one more pass, untimed, for the counters
     for (size_t k = 0; k < openings.size(); k++) {
         setRandomSeed(openings[k].seed);
-        values += solveMatrixGame(13, 13, matrices[k].rows.data(), row.data(), col.data());
+        values += solve(13, 13, matrices[k].rows.data(), row.data(), col.data());
         draws += drawsBetween(openings[k].seed, getRandomSeed());
     }
     state.counters["value"] = values;
@@ -258,8 +261,8 @@ class TargetReporter : public benchmark::ConsoleReporter {
     std::set<std::string> medians;
 };
 
-// Prints the 13-card targets: each turn against the solve of its own matrix, and the
-// fast builds against the reference.
+// Prints the 13-card targets: each turn against the solve of its own matrix, the fast solver
+// and the fast builds against their references.
 void printTargets(const TargetReporter& r) {
     std::printf("\nAt 13 cards, chooseCard / solveMatrixGame of the same matrix:\n");
     const std::pair<const char*, double> limits[] = {{"t000", 1.3}, {"t001", 1.3}, {"t010", 2.0}};
@@ -270,6 +273,17 @@ void printTargets(const TargetReporter& r) {
             if (x > 0)
                 std::printf("  %s%-13s %5.2f  (target at most %.1f: %s)\n", l.first, sample, x,
                             l.second, x <= l.second ? "met" : "MISSED");
+        }
+    std::printf("Reference solve / fast solve:\n");
+    for (const char* sample : {"/13", "/13/openings"})
+        for (const char* name : {"t000", "t001", "t010"}) {
+            std::string tail = name + std::string(sample);
+            double x = r.ratio("solveMatrixGameReference/" + tail, "solveMatrixGame/" + tail);
+            if (x > 0 && std::string(sample) == "/13")
+                std::printf("  %-17s %5.2f x\n", tail.c_str(), x);
+            else if (x > 0)
+                std::printf("  %-17s %5.2f x  (target at least 1.4: %s)\n", tail.c_str(), x,
+                            x >= 1.4 ? "met" : "MISSED");
         }
     std::printf("Reference build / fast build:\n");
     for (const char* size : {"/13", "/8"})
@@ -291,10 +305,15 @@ static void add(const std::string& name, Args&&... args) {
 // Registers every benchmark, runs those the command line selects, and prints the target
 // summary after them.
 int main(int argc, char** argv) {
-    for (const char* name : {"t000", "t001", "t010"}) {
-        add(std::string("solveMatrixGame/") + name + "/13", solveOpening, name);
-        add(std::string("solveMatrixGame/") + name + "/13/openings", solveOpenings, name);
-    }
+    const std::pair<const char*, Solver> solvers[] = {
+        {"solveMatrixGame/", solveMatrixGame},
+        {"solveMatrixGameReference/", solveMatrixGameReference}};
+    for (const char* name : {"t000", "t001", "t010"})
+        for (const auto& solver : solvers) {
+            add(solver.first + std::string(name) + "/13", solveOpening, name, solver.second);
+            add(solver.first + std::string(name) + "/13/openings", solveOpenings, name,
+                solver.second);
+        }
     for (int v = 0; v < thinkVariantCount; v++)
         for (int size : recordedSizes) {
             const char* name = thinkVariants[v].name;

@@ -3,7 +3,7 @@
 static std::uint32_t randomSeed = 0;
 
 std::uint32_t nextRandomState() {
-    randomSeed = (randomSeed * 8121u + 28411u) % RandomStates;
+    randomSeed = randomStateAfter(randomSeed);
     return randomSeed;
 }
 

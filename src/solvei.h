@@ -5,6 +5,14 @@
 // loss) for row i against column j. Writes the row player's mixed strategy (na
 // probabilities) and the column player's (nb probabilities), and returns the value for the
 // row player. One row or one column: a pure best response; 2 x 2: closed form; any other
-// shape: fictitious play, approximate, with random tie-breaks. The matrix is only read.
+// shape: fictitious play, approximate, with random tie-breaks. The matrix is only read; the
+// strategy arrays must not overlap it. Squares of 3 to 13 take fixed-size code, every other
+// shape solveMatrixGameReference; the results, the draws and the checks are the same bit for
+// bit.
 double solveMatrixGame(int na, int nb, const double* const* matrix, double* rowStrategy,
                        double* colStrategy);
+
+// The same solver written straight from its rules, one code path for every shape. Kept as
+// the reference that the fast one is checked and timed against.
+double solveMatrixGameReference(int na, int nb, const double* const* matrix, double* rowStrategy,
+                                double* colStrategy);
