@@ -1,8 +1,10 @@
-// Matrix games of every shape up to 13 x 13 with finite entries: no internal check fails and
-// both strategies come back as probability distributions.
+// Matrix games of every shape up to 13 x 13 with finite entries: no internal check fails,
+// both strategies come back as probability distributions, and the fast solver's result and
+// draws are the reference solver's, byte for byte.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "base.h"
 #include "random.h"
@@ -38,5 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (!std::isfinite(value)) std::abort();
     checkDistribution(na, rowStrategy);
     checkDistribution(nb, colStrategy);
+    // The fast solver gives the reference's bytes: value, strategies and the random state.
+    std::uint32_t after = getRandomSeed();
+    double referenceRow[Suitsize], referenceCol[Suitsize];
+    setRandomSeed(data[2]);
+    double reference = solveMatrixGameReference(na, nb, rows, referenceRow, referenceCol);
+    if (std::memcmp(&value, &reference, sizeof value) != 0 || getRandomSeed() != after ||
+        std::memcmp(rowStrategy, referenceRow, sizeof(double) * (size_t)na) != 0 ||
+        std::memcmp(colStrategy, referenceCol, sizeof(double) * (size_t)nb) != 0)
+        std::abort();
     return 0;
 }
