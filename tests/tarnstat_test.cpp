@@ -6,10 +6,15 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine.h"
+#include "random.h"
+#include "strategy.h"
 #include "support.h"
 
 namespace {
@@ -39,19 +44,21 @@ std::string table(const TextRows& rows, const std::vector<bool>& left) {
     return text;
 }
 
-const std::vector<bool> runLeft = {false, true,  true,  true,  false, false,
+const std::vector<bool> runLeft = {false, true,  true,  true,  false, false, false,
                                    false, false, false, false, false, true};
-const std::vector<std::string> runHeader = {"run",    "start",  "A",    "B",      "cards", "games",
-                                            "A wins", "B wins", "ties", "A mean", "B mean"};
-const std::vector<bool> pairLeft = {true,  true,  false, false, false, false,
-                                    false, false, false, false, false, false};
-const std::vector<std::string> pairHeader = {"first", "second",    "games", "wins",
-                                             "ties",  "losses",    "win %", "low",
-                                             "high",  "mean diff", "low",   "high"};
+const std::vector<std::string> runHeader = {"run",    "start", "A",        "B",
+                                            "cards",  "games", "distinct", "A wins",
+                                            "B wins", "ties",  "A mean",   "B mean"};
+const std::vector<bool> pairLeft = {true,  true,  false, false, false, false, false,
+                                    false, false, false, false, false, false, false};
+const std::vector<std::string> pairHeader = {"first", "second",    "cards",  "games", "distinct",
+                                             "wins",  "ties",      "losses", "win %", "low",
+                                             "high",  "mean diff", "low",    "high"};
 const std::string pairIntro =
-    "\nPairs, each seen from its first name's side, A-B and B-A runs together; a tie counts "
-    "as half a win.\n95% intervals: Wilson for the win rate, mean +- 1.96 s / sqrt(n) for the "
-    "point difference.\n";
+    "\nPairs by card count, each seen from its first name's side (names in lower case), A-B "
+    "and B-A runs together.\nThe columns from distinct on count each distinct game once; a tie "
+    "counts as half a win.\n95% intervals over n distinct games: Wilson for the win rate, mean "
+    "+- 1.96 s / sqrt(n) for the point difference.\n";
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
@@ -127,13 +134,14 @@ TEST(Statistics, TableAndPairsOfAHandMadeLog) {
     // Differences 2, -4, 0 and 6, 4 (Statistics.IntervalsMatchTheirFormulas).
     std::string games1 = "     game 1: 4 2\n     game 2: 1 5\n     game 3: 3 3\n";
     std::string games2 = "     game 1: 0 6\n     game 2: 1 5\n";
+    // Every game is distinct: the same moves with another final score are another game.
     TextRows runs = {runHeader,
-                 {"1", t1, "random", "match", "3", "3", "1", "1", "1", "2.67", "3.33"},
-                 {"2", t2, "match", "random", "3", "2", "0", "2", "0", "0.50", "5.50"}};
+                     {"1", t1, "random", "match", "3", "3", "3", "1", "1", "1", "2.67", "3.33"},
+                     {"2", t2, "match", "random", "3", "2", "2", "0", "2", "0", "0.50", "5.50"}};
     std::vector<std::string> tableLines = lines(table(runs, runLeft));
-    TextRows pairs = {
-        pairHeader,
-        {"random", "match", "5", "3", "1", "1", "70.0", "29.9", "92.7", "1.60", "-1.77", "4.97"}};
+    TextRows pairs = {pairHeader,
+                      {"random", "match", "3", "5", "5", "3", "1", "1", "70.0", "29.9", "92.7",
+                       "1.60", "-1.77", "4.97"}};
     EXPECT_EQ(r.out, "hand.log: 2 runs, 5 finished games\n" + tableLines[0] + "\n" + tableLines[1] +
                          "\n" + games1 + tableLines[2] + "\n" + games2 + pairIntro +
                          table(pairs, pairLeft));
@@ -147,6 +155,7 @@ TEST(Statistics, HistogramBucketsAndBars) {
     PairSummary pair;
     pair.first = "t000";
     pair.second = "random";
+    pair.cards = 13;
     pair.games = 20;
     for (int i = 0; i < 12; i++) addDifference(pair.differences, 13);
     for (int i = 0; i < 4; i++) addDifference(pair.differences, -3);
@@ -159,8 +168,8 @@ TEST(Statistics, HistogramBucketsAndBars) {
     std::fclose(out);
     std::string bar20(20, '#'), bar60(60, '#');
     EXPECT_EQ(text,
-              "\nPoint difference, t000 minus random, 20 games (60 marks for the largest "
-              "bucket):\n"
+              "\nPoint difference, t000 minus random, 13 cards, 20 distinct games (60 marks for "
+              "the largest bucket):\n"
               "-4..-3   4  " +
                   bar20 +
                   "\n"
@@ -294,7 +303,7 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
         {"cut.log",
          runStart(t, "random", "match") + game(2, 1) + "MOVES  1  3\nMOVES  2",
          {"--verify"},
-         {runRow({"1", t, "random", "match", "3", "1", "1", "0", "0", "2.00", "1.00",
+         {runRow({"1", t, "random", "match", "3", "1", "1", "1", "0", "0", "2.00", "1.00",
                   "incomplete (no END lines)"}),
           "     not checked: first run in the file: its starting seed is not logged"},
          "tarnstat: cut.log:10: MOVES value is not two numbers\n",
@@ -302,7 +311,7 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
         {"incomplete.log",
          "SEED 3\n" + runStart(t, "random", "match") + game(2, 1) + game(0, 6) + "MOVES  1  1\n",
          {"--verify"},
-         {runRow({"1", t, "random", "match", "3", "2", "1", "1", "0", "1.00", "3.50",
+         {runRow({"1", t, "random", "match", "3", "2", "2", "1", "1", "0", "1.00", "3.50",
                   "incomplete (no END lines)"}),
           "     not checked: incomplete run"},
          "",
@@ -310,7 +319,7 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
         {"junk.log",
          junk,
          {},
-         {runRow({"1", t, "random", "match", "3", "1", "1", "0", "0", "2.00", "1.00"})},
+         {runRow({"1", t, "random", "match", "3", "1", "1", "1", "0", "0", "2.00", "1.00"})},
          "tarnstat: junk.log:1: not a keyed line of the log\n"
          "tarnstat: junk.log:2: MOVES line outside a game\n"
          "tarnstat: junk.log:3: FINAL_SCORE line outside a game\n"
@@ -335,7 +344,8 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
          "",
          {"-x"},
          {},
-         "tarnstat: unknown option -x\nusage: tarnstat [-v] [--verify] [LOG ...]\n",
+         "tarnstat: unknown option -x\nusage: tarnstat [-v] [--verify] [--csv | --json] [LOG "
+         "...]\n",
          2},
     };
     for (const Case& c : cases) {
@@ -364,4 +374,154 @@ TEST(DamagedLogs, AnUnreadableLogIsNamedWithStatus2) {
     EXPECT_EQ(r.err, "tarnstat: cannot read secret.log: Permission denied\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 2);
+}
+
+namespace {
+
+// The fields of a CSV line that holds no quoted field.
+std::vector<std::string> csvCells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+    if (!line.empty() && line.back() == ',') cells.push_back("");
+    return cells;
+}
+
+// One table of the --csv form (0: runs, 1: pairs) as rows of named fields.
+using CsvRow = std::map<std::string, std::string>;
+std::vector<CsvRow> csvTable(const std::string& out, int which) {
+    std::vector<std::string> all = lines(out);
+    size_t at = 0;
+    for (int skip = which; skip > 0; at++)
+        if (all[at].empty()) skip--;
+    std::vector<std::string> names = csvCells(all[at]);
+    std::vector<CsvRow> rows;
+    for (at++; at < all.size() && !all[at].empty(); at++) {
+        std::vector<std::string> cells = csvCells(all[at]);
+        CsvRow row;
+        for (size_t c = 0; c < names.size() && c < cells.size(); c++) row[names[c]] = cells[c];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The fields of rows that a test looks at, in that order.
+std::vector<std::string> pick(const CsvRow& row, const std::vector<std::string>& names) {
+    std::vector<std::string> picked;
+    for (const std::string& name : names) picked.push_back(row.count(name) ? row.at(name) : "?");
+    return picked;
+}
+
+// A game of three cards: A's cards a1..a3 against B's b1..b3, and the final score.
+std::string game3(int a1, int b1, int a2, int b2, int a3, int b3, int sa, int sb) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "MOVES %2d %2d\nMOVES %2d %2d\nMOVES %2d %2d\nFINAL_SCORE %3d %3d\n", a1, b1, a2,
+                  b2, a3, b3, sa, sb);
+    return text;
+}
+
+}  // namespace
+
+TEST(DistinctGames, CountedPerRunAndPerPairByHand) {
+    // From random's side: g1 (3-1, 2-2, 1-3; 4 to 2), g2 (the same cards, 1 to 5: another
+    // stake deck, another game), g3 (1-3, 2-2, 3-1; 2 to 4), g4 (1-2, 3-3, 2-1; 3 to 3).
+    // In a run with match as A the same games stand with the cards and scores swapped, and
+    // g2's lines there are a new game: random plays 1, 2, 3 and wins 5 to 1.
+    const std::string g1 = game3(3, 1, 2, 2, 1, 3, 4, 2), g2 = game3(3, 1, 2, 2, 1, 3, 1, 5),
+                      g3 = game3(1, 3, 2, 2, 3, 1, 2, 4);
+    const std::string g1m = g3.substr(0, 36) + "FINAL_SCORE   2   4\n";  // g1 from match's side
+    const std::string g3m = g1.substr(0, 36) + "FINAL_SCORE   4   2\n";
+    const std::string g4m = game3(2, 1, 3, 3, 1, 2, 3, 3);
+    const std::string g5 = "MOVES  4  1\nMOVES  3  2\nMOVES  2  3\nMOVES  1  4\nFINAL_SCORE 7 3\n";
+    ASSERT_EQ(g1m, game3(1, 3, 2, 2, 3, 1, 2, 4));
+    ASSERT_EQ(g3m, game3(3, 1, 2, 2, 1, 3, 4, 2));
+    const std::string t = "Mon Jan  1 10:00:00 2024";
+    TempDir dir;
+    writeFile(dir.file("hand.log"), "SEED 5\n" + runStart(t, "random", "match") + g1 + g2 + g1 +
+                                        g3 + g1 + runEnd + runStart(t, "MATCH", "Random") + g1m +
+                                        g1m + g3m + g4m + g2 + runEnd +
+                                        runStart(t, "random", "match") + g5 + g5 + runEnd +
+                                        runStart(t, "RANDOM", "match") + g1 + runEnd);
+    RunResult r = runTarnstat({"--csv", "hand.log"}, dir.path());
+    EXPECT_EQ(r.err, "");
+    // Runs: 5 games of which g1 three times (3 distinct); g1, g1, g3, g4, g2's lines (4); g5
+    // twice (1); g1 (1). The seed is known but the games are not those tarn deals from it: the
+    // cycle of a run that repeats a game is unknown; one that repeats none does not repeat.
+    const std::vector<std::string> runFields = {"games", "distinct_games", "repeats"};
+    std::vector<std::vector<std::string>> runs;
+    for (const CsvRow& row : csvTable(r.out, 0)) runs.push_back(pick(row, runFields));
+    EXPECT_EQ(runs, (std::vector<std::vector<std::string>>{{"5", "3", "unknown"},
+                                                           {"5", "4", "unknown"},
+                                                           {"2", "1", "unknown"},
+                                                           {"1", "1", "no"}}));
+    // Pairs: random-match at 3 cards over runs 1, 2 and 4 (names in any case): 11 games, the
+    // distinct g1 (+2), g2 (-4), g3 (-2), g4 (0) and the new one (+4): 2 wins, 1 tie, 2
+    // losses, (2 + 1/2) / 5 = 50%, mean difference 0. At 4 cards a pair of its own: g5 (+4).
+    const std::vector<std::string> pairFields = {"first",          "second",   "cards", "games",
+                                                 "distinct_games", "wins",     "ties",  "losses",
+                                                 "win_pct",        "mean_diff"};
+    std::vector<std::vector<std::string>> pairs;
+    for (const CsvRow& row : csvTable(r.out, 1)) pairs.push_back(pick(row, pairFields));
+    EXPECT_EQ(pairs, (std::vector<std::vector<std::string>>{
+                         {"random", "match", "3", "11", "5", "2", "1", "2", "50.0", "0.00"},
+                         {"random", "match", "4", "2", "1", "1", "0", "0", "100.0", "4.00"}}));
+}
+
+namespace {
+
+// The game blocks of a log (each game's MOVES and FINAL_SCORE lines), in order.
+std::vector<std::string> gameBlocks(const std::string& log) {
+    std::vector<std::string> blocks(1);
+    for (const std::string& line : lines(log)) {
+        bool moves = line.rfind("MOVES", 0) == 0, score = line.rfind("FINAL_SCORE", 0) == 0;
+        if (moves || score) blocks.back() += line + "\n";
+        if (score) blocks.emplace_back();
+    }
+    blocks.pop_back();
+    return blocks;
+}
+
+}  // namespace
+
+TEST(DistinctGames, ARunFallsIntoTheCycleThatTheEngineWalks) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 12345\n");
+    ASSERT_EQ(runTarn({"-n2000", "t000", "t010"}, "", dir.path()).status, 0);
+    RunResult r = runTarnstat({"--csv"}, dir.path());
+    std::vector<CsvRow> runs = csvTable(r.out, 0);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0]["repeats"], "yes");
+    long from = std::stol(runs[0]["repeat_from"]), period = std::stol(runs[0]["period"]);
+
+    // The engine walked on its own: the first game whose start state an earlier game had.
+    setRandomSeed(12345);
+    Strategy *a = nullptr, *b = nullptr;
+    ASSERT_EQ(findStrategy("t000", a), Lookup::Found);
+    ASSERT_EQ(findStrategy("t010", b), Lookup::Found);
+    std::map<std::uint32_t, long> startedAt;
+    Game game;
+    long g = 1;
+    for (; startedAt.count(getRandomSeed()) == 0 && g <= 2000; g++) {
+        startedAt[getRandomSeed()] = g;
+        playGame(game, a, b, nullptr);
+    }
+    delete a;
+    delete b;
+    EXPECT_EQ(from, g);
+    EXPECT_EQ(period, g - startedAt[getRandomSeed()]);
+
+    // The log agrees: from that game on every game is the one a period before it.
+    std::vector<std::string> blocks = gameBlocks(readFile(dir.file("tarn.log")));
+    ASSERT_EQ(blocks.size(), 2000u);
+    ASSERT_LT(from + period, 2000);
+    for (size_t k = (size_t)from - 1; k < blocks.size(); k++)
+        ASSERT_EQ(blocks[k], blocks[k - (size_t)period]) << "game " << k + 1;
+    std::set<std::string> distinct(blocks.begin(), blocks.end());
+    EXPECT_EQ(runs[0]["distinct_games"], std::to_string(distinct.size()));
+    EXPECT_EQ(lines(runTarnstat({}, dir.path()).out)[3],
+              "     warning: game " + std::to_string(from) + " starts where game " +
+                  std::to_string(from - period) +
+                  " did: from there on the run repeats a cycle of " + std::to_string(period) +
+                  " games");
 }
