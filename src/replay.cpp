@@ -299,7 +299,9 @@ static void findCycle(RunInfo& run, Strategy* a, Strategy* b,
         }
         if (state < RandomStates) startedAt[state] = (int)g;
         std::uint64_t hash;
-        if (!playFrom(state, a, b, game, played, hash, state) || hash != logged[g - 1]) return;
+        std::uint32_t next;
+        if (!playFrom(state, a, b, game, played, hash, next) || hash != logged[g - 1]) return;
+        state = next;
     }
     if (last == run.games) run.repeats = Repeats::No;
 }
@@ -308,7 +310,9 @@ void judgeRepeats(RunInfo& run, const std::vector<std::uint64_t>& loggedGames,
                   PlayedPairs& played) {
     run.repeats = Repeats::Unknown;
     run.repeatFrom = run.period = 0;
-    if (!run.hasNameA || !run.hasNameB || run.games == 0 || run.cards > Suitsize) return;
+    if (!run.hasNameA || !run.hasNameB || run.games == 0 || run.cards > Suitsize ||
+        run.unevenGames > 0)
+        return;
     std::unique_ptr<Strategy> a(computerPlayer(run.nameA));
     std::unique_ptr<Strategy> b(a != nullptr ? computerPlayer(run.nameB) : nullptr);
     if (b == nullptr) return;
@@ -316,6 +320,5 @@ void judgeRepeats(RunInfo& run, const std::vector<std::uint64_t>& loggedGames,
         run.repeats = Repeats::No;
         return;
     }
-    if (run.hasStartSeed && run.unevenGames == 0)
-        findCycle(run, a.get(), b.get(), loggedGames, played);
+    if (run.hasStartSeed) findCycle(run, a.get(), b.get(), loggedGames, played);
 }

@@ -525,3 +525,244 @@ TEST(DistinctGames, ARunFallsIntoTheCycleThatTheEngineWalks) {
                   " did: from there on the run repeats a cycle of " + std::to_string(period) +
                   " games");
 }
+
+TEST(Reader, ClassifiesEveryLineAsTheStraightforwardRuleDoes) {
+    std::vector<std::string> texts = {"MOVES  2 13",
+                                      "MOVES 13  2",
+                                      "MOVES 1  2",
+                                      "MOVES 12 13 ",
+                                      " MOVES  1  2",
+                                      "MOVES\t 3  4",
+                                      "MOVES -1  2",
+                                      "MOVES 1x  2",
+                                      "MOVES  a  b",
+                                      "MOVES 99 00",
+                                      "MOVES 1 2 3",
+                                      "MOVES 123 4",
+                                      "MOVES  1 \t2",
+                                      std::string("MOVES  1\0 2", 11),
+                                      "MOVES",
+                                      "MOVES ",
+                                      "MOVESX  1  2",
+                                      "FINAL_SCORE  -3  45 ",
+                                      "FINAL_SCORE 1 99999999999",
+                                      "FINAL_SCORE 2147483648 1",
+                                      "FINAL_SCORE -2147483648 1",
+                                      "SEED 123abc",
+                                      "  SEED\t44 ",
+                                      "SEED",
+                                      "SEED5 3",
+                                      "SEEDS 2",
+                                      std::string("SEED\0 5", 7),
+                                      std::string("SEED 5\0x", 8),
+                                      "SEED 12" + std::string(35, ' '),
+                                      "SEED 1" + std::string(28, ' '),
+                                      "SEED 1" + std::string(29, ' '),
+                                      "STRATA MatchP2\r",
+                                      "STRATB",
+                                      "STRATB  ",
+                                      "START_TIME Tue Dec  5 14:03:12 1995",
+                                      "END_CLOCK 9      0.090",
+                                      "moves 1 2",
+                                      "",
+                                      " ",
+                                      "xyzzy",
+                                      std::string(1, '\0')};
+    // And lines made at random from pieces of the log's lines.
+    const std::vector<std::string> pieces = {
+        "MOVES", "SEED", "FINAL_SCORE", "STRATA", "START_TIME",         " ", "  ", "\t",
+        "1",     "13",   "-",           "x",      std::string(1, '\0'), "\r"};
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; i++) {
+        std::string text;
+        for (int n = (int)(random() % 7); n > 0; n--) text += pieces[random() % pieces.size()];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        RawLine raw;
+        raw.text = text.data();
+        raw.length = text.size();
+        LogLine slow = parseLogLine(raw);
+        LogFields fast = parseLogFields(raw);
+        ASSERT_EQ(fast.key, slow.key) << text;
+        ASSERT_EQ(std::string(fast.damage ? fast.damage : ""), slow.damage ? slow.damage : "")
+            << text;
+        if (slow.key == LogKey::None) continue;
+        ASSERT_EQ(std::string(fast.value, fast.valueLength), slow.value) << text;
+        ASSERT_EQ(fast.first, slow.first) << text;
+        if (slow.key != LogKey::Seed) {
+            ASSERT_EQ(fast.second, slow.second) << text;
+        }
+    }
+}
+
+TEST(Reader, ReadsTheLogAsTarnDoes) {
+    // A SEED line put between two runs starts the second one and is no damage to the first.
+    TempDir dir;
+    writeFile(dir.file("x.log"), "SEED 1\n");
+    ASSERT_EQ(runTarn({"-lx.log", "-n2", "t000", "random"}, "", dir.path()).status, 0);
+    writeFile(dir.file("x.log"), readFile(dir.file("x.log")) + "SEED 12345\n");
+    ASSERT_EQ(runTarn({"-lx.log", "-n2", "t000", "random"}, "", dir.path()).status, 0);
+    RunResult r = runTarnstat({"--verify", "x.log"}, dir.path());
+    EXPECT_EQ(replayLines(r.out), (std::vector<std::string>{"replays exactly", "replays exactly"}));
+    EXPECT_EQ(r.status, 0);
+
+    // Names in any case are one player, and one pair.
+    TempDir names;
+    writeFile(names.file("tarn.log"), "SEED 12345\n");
+    ASSERT_EQ(runTarn({"-n5", "T000", "RANDOM"}, "", names.path()).status, 0);
+    ASSERT_EQ(runTarn({"-n5", "t000", "random"}, "", names.path()).status, 0);
+    r = runTarnstat({"--csv", "--verify"}, names.path());
+    std::vector<CsvRow> pairs = csvTable(r.out, 1);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pick(pairs[0], {"first", "second", "games"}),
+              (std::vector<std::string>{"t000", "random", "10"}));
+    for (const CsvRow& run : csvTable(r.out, 0)) EXPECT_EQ(run.at("replay"), "replays exactly");
+}
+
+TEST(Reader, TakesASeedValueByTarnsRule) {
+    // The value after "SEED " with its trailing white space: at most 29 characters, and an
+    // integer first. tarn refuses a log with any other; tarnstat reports the line as damage.
+    struct Case {
+        std::string value;
+        bool good;
+    };
+    const std::vector<Case> cases = {
+        {"12345" + std::string(35, ' '), false},
+        {"12345" + std::string(24, ' '), true},
+        {"12345" + std::string(25, ' '), false},
+        {"-7\t", true},
+        {"12abc", true},
+        {"", false},
+        {"x1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("SEED " + c.value);
+        TempDir dir;
+        writeFile(dir.file("tarn.log"), "SEED " + c.value + "\n");
+        RunResult played = runTarn({"-n2", "-c3", "random", "random"}, "", dir.path());
+        EXPECT_EQ(played.status, c.good ? 0 : 1);
+        EXPECT_EQ(played.err.find("Error in reading seed.") != std::string::npos, !c.good);
+        RunResult r = runTarnstat({"--verify"}, dir.path());
+        EXPECT_EQ(r.err, c.good ? "" : "tarnstat: tarn.log:1: SEED value is not a number\n");
+        EXPECT_EQ(replayLines(r.out), c.good ? std::vector<std::string>{"replays exactly"}
+                                             : std::vector<std::string>{});
+    }
+}
+
+TEST(MachineForms, CsvAndJsonOfASmallLog) {
+    const std::string t1 = "Mon Jan  1 10:00:00 2024", t2 = "Mon Jan  1 10:05:00 2024";
+    TempDir dir;
+    writeFile(dir.file("small.log"), runStart(t1, "random", "Match") + game(4, 2) + game(1, 5) +
+                                         runEnd + "SEED 99\n" + runStart(t2, "human", "t000") +
+                                         game(0, 6) + runStart(t2, "x\"y", "a,b") + game(2, 1) +
+                                         runEnd + "SEED 98\n");
+    // Run 1: no game repeated, so no cycle. Run 2: a person played; run 3: no such players.
+    // Pairs: random-match 1 of 2, differences 2 and -4: Wilson (0.5 + 0.9604 -+ 1.96
+    // sqrt(0.125 + 0.2401)) / 2.9208 = 9.5% to 90.5%, mean -1 +- 1.96 sqrt(18 / 2) = -6.88 to
+    // 4.88. 0 of 1: 0 to 1.96 * 1.96 / 4.8416 = 79.3%; 1 of 1: 20.7% to 100%.
+    RunResult r = runTarnstat({"--csv", "--verify", "small.log"}, dir.path());
+    EXPECT_EQ(r.out,
+              "log,run,start,a,b,cards,games,distinct_games,a_wins,b_wins,ties,a_mean,b_mean,"
+              "repeats,repeat_from,period,notes,replay\n"
+              "small.log,1,Mon Jan  1 10:00:00 2024,random,Match,3,2,2,1,1,0,2.50,3.50,no,,,,not "
+              "checked: first run in the file: its starting seed is not logged\n"
+              "small.log,2,Mon Jan  1 10:05:00 2024,human,t000,3,1,1,0,1,0,0.00,6.00,unknown,,,"
+              "incomplete (no END lines),not checked: incomplete run\n"
+              "small.log,3,Mon Jan  1 10:05:00 2024,\"x\"\"y\",\"a,b\",3,1,1,1,0,0,2.00,1.00,"
+              "unknown,,,,\"not checked: no player is named x\"\"y\"\n"
+              "\n"
+              "first,second,cards,games,distinct_games,wins,ties,losses,win_pct,win_low,win_high,"
+              "mean_diff,diff_low,diff_high\n"
+              "random,match,3,2,2,1,0,1,50.0,9.5,90.5,-1.00,-6.88,4.88\n"
+              "human,t000,3,1,1,0,0,1,0.0,0.0,79.3,-6.00,,\n"
+              "\"x\"\"y\",\"a,b\",3,1,1,1,0,0,100.0,20.7,100.0,1.00,,\n");
+    EXPECT_EQ(r.status, 0);
+    r = runTarnstat({"--json", "small.log"}, dir.path());
+    EXPECT_EQ(
+        r.out,
+        "{\n  \"runs\": [\n"
+        "    {\"log\": \"small.log\", \"run\": 1, \"start\": \"Mon Jan  1 10:00:00 2024\", \"a\": "
+        "\"random\", \"b\": \"Match\", \"cards\": 3, \"games\": 2, \"distinct_games\": 2, "
+        "\"a_wins\": 1, \"b_wins\": 1, \"ties\": 0, \"a_mean\": 2.50, \"b_mean\": 3.50, "
+        "\"repeats\": \"no\", \"repeat_from\": null, \"period\": null, \"notes\": null, "
+        "\"replay\": null},\n"
+        "    {\"log\": \"small.log\", \"run\": 2, \"start\": \"Mon Jan  1 10:05:00 2024\", \"a\": "
+        "\"human\", \"b\": \"t000\", \"cards\": 3, \"games\": 1, \"distinct_games\": 1, "
+        "\"a_wins\": 0, \"b_wins\": 1, \"ties\": 0, \"a_mean\": 0.00, \"b_mean\": 6.00, "
+        "\"repeats\": \"unknown\", \"repeat_from\": null, \"period\": null, \"notes\": "
+        "\"incomplete (no END lines)\", \"replay\": null},\n"
+        "    {\"log\": \"small.log\", \"run\": 3, \"start\": \"Mon Jan  1 10:05:00 2024\", \"a\": "
+        "\"x\\\"y\", \"b\": \"a,b\", \"cards\": 3, \"games\": 1, \"distinct_games\": 1, "
+        "\"a_wins\": 1, \"b_wins\": 0, \"ties\": 0, \"a_mean\": 2.00, \"b_mean\": 1.00, "
+        "\"repeats\": \"unknown\", \"repeat_from\": null, \"period\": null, \"notes\": null, "
+        "\"replay\": null}\n"
+        "  ],\n  \"pairs\": [\n"
+        "    {\"first\": \"random\", \"second\": \"match\", \"cards\": 3, \"games\": 2, "
+        "\"distinct_games\": 2, \"wins\": 1, \"ties\": 0, \"losses\": 1, \"win_pct\": 50.0, "
+        "\"win_low\": 9.5, \"win_high\": 90.5, \"mean_diff\": -1.00, \"diff_low\": -6.88, "
+        "\"diff_high\": 4.88},\n"
+        "    {\"first\": \"human\", \"second\": \"t000\", \"cards\": 3, \"games\": 1, "
+        "\"distinct_games\": 1, \"wins\": 0, \"ties\": 0, \"losses\": 1, \"win_pct\": 0.0, "
+        "\"win_low\": 0.0, \"win_high\": 79.3, \"mean_diff\": -6.00, \"diff_low\": null, "
+        "\"diff_high\": null},\n"
+        "    {\"first\": \"x\\\"y\", \"second\": \"a,b\", \"cards\": 3, \"games\": 1, "
+        "\"distinct_games\": 1, \"wins\": 1, \"ties\": 0, \"losses\": 0, \"win_pct\": 100.0, "
+        "\"win_low\": 20.7, \"win_high\": 100.0, \"mean_diff\": 1.00, \"diff_low\": null, "
+        "\"diff_high\": null}\n"
+        "  ]\n}\n");
+    writeFile(dir.file("empty.log"), "");
+    EXPECT_EQ(runTarnstat({"--json", "empty.log"}, dir.path()).out,
+              "{\n  \"runs\": [],\n  \"pairs\": []\n}\n");
+    EXPECT_EQ(runTarnstat({"--csv", "empty.log"}, dir.path()).out,
+              "log,run,start,a,b,cards,games,distinct_games,a_wins,b_wins,ties,a_mean,b_mean,"
+              "repeats,repeat_from,period,notes,replay\n\nfirst,second,cards,games,distinct_games,"
+              "wins,ties,losses,win_pct,win_low,win_high,mean_diff,diff_low,diff_high\n");
+}
+
+namespace {
+
+// The report of one log in one form, in process, with at most keep runs kept between passes.
+std::string reportOf(const std::string& path, StatForm form, size_t keep) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    if (file == nullptr || out == nullptr || err == nullptr) return "cannot open";
+    StatOptions options;
+    options.verbose = options.verify = true;
+    options.form = form;
+    options.keepRuns = keep;
+    StatTotals totals;
+    startReport(options, out);
+    reportLog(file, "tarn.log", options, totals, out, err);
+    finishReport(totals, options, out);
+    std::string text;
+    for (std::FILE* f : {out, err}) {
+        std::rewind(f);
+        for (int c; (c = std::fgetc(f)) != EOF;) text += (char)c;
+        std::fclose(f);
+    }
+    std::fclose(file);
+    return text;
+}
+
+}  // namespace
+
+TEST(MachineForms, TheReportIsTheSameWhetherRunsAreKeptOrReadAgain) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 12345\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-n300", "t000", "t010"},
+                                                 {"-n30", "-c3", "random", "match"},
+                                                 {"-n3", "-c3", "t001", "human"},
+                                                 {"-n40", "-c3", "random", "random"}})
+        ASSERT_EQ(runTarn(args, "1\n2\n3\ny\n3\n2\n1\nn\n", dir.path()).status, 0);
+    writeFile(dir.file("tarn.log"), readFile(dir.file("tarn.log")) + "MOVES x\n");
+    for (StatForm form : {StatForm::Text, StatForm::Csv, StatForm::Json}) {
+        std::string kept = reportOf(dir.file("tarn.log"), form, 100000);
+        EXPECT_EQ(reportOf(dir.file("tarn.log"), form, 0), kept);
+        EXPECT_EQ(reportOf(dir.file("tarn.log"), form, 2), kept);
+        EXPECT_NE(kept.find("replays exactly"), std::string::npos);
+    }
+    EXPECT_NE(reportOf(dir.file("tarn.log"), StatForm::Text, 0).find("warning: game"),
+              std::string::npos);
+}
