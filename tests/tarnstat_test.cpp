@@ -711,6 +711,11 @@ TEST(MachineForms, CsvAndJsonOfASmallLog) {
         "\"win_low\": 20.7, \"win_high\": 100.0, \"mean_diff\": 1.00, \"diff_low\": null, "
         "\"diff_high\": null}\n"
         "  ]\n}\n");
+    // A name that is not UTF-8 still makes JSON: the byte as the character of its value.
+    writeFile(dir.file("bytes.log"), runStart(t1, "\xff\xc3\xbc", "t000") + game(1, 2));
+    EXPECT_NE(runTarnstat({"--json", "bytes.log"}, dir.path())
+                  .out.find("\"a\": \"\\u00ff\xc3\xbc\", \"b\": \"t000\""),
+              std::string::npos);
     writeFile(dir.file("empty.log"), "");
     EXPECT_EQ(runTarnstat({"--json", "empty.log"}, dir.path()).out,
               "{\n  \"runs\": [],\n  \"pairs\": []\n}\n");
