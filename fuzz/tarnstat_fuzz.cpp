@@ -1,24 +1,71 @@
 // Feeds any bytes to tarnstat as a log: reading, run splitting, statistics, replay and the
-// report must neither crash, hang nor read past the data.
+// report must neither crash, hang nor read past the data. Two differential checks stop on a
+// difference: the fast line classification against the straightforward one on every line,
+// and the report with the runs kept between the passes against the report read twice.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "tarnstat.h"
+
+namespace {
+
+// Every line of the data classified both ways; traps on the first disagreement.
+void compareClassifications(std::FILE* file) {
+    std::unique_ptr<LogReader> reader(new LogReader());
+    startReading(*reader, file, 0, 1, -1);
+    RawLine raw;
+    while (readRawLine(*reader, raw) > 0) {
+        LogLine slow = parseLogLine(raw);
+        LogFields fast = parseLogFields(raw);
+        bool same = slow.key == fast.key && std::strcmp(slow.damage ? slow.damage : "",
+                                                        fast.damage ? fast.damage : "") == 0;
+        if (same && slow.key != LogKey::None)
+            same = slow.value == std::string(fast.value, fast.valueLength) &&
+                   slow.first == fast.first &&
+                   (slow.key == LogKey::Seed || slow.second == fast.second);
+        if (!same) __builtin_trap();
+    }
+}
+
+// The whole report of the data in one form, runs kept between the passes up to keep.
+std::string report(std::FILE* file, StatForm form, size_t keep) {
+    char* text = nullptr;
+    size_t length = 0;
+    std::FILE* out = open_memstream(&text, &length);
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    if (out == nullptr || sink == nullptr) std::abort();
+    StatOptions options;
+    options.verbose = true;
+    options.verify = true;
+    options.form = form;
+    options.keepRuns = keep;
+    StatTotals totals;
+    startReport(options, out);
+    reportLog(file, "fuzz.log", options, totals, out, sink);
+    finishReport(totals, options, out);
+    std::fclose(out);
+    std::fclose(sink);
+    std::string result(text, length);
+    std::free(text);
+    return result;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     bytes.push_back('\0');  // a buffer even for empty input
     std::FILE* file = fmemopen(&bytes[0], size, "rb");
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    if (file == nullptr || sink == nullptr) return 0;
-    StatOptions options;
-    options.verbose = true;
-    options.verify = true;
-    StatTotals totals;
-    reportLog(file, "fuzz.log", options, totals, sink, sink);
-    printPairs(totals.pairs, sink);
+    if (file == nullptr) return 0;
+    compareClassifications(file);
+    StatForm form = size > 0 && data[0] % 3 == 1   ? StatForm::Csv
+                    : size > 0 && data[0] % 3 == 2 ? StatForm::Json
+                                                   : StatForm::Text;
+    if (report(file, form, 100000) != report(file, form, 0)) __builtin_trap();
     std::fclose(file);
-    std::fclose(sink);
     return 0;
 }

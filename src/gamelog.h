@@ -86,7 +86,21 @@ struct LogLine {
 };
 
 // Classifies a line: key, blanks, value; SEED lines exactly as tarn's read-back sees them.
+// The straightforward classification, the reference for parseLogFields.
 LogLine parseLogLine(const RawLine& raw);
+
+// A line taken apart in place, as parseLogLine takes it: the value is a view into the raw
+// line's text (valid until the next read) instead of a copy.
+struct LogFields {
+    LogKey key = LogKey::None;
+    const char* value = nullptr;
+    size_t valueLength = 0;
+    int first = 0, second = 0;
+    const char* damage = nullptr;
+};
+
+// Classifies a line exactly as parseLogLine does, without copying it: the reader of tarnstat.
+LogFields parseLogFields(const RawLine& raw);
 
 // The straightforward read-back, one character at a time: finds the next line of file
 // that begins with key (after white space, followed by white space or the end) and copies

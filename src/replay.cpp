@@ -1,5 +1,6 @@
 #include "replay.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -209,4 +210,115 @@ ReplayResult replayRun(std::FILE* file, long long limit, const RunInfo& run) {
     delete a;
     delete b;
     return judgeReplay(*replay, run);
+}
+
+// ---------------------------------------------------------------- repeated games
+
+// Hashes each game the engine plays, as the scanner hashes the logged ones.
+class GameHasher : public GameObserver {
+  public:
+    void moveMade(int cardA, int cardB) override { hash.addMove(cardA, cardB); }
+    void gameEnds(int scoreA, int scoreB) override {
+        std::uint64_t fromB;
+        hash.finish(scoreA, scoreB, last, fromB);
+    }
+    GameHash hash;
+    std::uint64_t last = 0;  // of the game last finished
+};
+
+// A computer player of the registry for a logged name, or null.
+static Strategy* computerPlayer(const std::string& name) {
+    Strategy* player = nullptr;
+    if (findStrategy(name.c_str(), player) != Lookup::Found) return nullptr;
+    if (!player->isInteractive()) return player;
+    delete player;
+    return nullptr;
+}
+
+// The games played for the run's pair and card count: found among the recent ones, or made
+// (in place of the least recently used of four).
+static PlayedGames& playedFor(PlayedPairs& pairs, const RunInfo& run) {
+    std::string a = canonicalName(run.nameA), b = canonicalName(run.nameB);
+    std::vector<PlayedGames>& recent = pairs.recent;
+    size_t at = 0;
+    while (at < recent.size() &&
+           (recent[at].nameA != a || recent[at].nameB != b || recent[at].cards != run.cards))
+        at++;
+    if (at == recent.size()) {
+        if (recent.size() == 4) recent.erase(recent.begin());
+        recent.push_back(PlayedGames());
+        at = recent.size() - 1;
+        recent[at].nameA = a;
+        recent[at].nameB = b;
+        recent[at].cards = run.cards;
+        recent[at].hash.assign(RandomStates, 0);
+        recent[at].next.assign(RandomStates, 0);
+    }
+    std::rotate(recent.begin() + (long)at, recent.begin() + (long)at + 1, recent.end());
+    return recent.back();
+}
+
+// The hash of the game played from a start state and the state after it: played through
+// the engine, or as the pair played it before.
+static bool playFrom(std::uint32_t state, Strategy* a, Strategy* b, Game& game, PlayedGames& played,
+                     std::uint64_t& hash, std::uint32_t& next) {
+    bool known = state < RandomStates && played.hash[state] != 0;
+    if (known) {
+        hash = played.hash[state];
+        next = played.next[state];
+        return true;
+    }
+    GameHasher hasher;
+    setRandomSeed(state);
+    if (playGame(game, a, b, &hasher) == GameEnd::Abandoned) return false;
+    hash = hasher.last;
+    next = getRandomSeed();
+    if (state < RandomStates) {
+        played.hash[state] = hash;
+        played.next[state] = next;
+    }
+    return true;
+}
+
+// Follows the run's games from its starting seed until a game's start state (the state the
+// engine's gameStarts reports) is one an earlier game started from.
+static void findCycle(RunInfo& run, Strategy* a, Strategy* b,
+                      const std::vector<std::uint64_t>& logged, PlayedPairs& pairs) {
+    PlayedGames& played = playedFor(pairs, run);
+    std::vector<int> startedAt(RandomStates, 0);  // the game that started there, from 1
+    long long last = std::min(run.games, (long long)logged.size());
+    Game game;
+    game.size = run.cards;
+    std::uint32_t state = (std::uint32_t)run.startSeed;
+    for (long long g = 1; g <= last; g++) {
+        if (state < RandomStates && startedAt[state] != 0) {
+            run.repeats = Repeats::Yes;
+            run.repeatFrom = g;
+            run.period = g - startedAt[state];
+            return;
+        }
+        if (state < RandomStates) startedAt[state] = (int)g;
+        std::uint64_t hash;
+        std::uint32_t next;
+        if (!playFrom(state, a, b, game, played, hash, next) || hash != logged[g - 1]) return;
+        state = next;
+    }
+    if (last == run.games) run.repeats = Repeats::No;
+}
+
+void judgeRepeats(RunInfo& run, const std::vector<std::uint64_t>& loggedGames,
+                  PlayedPairs& played) {
+    run.repeats = Repeats::Unknown;
+    run.repeatFrom = run.period = 0;
+    if (!run.hasNameA || !run.hasNameB || run.games == 0 || run.cards > Suitsize ||
+        run.unevenGames > 0)
+        return;
+    std::unique_ptr<Strategy> a(computerPlayer(run.nameA));
+    std::unique_ptr<Strategy> b(a != nullptr ? computerPlayer(run.nameB) : nullptr);
+    if (b == nullptr) return;
+    if (run.distinct == run.games) {  // a start state that came back would repeat its game
+        run.repeats = Repeats::No;
+        return;
+    }
+    if (run.hasStartSeed) findCycle(run, a.get(), b.get(), loggedGames, played);
 }

@@ -2,8 +2,10 @@
 // every move, final score and the final seed with the log.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "runs.h"
 
@@ -17,3 +19,26 @@ struct ReplayResult {
 // Replays a run read by a scanner of the same file: from its starting seed, with the
 // logged names and card count, through the engine, comparing every move and final score.
 ReplayResult replayRun(std::FILE* file, long long limit, const RunInfo& run);
+
+// The games that judging repeats has played, for the few pairs last played: for each start
+// state below RandomStates, the hash of the game played from it (0: none yet) and the state
+// after it. Runs of one pair walk the same states, so later runs follow what earlier ones
+// played instead of playing it again.
+struct PlayedGames {
+    std::string nameA, nameB;  // in lower case
+    int cards = 0;
+    std::vector<std::uint64_t> hash;
+    std::vector<std::uint32_t> next;
+};
+struct PlayedPairs {
+    std::vector<PlayedGames> recent;  // the most recently used last
+};
+
+// Whether a run of two computer players falls into a cycle, from the hashes of its first
+// finished games (a scanner's gameHashes) and its distinct count: No when no game repeats;
+// else the run is played again from its starting seed through the engine, noting the start
+// state of each game, until a state comes back (Yes: from that game on the run repeats) or
+// the run's games are played (No). Unknown when the players are not computer players of this
+// tarn, the seed or the card count is not known, or a game played differs from the logged one
+// (a preset deal, or an edited log). Sets run.repeats, run.repeatFrom and run.period.
+void judgeRepeats(RunInfo& run, const std::vector<std::uint64_t>& loggedGames, PlayedPairs& played);

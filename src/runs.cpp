@@ -11,7 +11,7 @@ void startScanning(LogScanner& scanner, std::FILE* file, long long offset, long 
     scanner.lastSeed = 0;
 }
 
-static bool damaged(LogScanner& s, const std::string& why, ScanEvent& event) {
+static bool damaged(LogScanner& s, const char* why, ScanEvent& event) {
     s.damage = why;
     s.damageLine = s.raw.number;
     event = ScanEvent::Damage;
@@ -23,11 +23,25 @@ static void beginRun(LogScanner& s) {
     s.run.number = ++s.runCount;
     s.run.startOffset = s.raw.offset;
     s.run.startLine = s.raw.number;
-    s.run.startTime = s.line.value;
+    s.run.startTime.assign(s.line.value, s.line.valueLength);
     s.run.nameA = s.run.nameB = "?";
     s.run.hasStartSeed = s.hasSeed;
     s.run.startSeed = s.lastSeed;
     s.inRun = true;
+    s.hash = GameHash();
+    clearGames(s.seen);
+    s.distinctGames.clear();
+    s.gameHashes.clear();
+}
+
+// Hashes a finished game and keeps it when it is the run's first of its kind.
+static void countGame(LogScanner& s, int a, int b) {
+    DistinctGame game;
+    s.hash.finish(a, b, game.hashA, game.hashB);
+    game.difference = (long long)a - b;
+    if (insertGame(s.seen, game.hashA)) s.distinctGames.push_back(game);
+    if (s.gameHashes.size() < MaxLoggedGames) s.gameHashes.push_back(game.hashA);
+    s.run.distinct = (long long)s.distinctGames.size();
 }
 
 static bool takeMove(LogScanner& s, ScanEvent& event) {
@@ -35,6 +49,7 @@ static bool takeMove(LogScanner& s, ScanEvent& event) {
     s.run.movesInGame++;
     s.moveA = s.line.first;
     s.moveB = s.line.second;
+    if (s.countDistinct) s.hash.addMove(s.moveA, s.moveB);
     event = ScanEvent::Move;
     return true;
 }
@@ -52,7 +67,7 @@ static bool takeFinalScore(LogScanner& s, ScanEvent& event) {
     if (a == b) run.ties++;
     run.sumA += a;
     run.sumB += b;
-    addDifference(run.differences, (long long)a - b);
+    if (s.countDistinct) countGame(s, a, b);
     run.movesInGame = 0;
     s.scoreA = a;
     s.scoreB = b;
@@ -64,12 +79,12 @@ static bool takeFinalScore(LogScanner& s, ScanEvent& event) {
 static bool takeRunLine(LogScanner& s, ScanEvent& event) {
     LogKey key = s.line.key;
     if (!s.inRun || (s.run.ended && key != LogKey::EndClock))
-        return damaged(s, std::string(logKeyText(key)) + " line outside a run", event);
+        return damaged(s, (std::string(logKeyText(key)) + " line outside a run").c_str(), event);
     if (key == LogKey::StratA) {
-        s.run.nameA = s.line.value;
+        s.run.nameA.assign(s.line.value, s.line.valueLength);
         s.run.hasNameA = true;
     } else if (key == LogKey::StratB) {
-        s.run.nameB = s.line.value;
+        s.run.nameB.assign(s.line.value, s.line.valueLength);
         s.run.hasNameB = true;
     } else if (key == LogKey::EndTime) {
         s.run.ended = true;
@@ -91,10 +106,10 @@ static bool takeLine(LogScanner& s, ScanEvent& event) {
             }
             beginRun(s);
             return false;
-        case LogKey::Seed:
+        case LogKey::Seed:  // a run's own is its first; a later one starts the next run
             s.hasSeed = true;
             s.lastSeed = s.line.first;
-            if (s.inRun) {
+            if (s.inRun && !s.run.hasEndSeed) {
                 s.run.hasEndSeed = true;
                 s.run.endSeed = s.line.first;
             }
@@ -118,7 +133,7 @@ ScanEvent nextScanEvent(LogScanner& s) {
                 s.inRun = false;
                 return ScanEvent::RunEnd;
             }
-            s.line = parseLogLine(s.raw);
+            s.line = parseLogFields(s.raw);
         }
         s.held = false;
         ScanEvent event;

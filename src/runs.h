@@ -5,9 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "gamelog.h"
+#include "random.h"
 #include "stats.h"
+
+// Whether a run falls into a cycle of games: Unknown when that cannot be told.
+enum class Repeats { Unknown, No, Yes };
 
 // One run, from its START_TIME line to the next one or the end of the file.
 struct RunInfo {
@@ -18,24 +23,31 @@ struct RunInfo {
     bool hasNameA = false, hasNameB = false;
     bool hasStartSeed = false;  // a SEED line stands before it in the file
     std::int32_t startSeed = 0;
-    bool ended = false;  // END_TIME seen
-    bool hasEndSeed = false;
+    bool ended = false;       // END_TIME seen
+    bool hasEndSeed = false;  // its own SEED line, the first one after its START_TIME
     std::int32_t endSeed = 0;
     int cards = 0;              // MOVES lines of its first finished game, 0 before one
     int movesInGame = 0;        // of the game in progress
     long long unevenGames = 0;  // finished games whose MOVES count is not cards
     long long games = 0, winsA = 0, winsB = 0, ties = 0, sumA = 0, sumB = 0;
-    Differences differences;  // A's score minus B's
+    long long distinct = 0;  // distinct finished games, when the scanner counts them
+    // Yes: from game repeatFrom on, the run plays the period games before it over and over.
+    Repeats repeats = Repeats::Unknown;
+    long long repeatFrom = 0, period = 0;
 };
 
 // What a scanner found next.
 enum class ScanEvent { Move, GameEnd, RunEnd, Damage, End, ReadError };
 
+// The finished games of a run whose hashes a scanner keeps in order: enough to reach the
+// first repeated start state, which comes by game RandomStates + 2 at the latest.
+constexpr size_t MaxLoggedGames = RandomStates + 2;
+
 // Splits a log into runs and games while reading it.
 struct LogScanner {
     LogReader reader;
     RawLine raw;
-    LogLine line;
+    LogFields line;
     bool held = false;   // raw holds a START_TIME line still to be taken up
     bool inRun = false;  // a run has started and not yet been handed out
     RunInfo run;
@@ -46,6 +58,13 @@ struct LogScanner {
     int scoreA = 0, scoreB = 0;  // of a GameEnd
     long damageLine = 0;         // of a Damage
     std::string damage;
+    // With countDistinct, the run's games are hashed: its distinct ones (in the order first
+    // played) and the hashes of its first MaxLoggedGames games, each from A's side.
+    bool countDistinct = false;
+    GameHash hash;
+    GameSet seen;
+    std::vector<DistinctGame> distinctGames;
+    std::vector<std::uint64_t> gameHashes;
 };
 
 // Starts at a byte offset (0, or a run's START_TIME line) that is line firstLine.

@@ -17,14 +17,13 @@ void addDifference(Differences& d, long long difference) {
         d.exact[difference + MaxNormalDifference]++;
 }
 
-void mergeDifferences(Differences& into, const Differences& other, bool flip) {
-    into.count += other.count;
-    into.sum += flip ? -other.sum : other.sum;
-    into.sumSquares += other.sumSquares;
-    const int last = 2 * MaxNormalDifference;
-    for (int i = 0; i <= last; i++) into.exact[flip ? last - i : i] += other.exact[i];
-    into.below += flip ? other.above : other.below;
-    into.above += flip ? other.below : other.above;
+Outcomes outcomesOf(const Differences& d) {
+    Outcomes o;
+    o.ties = d.exact[MaxNormalDifference];
+    o.wins = d.above;
+    for (int i = MaxNormalDifference + 1; i <= 2 * MaxNormalDifference; i++) o.wins += d.exact[i];
+    o.losses = d.count - o.wins - o.ties;
+    return o;
 }
 
 Interval wilsonInterval(double wins, long long games) {
@@ -50,24 +49,105 @@ Interval meanInterval(const Differences& d) {
     return {mean - half, mean + half};
 }
 
-void addRunToPairs(PairTable& table, const RunInfo& run) {
+// ---------------------------------------------------------------- distinct games
+
+// One step of the hash for a move: a multiply and a shift, each a bijection of 64 bits, so
+// that different states stay different; finish mixes thoroughly.
+static std::uint64_t step(std::uint64_t state, std::uint64_t word) {
+    std::uint64_t x = (state ^ word) * 0x9e3779b97f4a7c15ull;
+    return x ^ (x >> 29);
+}
+
+// The finaliser of splitmix64 over the state and a last word: every bit of either reaches
+// every bit of the result.
+static std::uint64_t mix(std::uint64_t state, std::uint64_t word) {
+    std::uint64_t x = state ^ word;
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+static std::uint64_t pack(int first, int second) {
+    return (std::uint64_t)(std::uint32_t)first << 32 | (std::uint32_t)second;
+}
+
+void GameHash::addMove(int cardA, int cardB) {
+    sideA = step(sideA, pack(cardA, cardB));
+    sideB = step(sideB, pack(cardB, cardA));
+}
+
+void GameHash::finish(int scoreA, int scoreB, std::uint64_t& hashA, std::uint64_t& hashB) {
+    const std::uint64_t scoreTag = 0x5c0e5c0e00000000ull;  // a score is no move
+    hashA = mix(mix(sideA, scoreTag), pack(scoreA, scoreB));
+    hashB = mix(mix(sideB, scoreTag), pack(scoreB, scoreA));
+    sideA = sideB = 0;
+}
+
+// Doubles the places (16 at first) and puts every hash held into its new place.
+static void growGames(GameSet& set) {
+    std::vector<std::uint64_t> old;
+    old.swap(set.places);
+    set.places.assign(old.empty() ? 16 : 2 * old.size(), 0);
+    size_t mask = set.places.size() - 1;
+    for (std::uint64_t hash : old) {
+        if (hash == 0) continue;
+        size_t at = (size_t)(hash >> 7) & mask;
+        while (set.places[at] != 0) at = (at + 1) & mask;
+        set.places[at] = hash;
+    }
+}
+
+bool insertGame(GameSet& set, std::uint64_t hash) {
+    if (hash == 0) {
+        if (set.zeroHeld) return false;
+        set.size++;
+        return set.zeroHeld = true;
+    }
+    if (2 * (set.size + 1) > set.places.size()) growGames(set);  // at most half full
+    size_t mask = set.places.size() - 1;
+    size_t at = (size_t)(hash >> 7) & mask;
+    for (; set.places[at] != 0; at = (at + 1) & mask)
+        if (set.places[at] == hash) return false;
+    set.places[at] = hash;
+    set.size++;
+    return true;
+}
+
+void clearGames(GameSet& set) {
+    set.places.clear();
+    set.size = 0;
+    set.zeroHeld = false;
+}
+
+// ---------------------------------------------------------------- pairs
+
+std::string canonicalName(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return lower;
+}
+
+void addRunToPairs(PairTable& table, const RunInfo& run, const std::vector<DistinctGame>& games) {
     if (run.games == 0) return;
+    std::string a = canonicalName(run.nameA), b = canonicalName(run.nameB);
     bool flip = false;
-    auto found = table.index.find({run.nameA, run.nameB});
+    auto found = table.index.find({a, b, run.cards});
     if (found == table.index.end()) {
-        found = table.index.find({run.nameB, run.nameA});
+        found = table.index.find({b, a, run.cards});
         flip = found != table.index.end();
     }
     if (found == table.index.end()) {
-        found = table.index.insert({{run.nameA, run.nameB}, table.pairs.size()}).first;
+        found = table.index.insert({{a, b, run.cards}, table.pairs.size()}).first;
         table.pairs.push_back(PairSummary());
-        table.pairs.back().first = run.nameA;
-        table.pairs.back().second = run.nameB;
+        table.pairs.back().first = a;
+        table.pairs.back().second = b;
+        table.pairs.back().cards = run.cards;
     }
     PairSummary& pair = table.pairs[found->second];
     pair.games += run.games;
-    pair.ties += run.ties;
-    pair.wins += flip ? run.winsB : run.winsA;
-    pair.losses += flip ? run.winsA : run.winsB;
-    mergeDifferences(pair.differences, run.differences, flip);
+    for (const DistinctGame& g : games)
+        if (insertGame(pair.seen, flip ? g.hashB : g.hashA))
+            addDifference(pair.differences, flip ? -g.difference : g.difference);
 }

@@ -1,9 +1,11 @@
-// tarnstat's statistics: point differences, intervals, and the summary of each pair.
+// tarnstat's statistics: point differences, intervals, distinct games, and the summary of
+// each pair.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 struct RunInfo;
@@ -20,8 +22,12 @@ struct Differences {
 };
 
 void addDifference(Differences& d, long long difference);
-// Adds the other's counts, negated when flip is set (the other side's view).
-void mergeDifferences(Differences& into, const Differences& other, bool flip);
+
+// The games of some differences that the first side won, tied and lost.
+struct Outcomes {
+    long long wins = 0, ties = 0, losses = 0;
+};
+Outcomes outcomesOf(const Differences& d);
 
 struct Interval {
     double low, high;
@@ -35,17 +41,55 @@ Interval wilsonInterval(double wins, long long games);
 double meanDifference(const Differences& d);
 Interval meanInterval(const Differences& d);
 
-// The games of one pair of names over all runs and files, from the first name's side.
+// ---------------------------------------------------------------- distinct games
+
+// A 64-bit hash of one game, its MOVES lines and its final score, taken as it is played, from
+// both sides at once: sideA with A's card first in every move, sideB with B's first. Two
+// games are one when their hashes are equal.
+struct GameHash {
+    std::uint64_t sideA = 0, sideB = 0;
+    void addMove(int cardA, int cardB);
+    // Adds the final score and gives the finished hashes; the next game starts afresh.
+    void finish(int scoreA, int scoreB, std::uint64_t& hashA, std::uint64_t& hashB);
+};
+
+// A set of game hashes (open addressing, 0 standing for an empty place).
+struct GameSet {
+    std::vector<std::uint64_t> places;
+    size_t size = 0;
+    bool zeroHeld = false;  // the hash 0, which has no place of its own
+};
+
+// Adds a hash; true when it was not in the set yet.
+bool insertGame(GameSet& set, std::uint64_t hash);
+void clearGames(GameSet& set);
+
+// A distinct game of a run: its hash from either side, and A's score minus B's.
+struct DistinctGame {
+    std::uint64_t hashA, hashB;
+    long long difference;
+};
+
+// ---------------------------------------------------------------- pairs
+
+// The games of one pair of names at one card count over all runs and files, from the first
+// name's side. Names are in lower case: tarn takes them without regard to case.
 struct PairSummary {
     std::string first, second;
-    long long games = 0, wins = 0, ties = 0, losses = 0;
-    Differences differences;  // first's score minus second's
+    int cards = 0;
+    long long games = 0;      // every finished game
+    GameSet seen;             // the distinct games, hashed from first's side
+    Differences differences;  // of the distinct games: first's score minus second's
 };
 
 struct PairTable {
     std::vector<PairSummary> pairs;  // in the order they were first met
-    std::map<std::pair<std::string, std::string>, size_t> index;
+    std::map<std::tuple<std::string, std::string, int>, size_t> index;
 };
 
-// Adds a run's finished games to its pair (A-B and B-A folded together).
-void addRunToPairs(PairTable& table, const RunInfo& run);
+// A name as the pairs show it: ASCII letters in lower case.
+std::string canonicalName(const std::string& name);
+
+// Adds a run's finished games to its pair (A-B and B-A folded together, names compared
+// without regard to case), its distinct games to the pair's own.
+void addRunToPairs(PairTable& table, const RunInfo& run, const std::vector<DistinctGame>& games);

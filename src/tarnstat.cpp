@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-static const char* const usage = "usage: tarnstat [-v] [--verify] [LOG ...]\n";
+static const char* const usage = "usage: tarnstat [-v] [--verify] [--csv | --json] [LOG ...]\n";
 
 // Reads the command line; returns -1 to go on, else the exit status (after help or an error).
 static int readArguments(int argc, char** argv, StatOptions& options,
@@ -24,6 +24,10 @@ static int readArguments(int argc, char** argv, StatOptions& options,
             options.verbose = true;
         } else if (word == "--verify") {
             options.verify = true;
+        } else if (word == "--csv") {
+            options.form = StatForm::Csv;
+        } else if (word == "--json") {
+            options.form = StatForm::Json;
         } else if (word == "-h" || word == "--help") {
             std::fputs(usage, stdout);
             return 0;
@@ -59,8 +63,9 @@ int tarnstatMain(int argc, char** argv) {
     int status = readArguments(argc, argv, options, logs);
     if (status >= 0) return status;
     StatTotals totals;
+    startReport(options, stdout);
     for (size_t i = 0; i < logs.size(); i++) {
-        if (i > 0) std::fputs("\n", stdout);
+        if (i > 0 && options.form == StatForm::Text) std::fputs("\n", stdout);
         std::FILE* file = openLogFile(logs[i]);
         if (file == nullptr) {
             totals.status = 2;
@@ -69,8 +74,7 @@ int tarnstatMain(int argc, char** argv) {
         reportLog(file, logs[i].c_str(), options, totals, stdout, stderr);
         std::fclose(file);
     }
-    printPairs(totals.pairs, stdout);
-    if (options.verify) printReplaySummary(totals, stdout);
+    finishReport(totals, options, stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("tarnstat: cannot write the report\n", stderr);
         return 2;

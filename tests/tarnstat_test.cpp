@@ -6,10 +6,15 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine.h"
+#include "random.h"
+#include "strategy.h"
 #include "support.h"
 
 namespace {
@@ -39,19 +44,21 @@ std::string table(const TextRows& rows, const std::vector<bool>& left) {
     return text;
 }
 
-const std::vector<bool> runLeft = {false, true,  true,  true,  false, false,
+const std::vector<bool> runLeft = {false, true,  true,  true,  false, false, false,
                                    false, false, false, false, false, true};
-const std::vector<std::string> runHeader = {"run",    "start",  "A",    "B",      "cards", "games",
-                                            "A wins", "B wins", "ties", "A mean", "B mean"};
-const std::vector<bool> pairLeft = {true,  true,  false, false, false, false,
-                                    false, false, false, false, false, false};
-const std::vector<std::string> pairHeader = {"first", "second",    "games", "wins",
-                                             "ties",  "losses",    "win %", "low",
-                                             "high",  "mean diff", "low",   "high"};
+const std::vector<std::string> runHeader = {"run",    "start", "A",        "B",
+                                            "cards",  "games", "distinct", "A wins",
+                                            "B wins", "ties",  "A mean",   "B mean"};
+const std::vector<bool> pairLeft = {true,  true,  false, false, false, false, false,
+                                    false, false, false, false, false, false, false};
+const std::vector<std::string> pairHeader = {"first", "second",    "cards",  "games", "distinct",
+                                             "wins",  "ties",      "losses", "win %", "low",
+                                             "high",  "mean diff", "low",    "high"};
 const std::string pairIntro =
-    "\nPairs, each seen from its first name's side, A-B and B-A runs together; a tie counts "
-    "as half a win.\n95% intervals: Wilson for the win rate, mean +- 1.96 s / sqrt(n) for the "
-    "point difference.\n";
+    "\nPairs by card count, each seen from its first name's side (names in lower case), A-B "
+    "and B-A runs together.\nThe columns from distinct on count each distinct game once; a tie "
+    "counts as half a win.\n95% intervals over n distinct games: Wilson for the win rate, mean "
+    "+- 1.96 s / sqrt(n) for the point difference.\n";
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
@@ -127,13 +134,14 @@ TEST(Statistics, TableAndPairsOfAHandMadeLog) {
     // Differences 2, -4, 0 and 6, 4 (Statistics.IntervalsMatchTheirFormulas).
     std::string games1 = "     game 1: 4 2\n     game 2: 1 5\n     game 3: 3 3\n";
     std::string games2 = "     game 1: 0 6\n     game 2: 1 5\n";
+    // Every game is distinct: the same moves with another final score are another game.
     TextRows runs = {runHeader,
-                 {"1", t1, "random", "match", "3", "3", "1", "1", "1", "2.67", "3.33"},
-                 {"2", t2, "match", "random", "3", "2", "0", "2", "0", "0.50", "5.50"}};
+                     {"1", t1, "random", "match", "3", "3", "3", "1", "1", "1", "2.67", "3.33"},
+                     {"2", t2, "match", "random", "3", "2", "2", "0", "2", "0", "0.50", "5.50"}};
     std::vector<std::string> tableLines = lines(table(runs, runLeft));
-    TextRows pairs = {
-        pairHeader,
-        {"random", "match", "5", "3", "1", "1", "70.0", "29.9", "92.7", "1.60", "-1.77", "4.97"}};
+    TextRows pairs = {pairHeader,
+                      {"random", "match", "3", "5", "5", "3", "1", "1", "70.0", "29.9", "92.7",
+                       "1.60", "-1.77", "4.97"}};
     EXPECT_EQ(r.out, "hand.log: 2 runs, 5 finished games\n" + tableLines[0] + "\n" + tableLines[1] +
                          "\n" + games1 + tableLines[2] + "\n" + games2 + pairIntro +
                          table(pairs, pairLeft));
@@ -147,6 +155,7 @@ TEST(Statistics, HistogramBucketsAndBars) {
     PairSummary pair;
     pair.first = "t000";
     pair.second = "random";
+    pair.cards = 13;
     pair.games = 20;
     for (int i = 0; i < 12; i++) addDifference(pair.differences, 13);
     for (int i = 0; i < 4; i++) addDifference(pair.differences, -3);
@@ -159,8 +168,8 @@ TEST(Statistics, HistogramBucketsAndBars) {
     std::fclose(out);
     std::string bar20(20, '#'), bar60(60, '#');
     EXPECT_EQ(text,
-              "\nPoint difference, t000 minus random, 20 games (60 marks for the largest "
-              "bucket):\n"
+              "\nPoint difference, t000 minus random, 13 cards, 20 distinct games (60 marks for "
+              "the largest bucket):\n"
               "-4..-3   4  " +
                   bar20 +
                   "\n"
@@ -294,7 +303,7 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
         {"cut.log",
          runStart(t, "random", "match") + game(2, 1) + "MOVES  1  3\nMOVES  2",
          {"--verify"},
-         {runRow({"1", t, "random", "match", "3", "1", "1", "0", "0", "2.00", "1.00",
+         {runRow({"1", t, "random", "match", "3", "1", "1", "1", "0", "0", "2.00", "1.00",
                   "incomplete (no END lines)"}),
           "     not checked: first run in the file: its starting seed is not logged"},
          "tarnstat: cut.log:10: MOVES value is not two numbers\n",
@@ -302,7 +311,7 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
         {"incomplete.log",
          "SEED 3\n" + runStart(t, "random", "match") + game(2, 1) + game(0, 6) + "MOVES  1  1\n",
          {"--verify"},
-         {runRow({"1", t, "random", "match", "3", "2", "1", "1", "0", "1.00", "3.50",
+         {runRow({"1", t, "random", "match", "3", "2", "2", "1", "1", "0", "1.00", "3.50",
                   "incomplete (no END lines)"}),
           "     not checked: incomplete run"},
          "",
@@ -310,7 +319,7 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
         {"junk.log",
          junk,
          {},
-         {runRow({"1", t, "random", "match", "3", "1", "1", "0", "0", "2.00", "1.00"})},
+         {runRow({"1", t, "random", "match", "3", "1", "1", "1", "0", "0", "2.00", "1.00"})},
          "tarnstat: junk.log:1: not a keyed line of the log\n"
          "tarnstat: junk.log:2: MOVES line outside a game\n"
          "tarnstat: junk.log:3: FINAL_SCORE line outside a game\n"
@@ -335,7 +344,8 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
          "",
          {"-x"},
          {},
-         "tarnstat: unknown option -x\nusage: tarnstat [-v] [--verify] [LOG ...]\n",
+         "tarnstat: unknown option -x\nusage: tarnstat [-v] [--verify] [--csv | --json] [LOG "
+         "...]\n",
          2},
     };
     for (const Case& c : cases) {
@@ -366,4 +376,400 @@ TEST(DamagedLogs, AnUnreadableLogIsNamedWithStatus2) {
     EXPECT_EQ(r.err, "tarnstat: cannot read secret.log: Permission denied\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 2);
+}
+
+namespace {
+
+// The fields of a CSV line that holds no quoted field.
+std::vector<std::string> csvCells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+    if (!line.empty() && line.back() == ',') cells.push_back("");
+    return cells;
+}
+
+// One table of the --csv form (0: runs, 1: pairs) as rows of named fields.
+using CsvRow = std::map<std::string, std::string>;
+std::vector<CsvRow> csvTable(const std::string& out, int which) {
+    std::vector<std::string> all = lines(out);
+    size_t at = 0;
+    for (int skip = which; skip > 0; at++)
+        if (all[at].empty()) skip--;
+    std::vector<std::string> names = csvCells(all[at]);
+    std::vector<CsvRow> rows;
+    for (at++; at < all.size() && !all[at].empty(); at++) {
+        std::vector<std::string> cells = csvCells(all[at]);
+        CsvRow row;
+        for (size_t c = 0; c < names.size() && c < cells.size(); c++) row[names[c]] = cells[c];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The fields of rows that a test looks at, in that order.
+std::vector<std::string> pick(const CsvRow& row, const std::vector<std::string>& names) {
+    std::vector<std::string> picked;
+    for (const std::string& name : names) picked.push_back(row.count(name) ? row.at(name) : "?");
+    return picked;
+}
+
+// A game of three cards: A's cards a1..a3 against B's b1..b3, and the final score.
+std::string game3(int a1, int b1, int a2, int b2, int a3, int b3, int sa, int sb) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "MOVES %2d %2d\nMOVES %2d %2d\nMOVES %2d %2d\nFINAL_SCORE %3d %3d\n", a1, b1, a2,
+                  b2, a3, b3, sa, sb);
+    return text;
+}
+
+}  // namespace
+
+TEST(DistinctGames, CountedPerRunAndPerPairByHand) {
+    // From random's side: g1 (3-1, 2-2, 1-3; 4 to 2), g2 (the same cards, 1 to 5: another
+    // stake deck, another game), g3 (1-3, 2-2, 3-1; 2 to 4), g4 (1-2, 3-3, 2-1; 3 to 3).
+    // In a run with match as A the same games stand with the cards and scores swapped, and
+    // g2's lines there are a new game: random plays 1, 2, 3 and wins 5 to 1.
+    const std::string g1 = game3(3, 1, 2, 2, 1, 3, 4, 2), g2 = game3(3, 1, 2, 2, 1, 3, 1, 5),
+                      g3 = game3(1, 3, 2, 2, 3, 1, 2, 4);
+    const std::string g1m = g3.substr(0, 36) + "FINAL_SCORE   2   4\n";  // g1 from match's side
+    const std::string g3m = g1.substr(0, 36) + "FINAL_SCORE   4   2\n";
+    const std::string g4m = game3(2, 1, 3, 3, 1, 2, 3, 3);
+    const std::string g5 = "MOVES  4  1\nMOVES  3  2\nMOVES  2  3\nMOVES  1  4\nFINAL_SCORE 7 3\n";
+    ASSERT_EQ(g1m, game3(1, 3, 2, 2, 3, 1, 2, 4));
+    ASSERT_EQ(g3m, game3(3, 1, 2, 2, 1, 3, 4, 2));
+    const std::string t = "Mon Jan  1 10:00:00 2024";
+    TempDir dir;
+    writeFile(dir.file("hand.log"), "SEED 5\n" + runStart(t, "random", "match") + g1 + g2 + g1 +
+                                        g3 + g1 + runEnd + runStart(t, "MATCH", "Random") + g1m +
+                                        g1m + g3m + g4m + g2 + runEnd +
+                                        runStart(t, "random", "match") + g5 + g5 + runEnd +
+                                        runStart(t, "RANDOM", "match") + g1 + runEnd);
+    RunResult r = runTarnstat({"--csv", "hand.log"}, dir.path());
+    EXPECT_EQ(r.err, "");
+    // Runs: 5 games of which g1 three times (3 distinct); g1, g1, g3, g4, g2's lines (4); g5
+    // twice (1); g1 (1). The seed is known but the games are not those tarn deals from it: the
+    // cycle of a run that repeats a game is unknown; one that repeats none does not repeat.
+    const std::vector<std::string> runFields = {"games", "distinct_games", "repeats"};
+    std::vector<std::vector<std::string>> runs;
+    for (const CsvRow& row : csvTable(r.out, 0)) runs.push_back(pick(row, runFields));
+    EXPECT_EQ(runs, (std::vector<std::vector<std::string>>{{"5", "3", "unknown"},
+                                                           {"5", "4", "unknown"},
+                                                           {"2", "1", "unknown"},
+                                                           {"1", "1", "no"}}));
+    // Pairs: random-match at 3 cards over runs 1, 2 and 4 (names in any case): 11 games, the
+    // distinct g1 (+2), g2 (-4), g3 (-2), g4 (0) and the new one (+4): 2 wins, 1 tie, 2
+    // losses, (2 + 1/2) / 5 = 50%, mean difference 0. At 4 cards a pair of its own: g5 (+4).
+    const std::vector<std::string> pairFields = {"first",          "second",   "cards", "games",
+                                                 "distinct_games", "wins",     "ties",  "losses",
+                                                 "win_pct",        "mean_diff"};
+    std::vector<std::vector<std::string>> pairs;
+    for (const CsvRow& row : csvTable(r.out, 1)) pairs.push_back(pick(row, pairFields));
+    EXPECT_EQ(pairs, (std::vector<std::vector<std::string>>{
+                         {"random", "match", "3", "11", "5", "2", "1", "2", "50.0", "0.00"},
+                         {"random", "match", "4", "2", "1", "1", "0", "0", "100.0", "4.00"}}));
+}
+
+namespace {
+
+// The game blocks of a log (each game's MOVES and FINAL_SCORE lines), in order.
+std::vector<std::string> gameBlocks(const std::string& log) {
+    std::vector<std::string> blocks(1);
+    for (const std::string& line : lines(log)) {
+        bool moves = line.rfind("MOVES", 0) == 0, score = line.rfind("FINAL_SCORE", 0) == 0;
+        if (moves || score) blocks.back() += line + "\n";
+        if (score) blocks.emplace_back();
+    }
+    blocks.pop_back();
+    return blocks;
+}
+
+}  // namespace
+
+TEST(DistinctGames, ARunFallsIntoTheCycleThatTheEngineWalks) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 12345\n");
+    ASSERT_EQ(runTarn({"-n2000", "t000", "t010"}, "", dir.path()).status, 0);
+    RunResult r = runTarnstat({"--csv"}, dir.path());
+    std::vector<CsvRow> runs = csvTable(r.out, 0);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0]["repeats"], "yes");
+    long from = std::stol(runs[0]["repeat_from"]), period = std::stol(runs[0]["period"]);
+
+    // The engine walked on its own: the first game whose start state an earlier game had.
+    setRandomSeed(12345);
+    Strategy *a = nullptr, *b = nullptr;
+    ASSERT_EQ(findStrategy("t000", a), Lookup::Found);
+    ASSERT_EQ(findStrategy("t010", b), Lookup::Found);
+    std::map<std::uint32_t, long> startedAt;
+    Game game;
+    long g = 1;
+    for (; startedAt.count(getRandomSeed()) == 0 && g <= 2000; g++) {
+        startedAt[getRandomSeed()] = g;
+        playGame(game, a, b, nullptr);
+    }
+    delete a;
+    delete b;
+    EXPECT_EQ(from, g);
+    EXPECT_EQ(period, g - startedAt[getRandomSeed()]);
+
+    // The log agrees: from that game on every game is the one a period before it.
+    std::vector<std::string> blocks = gameBlocks(readFile(dir.file("tarn.log")));
+    ASSERT_EQ(blocks.size(), 2000u);
+    ASSERT_LT(from + period, 2000);
+    for (size_t k = (size_t)from - 1; k < blocks.size(); k++)
+        ASSERT_EQ(blocks[k], blocks[k - (size_t)period]) << "game " << k + 1;
+    std::set<std::string> distinct(blocks.begin(), blocks.end());
+    EXPECT_EQ(runs[0]["distinct_games"], std::to_string(distinct.size()));
+    EXPECT_EQ(lines(runTarnstat({}, dir.path()).out)[3],
+              "     warning: game " + std::to_string(from) + " starts where game " +
+                  std::to_string(from - period) +
+                  " did: from there on the run repeats a cycle of " + std::to_string(period) +
+                  " games");
+}
+
+TEST(Reader, ClassifiesEveryLineAsTheStraightforwardRuleDoes) {
+    std::vector<std::string> texts = {"MOVES  2 13",
+                                      "MOVES 13  2",
+                                      "MOVES 1  2",
+                                      "MOVES 12 13 ",
+                                      " MOVES  1  2",
+                                      "MOVES\t 3  4",
+                                      "MOVES -1  2",
+                                      "MOVES 1x  2",
+                                      "MOVES  a  b",
+                                      "MOVES 99 00",
+                                      "MOVES 1 2 3",
+                                      "MOVES 123 4",
+                                      "MOVES  1 \t2",
+                                      std::string("MOVES  1\0 2", 11),
+                                      "MOVES",
+                                      "MOVES ",
+                                      "MOVESX  1  2",
+                                      "FINAL_SCORE  -3  45 ",
+                                      "FINAL_SCORE 1 99999999999",
+                                      "FINAL_SCORE 2147483648 1",
+                                      "FINAL_SCORE -2147483648 1",
+                                      "SEED 123abc",
+                                      "  SEED\t44 ",
+                                      "SEED",
+                                      "SEED5 3",
+                                      "SEEDS 2",
+                                      std::string("SEED\0 5", 7),
+                                      std::string("SEED 5\0x", 8),
+                                      "SEED 12" + std::string(35, ' '),
+                                      "SEED 1" + std::string(28, ' '),
+                                      "SEED 1" + std::string(29, ' '),
+                                      "STRATA MatchP2\r",
+                                      "STRATB",
+                                      "STRATB  ",
+                                      "START_TIME Tue Dec  5 14:03:12 1995",
+                                      "END_CLOCK 9      0.090",
+                                      "moves 1 2",
+                                      "",
+                                      " ",
+                                      "xyzzy",
+                                      std::string(1, '\0')};
+    // And lines made at random from pieces of the log's lines.
+    const std::vector<std::string> pieces = {
+        "MOVES", "SEED", "FINAL_SCORE", "STRATA", "START_TIME",         " ", "  ", "\t",
+        "1",     "13",   "-",           "x",      std::string(1, '\0'), "\r"};
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; i++) {
+        std::string text;
+        for (int n = (int)(random() % 7); n > 0; n--) text += pieces[random() % pieces.size()];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        RawLine raw;
+        raw.text = text.data();
+        raw.length = text.size();
+        LogLine slow = parseLogLine(raw);
+        LogFields fast = parseLogFields(raw);
+        ASSERT_EQ(fast.key, slow.key) << text;
+        ASSERT_EQ(std::string(fast.damage ? fast.damage : ""), slow.damage ? slow.damage : "")
+            << text;
+        if (slow.key == LogKey::None) continue;
+        ASSERT_EQ(std::string(fast.value, fast.valueLength), slow.value) << text;
+        ASSERT_EQ(fast.first, slow.first) << text;
+        if (slow.key != LogKey::Seed) {
+            ASSERT_EQ(fast.second, slow.second) << text;
+        }
+    }
+}
+
+TEST(Reader, ReadsTheLogAsTarnDoes) {
+    // A SEED line put between two runs starts the second one and is no damage to the first.
+    TempDir dir;
+    writeFile(dir.file("x.log"), "SEED 1\n");
+    ASSERT_EQ(runTarn({"-lx.log", "-n2", "t000", "random"}, "", dir.path()).status, 0);
+    writeFile(dir.file("x.log"), readFile(dir.file("x.log")) + "SEED 12345\n");
+    ASSERT_EQ(runTarn({"-lx.log", "-n2", "t000", "random"}, "", dir.path()).status, 0);
+    RunResult r = runTarnstat({"--verify", "x.log"}, dir.path());
+    EXPECT_EQ(replayLines(r.out), (std::vector<std::string>{"replays exactly", "replays exactly"}));
+    EXPECT_EQ(r.status, 0);
+
+    // Names in any case are one player, and one pair.
+    TempDir names;
+    writeFile(names.file("tarn.log"), "SEED 12345\n");
+    ASSERT_EQ(runTarn({"-n5", "T000", "RANDOM"}, "", names.path()).status, 0);
+    ASSERT_EQ(runTarn({"-n5", "t000", "random"}, "", names.path()).status, 0);
+    r = runTarnstat({"--csv", "--verify"}, names.path());
+    std::vector<CsvRow> pairs = csvTable(r.out, 1);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pick(pairs[0], {"first", "second", "games"}),
+              (std::vector<std::string>{"t000", "random", "10"}));
+    for (const CsvRow& run : csvTable(r.out, 0)) EXPECT_EQ(run.at("replay"), "replays exactly");
+}
+
+TEST(Reader, TakesASeedValueByTarnsRule) {
+    // The value after "SEED " with its trailing white space: at most 29 characters, and an
+    // integer first. tarn refuses a log with any other; tarnstat reports the line as damage.
+    struct Case {
+        std::string value;
+        bool good;
+    };
+    const std::vector<Case> cases = {
+        {"12345" + std::string(35, ' '), false},
+        {"12345" + std::string(24, ' '), true},
+        {"12345" + std::string(25, ' '), false},
+        {"-7\t", true},
+        {"12abc", true},
+        {"", false},
+        {"x1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("SEED " + c.value);
+        TempDir dir;
+        writeFile(dir.file("tarn.log"), "SEED " + c.value + "\n");
+        RunResult played = runTarn({"-n2", "-c3", "random", "random"}, "", dir.path());
+        EXPECT_EQ(played.status, c.good ? 0 : 1);
+        EXPECT_EQ(played.err.find("Error in reading seed.") != std::string::npos, !c.good);
+        RunResult r = runTarnstat({"--verify"}, dir.path());
+        EXPECT_EQ(r.err, c.good ? "" : "tarnstat: tarn.log:1: SEED value is not a number\n");
+        EXPECT_EQ(replayLines(r.out), c.good ? std::vector<std::string>{"replays exactly"}
+                                             : std::vector<std::string>{});
+    }
+}
+
+TEST(MachineForms, CsvAndJsonOfASmallLog) {
+    const std::string t1 = "Mon Jan  1 10:00:00 2024", t2 = "Mon Jan  1 10:05:00 2024";
+    TempDir dir;
+    writeFile(dir.file("small.log"), runStart(t1, "random", "Match") + game(4, 2) + game(1, 5) +
+                                         runEnd + "SEED 99\n" + runStart(t2, "human", "t000") +
+                                         game(0, 6) + runStart(t2, "x\"y", "a,b") + game(2, 1) +
+                                         runEnd + "SEED 98\n");
+    // Run 1: no game repeated, so no cycle. Run 2: a person played; run 3: no such players.
+    // Pairs: random-match 1 of 2, differences 2 and -4: Wilson (0.5 + 0.9604 -+ 1.96
+    // sqrt(0.125 + 0.2401)) / 2.9208 = 9.5% to 90.5%, mean -1 +- 1.96 sqrt(18 / 2) = -6.88 to
+    // 4.88. 0 of 1: 0 to 1.96 * 1.96 / 4.8416 = 79.3%; 1 of 1: 20.7% to 100%.
+    RunResult r = runTarnstat({"--csv", "--verify", "small.log"}, dir.path());
+    EXPECT_EQ(r.out,
+              "log,run,start,a,b,cards,games,distinct_games,a_wins,b_wins,ties,a_mean,b_mean,"
+              "repeats,repeat_from,period,notes,replay\n"
+              "small.log,1,Mon Jan  1 10:00:00 2024,random,Match,3,2,2,1,1,0,2.50,3.50,no,,,,not "
+              "checked: first run in the file: its starting seed is not logged\n"
+              "small.log,2,Mon Jan  1 10:05:00 2024,human,t000,3,1,1,0,1,0,0.00,6.00,unknown,,,"
+              "incomplete (no END lines),not checked: incomplete run\n"
+              "small.log,3,Mon Jan  1 10:05:00 2024,\"x\"\"y\",\"a,b\",3,1,1,1,0,0,2.00,1.00,"
+              "unknown,,,,\"not checked: no player is named x\"\"y\"\n"
+              "\n"
+              "first,second,cards,games,distinct_games,wins,ties,losses,win_pct,win_low,win_high,"
+              "mean_diff,diff_low,diff_high\n"
+              "random,match,3,2,2,1,0,1,50.0,9.5,90.5,-1.00,-6.88,4.88\n"
+              "human,t000,3,1,1,0,0,1,0.0,0.0,79.3,-6.00,,\n"
+              "\"x\"\"y\",\"a,b\",3,1,1,1,0,0,100.0,20.7,100.0,1.00,,\n");
+    EXPECT_EQ(r.status, 0);
+    r = runTarnstat({"--json", "small.log"}, dir.path());
+    EXPECT_EQ(
+        r.out,
+        "{\n  \"runs\": [\n"
+        "    {\"log\": \"small.log\", \"run\": 1, \"start\": \"Mon Jan  1 10:00:00 2024\", \"a\": "
+        "\"random\", \"b\": \"Match\", \"cards\": 3, \"games\": 2, \"distinct_games\": 2, "
+        "\"a_wins\": 1, \"b_wins\": 1, \"ties\": 0, \"a_mean\": 2.50, \"b_mean\": 3.50, "
+        "\"repeats\": \"no\", \"repeat_from\": null, \"period\": null, \"notes\": null, "
+        "\"replay\": null},\n"
+        "    {\"log\": \"small.log\", \"run\": 2, \"start\": \"Mon Jan  1 10:05:00 2024\", \"a\": "
+        "\"human\", \"b\": \"t000\", \"cards\": 3, \"games\": 1, \"distinct_games\": 1, "
+        "\"a_wins\": 0, \"b_wins\": 1, \"ties\": 0, \"a_mean\": 0.00, \"b_mean\": 6.00, "
+        "\"repeats\": \"unknown\", \"repeat_from\": null, \"period\": null, \"notes\": "
+        "\"incomplete (no END lines)\", \"replay\": null},\n"
+        "    {\"log\": \"small.log\", \"run\": 3, \"start\": \"Mon Jan  1 10:05:00 2024\", \"a\": "
+        "\"x\\\"y\", \"b\": \"a,b\", \"cards\": 3, \"games\": 1, \"distinct_games\": 1, "
+        "\"a_wins\": 1, \"b_wins\": 0, \"ties\": 0, \"a_mean\": 2.00, \"b_mean\": 1.00, "
+        "\"repeats\": \"unknown\", \"repeat_from\": null, \"period\": null, \"notes\": null, "
+        "\"replay\": null}\n"
+        "  ],\n  \"pairs\": [\n"
+        "    {\"first\": \"random\", \"second\": \"match\", \"cards\": 3, \"games\": 2, "
+        "\"distinct_games\": 2, \"wins\": 1, \"ties\": 0, \"losses\": 1, \"win_pct\": 50.0, "
+        "\"win_low\": 9.5, \"win_high\": 90.5, \"mean_diff\": -1.00, \"diff_low\": -6.88, "
+        "\"diff_high\": 4.88},\n"
+        "    {\"first\": \"human\", \"second\": \"t000\", \"cards\": 3, \"games\": 1, "
+        "\"distinct_games\": 1, \"wins\": 0, \"ties\": 0, \"losses\": 1, \"win_pct\": 0.0, "
+        "\"win_low\": 0.0, \"win_high\": 79.3, \"mean_diff\": -6.00, \"diff_low\": null, "
+        "\"diff_high\": null},\n"
+        "    {\"first\": \"x\\\"y\", \"second\": \"a,b\", \"cards\": 3, \"games\": 1, "
+        "\"distinct_games\": 1, \"wins\": 1, \"ties\": 0, \"losses\": 0, \"win_pct\": 100.0, "
+        "\"win_low\": 20.7, \"win_high\": 100.0, \"mean_diff\": 1.00, \"diff_low\": null, "
+        "\"diff_high\": null}\n"
+        "  ]\n}\n");
+    // A name that is not UTF-8 still makes JSON: the byte as the character of its value.
+    writeFile(dir.file("bytes.log"), runStart(t1, "\xff\xc3\xbc", "t000") + game(1, 2));
+    EXPECT_NE(runTarnstat({"--json", "bytes.log"}, dir.path())
+                  .out.find("\"a\": \"\\u00ff\xc3\xbc\", \"b\": \"t000\""),
+              std::string::npos);
+    writeFile(dir.file("empty.log"), "");
+    EXPECT_EQ(runTarnstat({"--json", "empty.log"}, dir.path()).out,
+              "{\n  \"runs\": [],\n  \"pairs\": []\n}\n");
+    EXPECT_EQ(runTarnstat({"--csv", "empty.log"}, dir.path()).out,
+              "log,run,start,a,b,cards,games,distinct_games,a_wins,b_wins,ties,a_mean,b_mean,"
+              "repeats,repeat_from,period,notes,replay\n\nfirst,second,cards,games,distinct_games,"
+              "wins,ties,losses,win_pct,win_low,win_high,mean_diff,diff_low,diff_high\n");
+}
+
+namespace {
+
+// The report of one log in one form, in process, with at most keep runs kept between passes.
+std::string reportOf(const std::string& path, StatForm form, size_t keep) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    if (file == nullptr || out == nullptr || err == nullptr) return "cannot open";
+    StatOptions options;
+    options.verbose = options.verify = true;
+    options.form = form;
+    options.keepRuns = keep;
+    StatTotals totals;
+    startReport(options, out);
+    reportLog(file, "tarn.log", options, totals, out, err);
+    finishReport(totals, options, out);
+    std::string text;
+    for (std::FILE* f : {out, err}) {
+        std::rewind(f);
+        for (int c; (c = std::fgetc(f)) != EOF;) text += (char)c;
+        std::fclose(f);
+    }
+    std::fclose(file);
+    return text;
+}
+
+}  // namespace
+
+TEST(MachineForms, TheReportIsTheSameWhetherRunsAreKeptOrReadAgain) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 12345\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-n300", "t000", "t010"},
+                                                 {"-n30", "-c3", "random", "match"},
+                                                 {"-n3", "-c3", "t001", "human"},
+                                                 {"-n40", "-c3", "random", "random"}})
+        ASSERT_EQ(runTarn(args, "1\n2\n3\ny\n3\n2\n1\nn\n", dir.path()).status, 0);
+    writeFile(dir.file("tarn.log"), readFile(dir.file("tarn.log")) + "MOVES x\n");
+    for (StatForm form : {StatForm::Text, StatForm::Csv, StatForm::Json}) {
+        std::string kept = reportOf(dir.file("tarn.log"), form, 100000);
+        EXPECT_EQ(reportOf(dir.file("tarn.log"), form, 0), kept);
+        EXPECT_EQ(reportOf(dir.file("tarn.log"), form, 2), kept);
+        EXPECT_NE(kept.find("replays exactly"), std::string::npos);
+    }
+    EXPECT_NE(reportOf(dir.file("tarn.log"), StatForm::Text, 0).find("warning: game"),
+              std::string::npos);
 }
