@@ -26,8 +26,9 @@ class GameObserver {
 
 // The largest magnitude of a value typed into a preset deal. Sums of 13 such stakes, and the
 // differences and small multiples of cards that the players and the board form, stay far
-// inside an int.
-constexpr int PresetLimit = 1000000;
+// inside an int; and the payoffs stay small enough that the solver's rounding keeps clear of
+// its check of its bounds (at a million it does not).
+constexpr int PresetLimit = 10000;
 
 // Everything one game works on. The hands, the deck and cardsLeft are the engine's; players
 // see them only through chooseCard's read-only arguments. The preset deal is read once, at

@@ -284,23 +284,28 @@ TEST(HostileInput, EndsEveryRunPromptlyWithItsMessageStatusAndLog) {
     } cases[] = {
         // clang-format off
         {"an item above the bound", "", {"-cp3", "match", "match"},
-         "1 2 1000001\n1 2 3\n1 2 3\n3 2 1\n", 0,
+         "1 2 10001\n1 2 3\n1 2 3\n3 2 1\n", 0,
          logFileIs + "First hand: Failed to read item 3. Try again.\n"
                      "First hand: Other hand: Deck:       ", OneBlock, true},
         {"an item below the bound", "", {"-cp3", "t000", "t010", "-n2"},
-         "1 2 3\n-1000001 2 3\n1 2 3\n3 2 1\n", 0,
+         "1 2 3\n-10001 2 3\n1 2 3\n3 2 1\n", 0,
          logFileIs + "First hand: Other hand: Failed to read item 1. Try again.\n"
                      "Other hand: Deck:       ", OneBlock, true},
         {"items at the bound", "", {"-cp3", "t010", "t000", "-n2"},
-         "1000000 -1000000 3\n-1000000 1000000 2\n1000000 -1000000 1\n", 0,
+         "10000 -10000 3\n-10000 10000 2\n10000 -10000 1\n", 0,
          logFileIs + "First hand: Other hand: Deck:       ", OneBlock, true},
         {"items at the bound, for the board", "", {"-cp3", "t101", "human"},
-         "1000000 -1000000 3\n3 1 2\n1000000 -1000000 1\n1\n2\n\nn\n", 0,
+         "10000 -10000 3\n3 1 2\n10000 -10000 1\n1\n2\n\nn\n", 0,
          logFileIs + "First hand: Other hand: Deck:       ", OneBlock, false},
         {"stakes near the int limits", "", {"-cp7", "-n2", "t010", "t000"}, d7, 1,
-         logFileIs + "First hand: Other hand: Failed to read item 7. Try again.\n"
-                     "Other hand: Failed to read item 1. Try again.\nOther hand: " + abandoned,
+         logFileIs + "First hand: Failed to read item 3. Try again.\n"
+                     "First hand: Failed to read item 7. Try again.\n"
+                     "First hand: Failed to read item 1. Try again.\nFirst hand: " + abandoned,
          OneBlock, true},
+        {"stakes well beyond the bound", "", {"-cp3", "t010", "t000"},
+         "1 2 3\n3 2 1\n1000000 -1000000 3\n1 2 3\n", 0,
+         logFileIs + "First hand: Other hand: Deck:       Failed to read item 1. Try again.\n"
+                     "Deck:       ", OneBlock, true},
         {"the least int as a stake", "", {"-cp3", "t000", "t000"},
          "1 2 3\n1 2 3\n1 2 -2147483648\n", 1,
          logFileIs + "First hand: Other hand: Deck:       Failed to read item 3. Try again.\n"
