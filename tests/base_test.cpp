@@ -22,7 +22,7 @@ extern "C" const char* __asan_default_options() {
 }
 
 namespace {
-const size_t huge = (size_t)1 << 62;
+size_t huge = (size_t)1 << 62;  // not a constant: the compiler must not see its size
 const std::string hugeReport = "Couldn't get 4611686018427387904 bytes!\n$";
 
 // Sinks for allocated pointers, so the allocations are not optimised away.
