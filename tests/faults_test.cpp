@@ -251,10 +251,11 @@ RunResult runRedirected(const std::string& redirections, const std::vector<std::
 
 // A socket file at path, left behind by a server that has gone.
 bool makeSocketFile(const std::string& path) {
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
+    if (path.size() >= sizeof address.sun_path) return false;
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
     std::strcpy(address.sun_path, path.c_str());
     bool made = bind(fd, (const sockaddr*)&address, sizeof address) == 0;
     close(fd);
