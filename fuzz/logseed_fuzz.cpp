@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     bool expectedOk = straightforwardSeed(file, expected);
     std::fclose(file);
     GameLog log;
-    if (!openLog(log, path.c_str())) std::abort();
+    if (openLog(log, path.c_str()) != LogOpen::Opened) std::abort();
     std::uint32_t seed = 7;
     bool ok = readLogSeed(log, seed);
     if (ok != expectedOk || (ok && seed != expected)) std::abort();

@@ -1,5 +1,6 @@
 // The ground floor every module may use: the banner, the card limit, checked allocation,
-// internal checks, formatting, white space, ticks, and the process-wide verbosity flags.
+// internal checks, formatting, white space, ticks, the process-wide verbosity flags, the
+// standard streams and the signals that end a match.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +12,16 @@ constexpr int Suitsize = 13;
 // The constant banner, the first line on standard error and shown on the board.
 const char* versionBanner();
 
-// Process-wide state. The program keeps exactly two things for the whole process: these
-// verbosity flags, set only by the command line (-v sets verbose, -vv both), and the state
-// of the one random source (random.h). Everything else lives in objects its owner passes.
+// Process-wide state. The program keeps these verbosity flags, set only by the command line
+// (-v sets verbose, -vv both), the state of the one random source (random.h), and the
+// signal that asked the match to end (below). Everything else lives in objects its owner
+// passes.
 extern bool verbose;
 extern bool veryVerbose;
 
 // Allocation of work arrays: on exhausted memory writes "Couldn't get %ld bytes!" and
-// exits with status 2, so callers never see a null pointer.
+// exits with status 2, so callers never see a null pointer. The global operator new and
+// delete of the program go through it as well.
 void* checkedAlloc(long bytes);
 int* allocInts(int count);
 double* allocDoubles(int count);
@@ -52,9 +55,29 @@ inline bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Stakes typed into a preset deal are not range-checked, so sums of stakes and scores wrap
-// instead of overflowing.
-inline int addWrapping(int x, int y) { return (int)((unsigned)x + (unsigned)y); }
+// Sums of stakes and scores wrap instead of overflowing, whatever deal an engine's caller
+// loads (typed-in deals are bounded, see PresetLimit, and never reach the wrap).
+inline int addWrapping(int x, int y) {
+    return (int)((unsigned)x + (unsigned)y);
+}
 
 // Hundredths of a second of wall-clock time since the program started.
 std::uint32_t ticks();
+
+// Reopens each of the descriptors 0, 1 and 2 that is closed on /dev/null, so that no file
+// the program opens takes a standard stream's place. False when /dev/null cannot be opened.
+bool reopenClosedStandardStreams();
+
+// From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE (those not ignored when the program
+// started) are noted instead of ending the process, and a read they interrupt returns;
+// standard input then reads as its end. SIGXFSZ is ignored, so a write beyond the file-size
+// limit fails as a write.
+void watchStopSignals();
+
+// The first signal noted since watchStopSignals, 0 while there is none: the match ends at
+// its next safe point.
+int stopSignal();
+
+// Reads one character of standard input; a read cut short by a signal is tried again unless
+// the signal ends the match, which reads as the end of input (EOF).
+int readInputChar();

@@ -11,10 +11,28 @@ int parsePresetLine(int size, char* line, int* values) {
     char* rest = nullptr;
     char* token = strtok_r(line, " \t,", &rest);
     for (int k = 1; k <= size; k++) {
-        if (token == nullptr || !readDecimal(token, values[k - 1])) return k;
+        int value = 0;
+        if (token == nullptr || !readDecimal(token, value)) return k;
+        if (value < -PresetLimit || value > PresetLimit) return k;
+        values[k - 1] = value;
         token = strtok_r(nullptr, " \t,", &rest);
     }
     return 0;
+}
+
+// Reads one line of standard input as fgets does: at most capacity - 1 characters, the
+// newline included. False when the input ends before the first character, or a signal
+// ends the match.
+static bool readLine(char* line, int capacity) {
+    int length = 0;
+    while (length < capacity - 1) {
+        int c = readInputChar();
+        if (c == EOF) break;
+        line[length++] = (char)c;
+        if (c == '\n') break;
+    }
+    line[length] = '\0';
+    return length > 0 && stopSignal() == 0;
 }
 
 // Prompts on standard error and reads size integers from one line of standard input,
@@ -24,7 +42,7 @@ static bool readPreset(int size, const char* prompt, int* values) {
         std::fflush(stdout);
         std::fputs(prompt, stderr);
         char line[100];
-        if (std::fgets(line, sizeof line, stdin) == nullptr) return false;
+        if (!readLine(line, sizeof line)) return false;
         if (line[0] == '\n') {
             std::fputs("Hey, enter something.\n", stderr);
             continue;
@@ -87,20 +105,32 @@ static void scoreTurn(Game& g, int cardA, int cardB) {
         g.deck[g.cardsLeft - 2] = addWrapping(g.deck[g.cardsLeft - 2], stake);
 }
 
+// True once the match must end: a signal asked for it, or the observer cannot go on.
+static bool mustStop(const GameObserver* observer) {
+    return stopSignal() != 0 || (observer != nullptr && observer->endsMatch());
+}
+
+// How a game that cannot go on ended: cut short by the match's end, or by the input's.
+static GameEnd cutShort(const GameObserver* observer) {
+    return mustStop(observer) ? GameEnd::Interrupted : GameEnd::Abandoned;
+}
+
 GameEnd playGame(Game& g, Strategy* a, Strategy* b, GameObserver* observer) {
     check(g.size > 0 && g.size <= Suitsize, Check::SizeInRange);
+    if (mustStop(observer)) return GameEnd::Interrupted;
     if (observer != nullptr) observer->gameStarts(getRandomSeed());
     if (g.presetDeal) {
-        if (!dealPreset(g)) return GameEnd::Abandoned;
+        if (!dealPreset(g)) return cutShort(observer);
     } else {
         dealShuffled(g);
     }
     g.scoreA = g.scoreB = 0;
     for (g.cardsLeft = g.size; g.cardsLeft >= 1; g.cardsLeft--) {
+        if (mustStop(observer)) return GameEnd::Interrupted;
         int cardA = a->chooseCard(g.cardsLeft, g.handA, g.handB, g.deck);
-        if (cardA == AbandonCard) return GameEnd::Abandoned;
+        if (cardA == AbandonCard || mustStop(observer)) return cutShort(observer);
         int cardB = b->chooseCard(g.cardsLeft, g.handB, g.handA, g.deck);
-        if (cardB == AbandonCard) return GameEnd::Abandoned;
+        if (cardB == AbandonCard || mustStop(observer)) return cutShort(observer);
         scoreTurn(g, cardA, cardB);
         a->observeRound(cardA, cardB, g.scoreA, g.scoreB);
         b->observeRound(cardB, cardA, g.scoreB, g.scoreA);
@@ -111,6 +141,7 @@ GameEnd playGame(Game& g, Strategy* a, Strategy* b, GameObserver* observer) {
         if (observer != nullptr) observer->moveMade(cardA, cardB);
     }
     if (observer != nullptr) observer->gameEnds(g.scoreA, g.scoreB);
+    if (mustStop(observer)) return GameEnd::Interrupted;
     bool again = a->gameOver(g.scoreA, g.scoreB) && b->gameOver(g.scoreB, g.scoreA);
     return again ? GameEnd::Again : GameEnd::Stop;
 }

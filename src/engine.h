@@ -19,6 +19,9 @@ class GameObserver {
     virtual void moveMade(int cardA, int cardB) { (void)cardA, (void)cardB; }
     // The game's last turn has been scored: A's and B's final scores.
     virtual void gameEnds(int scoreA, int scoreB) { (void)scoreA, (void)scoreB; }
+    // True once the observer can no longer follow the match (the log cannot be written): the
+    // engine then ends the game at once, without asking for another.
+    virtual bool endsMatch() const { return false; }
 };
 
 // Passes every event on to two observers, the first first; either may be null.
@@ -37,10 +40,20 @@ class ObserverPair : public GameObserver {
         if (first != nullptr) first->gameEnds(scoreA, scoreB);
         if (second != nullptr) second->gameEnds(scoreA, scoreB);
     }
+    bool endsMatch() const override {
+        return (first != nullptr && first->endsMatch()) ||
+               (second != nullptr && second->endsMatch());
+    }
 
   private:
     GameObserver *first, *second;
 };
+
+// The largest magnitude of a value typed into a preset deal. Sums of 13 such stakes, and the
+// differences and small multiples of cards that the players and the board form, stay far
+// inside an int; and the payoffs stay small enough that the solver's rounding keeps clear of
+// its check of its bounds (at a million it does not).
+constexpr int PresetLimit = 10000;
 
 // Everything one game works on. The hands, the deck and cardsLeft are the engine's; players
 // see them only through chooseCard's read-only arguments. The preset deal is read once, at
@@ -57,17 +70,21 @@ struct Game {
 
 // How a game ended.
 enum class GameEnd {
-    Again,      // both players asked for another game
-    Stop,       // a player did not
-    Abandoned,  // input ended (preset deal or the interactive player); the game is unfinished
+    Again,        // both players asked for another game
+    Stop,         // a player did not
+    Abandoned,    // input ended (preset deal or the interactive player); the game is unfinished
+    Interrupted,  // a signal (stopSignal) or the observer ended the match; maybe unfinished
 };
 
-// Plays one game of game.size cards between a and b (a always asked first).
+// Plays one game of game.size cards between a and b (a always asked first). A signal or an
+// observer that ends the match is looked at before the game, before each turn and once both
+// cards of a turn are chosen (that turn is then not scored), and after the last turn.
 GameEnd playGame(Game& game, Strategy* a, Strategy* b, GameObserver* observer);
 
 // Fills the preset deal as if it had been typed in (size values each), so no prompt follows.
 void loadPresetDeal(Game& game, const int* first, const int* other, const int* deck);
 
 // Reads size integers from the blank-, tab- or comma-separated tokens of one preset line
-// (changing the line). Returns 0, or the number of the first item missing or unreadable.
+// (changing the line). Returns 0, or the number of the first item missing, unreadable or
+// beyond PresetLimit.
 int parsePresetLine(int size, char* line, int* values);

@@ -1,6 +1,7 @@
 #include "gamelog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -396,16 +397,33 @@ int readLogValue(std::FILE* file, const char* key, char* buffer, int capacity) {
 
 // ---------------------------------------------------------------- the run's log
 
-bool openLog(GameLog& log, const char* fileName) {
-    log.fd = open(fileName, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+// Closes a descriptor that is not to be the log, and says why.
+static LogOpen refuse(GameLog& log, LogOpen why) {
+    close(log.fd);
+    log.fd = -1;
+    return why;
+}
+
+LogOpen openLog(GameLog& log, const char* fileName) {
     log.writeFailed = false;
     log.endsMidLine = false;
+    log.device = false;
     log.pending.clear();
-    return log.fd >= 0;
+    // Without waiting: a FIFO's reader, a line's carrier. The flag is cleared again below.
+    log.fd = open(fileName, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (log.fd < 0) return LogOpen::CannotOpen;
+    struct stat info;
+    if (fstat(log.fd, &info) != 0) return refuse(log, LogOpen::CannotExamine);
+    if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) return refuse(log, LogOpen::CannotOpen);
+    log.device = S_ISCHR(info.st_mode);
+    int flags = fcntl(log.fd, F_GETFL);
+    if (flags == -1 || fcntl(log.fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
+        return refuse(log, LogOpen::CannotSetUp);
+    return LogOpen::Opened;
 }
 
 bool readLogSeed(GameLog& log, std::uint32_t& seed) {
-    if (log.fd < 0) return true;
+    if (log.fd < 0 || log.device) return true;
     LogReader* reader = new LogReader();  // its block is too large for the stack of a test
     reader->fd = log.fd;
     RawLine line;

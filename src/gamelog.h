@@ -117,20 +117,30 @@ int readLogValue(std::FILE* file, const char* key, char* buffer, int capacity);
 // FINAL_SCORE lines when the game ends, and the end lines.
 struct GameLog : GameObserver {
     int fd = -1;
+    bool device = false;       // a character device (/dev/null): written, never read back
     bool writeFailed = false;  // a write since opening failed
     bool endsMidLine = false;  // the file's last byte, when read back, was no newline
     std::string pending;       // lines gathered and not yet written
 
     void moveMade(int cardA, int cardB) override;
     void gameEnds(int scoreA, int scoreB) override;
+    bool endsMatch() const override { return writeFailed; }
 };
 
-// Opens (or creates, mode 0644) the log for reading and appending; false when it can be
-// neither opened nor created.
-bool openLog(GameLog& log, const char* fileName);
+// What opening the log came to.
+enum class LogOpen {
+    Opened,
+    CannotOpen,     // neither opened nor created, or a FIFO, socket, directory or block device
+    CannotExamine,  // opened, but what it is could not be found out
+    CannotSetUp,    // opened, but its writes could not be made to wait
+};
+
+// Opens (or creates, mode 0644) the log for reading and appending. Never waits: a FIFO is
+// refused at once; a character device is taken for writing only.
+LogOpen openLog(GameLog& log, const char* fileName);
 
 // Reads the open log's SEED lines from its start; the last one's value replaces seed. False
-// when a SEED value is too long or does not begin with an integer.
+// when a SEED value is too long or does not begin with an integer. A device holds no SEED.
 bool readLogSeed(GameLog& log, std::uint32_t& seed);
 
 // Adds one line to the pending ones: the key, a blank, the value, and a newline unless the

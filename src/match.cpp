@@ -1,5 +1,6 @@
 #include "match.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -37,8 +38,7 @@ static Strategy* resolveStrategy(const char* name) {
 }
 
 // The log's name: as given, or built from both players' names (and the card count).
-static std::string logFileName(const RunSettings& settings, const Strategy* a,
-                               const Strategy* b) {
+static std::string logFileName(const RunSettings& settings, const Strategy* a, const Strategy* b) {
     if (!settings.logName.empty()) return settings.logName;
     long capacity = (long)(a->name.size() + b->name.size() + 5);
     char* buffer = (char*)checkedAlloc(capacity);
@@ -55,16 +55,19 @@ static std::string logFileName(const RunSettings& settings, const Strategy* a,
 // Opens the log and returns the seed of its last SEED line, or defaultSeed without one.
 static std::uint32_t openLogAndReadSeed(GameLog& log, const std::string& name,
                                         std::uint32_t defaultSeed) {
-    if (!openLog(log, name.c_str())) fail("Couldn't open or create log file " + name + "\n", 1);
+    switch (openLog(log, name.c_str())) {
+        case LogOpen::Opened:
+            break;
+        case LogOpen::CannotOpen:
+            fail("Couldn't open or create log file " + name + "\n", 1);
+        case LogOpen::CannotExamine:
+            fail("Couldn't examine log file " + name + "\n", 1);
+        case LogOpen::CannotSetUp:
+            fail("Couldn't set up log file " + name + " for writing\n", 1);
+    }
     std::uint32_t seed = defaultSeed;
     if (!readLogSeed(log, seed)) fail("Error in reading seed.\n", 1);
     return seed;
-}
-
-// Closes the match's log block and the log; reports a failed write with status 1.
-static void finishLog(GameLog& log, const std::string& name) {
-    writeEndLines(log, std::time(nullptr), ticks(), getRandomSeed());
-    if (!closeLog(log)) fail("Error writing log file " + name + "\n", 1);
 }
 
 // Takes the options out of the command line and applies them; the first bad one ends the
@@ -81,48 +84,100 @@ static RunSettings readOptions(int& argc, char** argv) {
     return settings;
 }
 
-int tarnMain(int argc, char** argv) {
-    std::fprintf(stderr, "%s\n", versionBanner());
-    RunSettings settings = readOptions(argc, argv);
-    Strategy* a = resolveStrategy(argc > 1 ? argv[1] : "t000");
-    Strategy* b = resolveStrategy(argc > 2 ? argv[2] : "human");
+namespace {
+// How a match ended.
+enum class MatchEnd {
+    Complete,     // a stop rule, or a player's answer
+    Abandoned,    // the input ended while a preset deal or a card was awaited
+    Interrupted,  // a signal (stopSignal) asked for the end
+    LogFailed,    // a log write failed
+};
 
-    std::string logName = logFileName(settings, a, b);
+// The players and the log of a match, and what it was started with.
+struct Match {
+    RunSettings settings;
+    Strategy* a = nullptr;
+    Strategy* b = nullptr;
     GameLog log;
-    std::uint32_t seed = openLogAndReadSeed(log, logName, (std::uint32_t)std::time(nullptr));
-    std::fprintf(stderr, "Log file is %s\n", logName.c_str());
+    std::string logName;
+    std::uint32_t startTicks = 0;
+};
+}  // namespace
 
-    if (!settings.limitedByCount && !settings.limitedByTime && !a->isInteractive() &&
-        !b->isInteractive()) {
-        settings.limitedByCount = true;
-        settings.gameLimit = 1;
+// Plays games until a stop rule or a player's answer ends the match, or the input ends, a
+// signal comes or a log write fails; a running game ends early only for the last three.
+static MatchEnd playMatch(Match& m) {
+    if (m.log.writeFailed) return MatchEnd::LogFailed;  // the start lines
+    Game game;
+    game.size = m.settings.size;
+    game.presetDeal = m.settings.presetDeal;
+    int gamesLeft = m.settings.gameLimit;
+    for (;;) {
+        GameEnd end = playGame(game, m.a, m.b, &m.log);
+        if (m.log.writeFailed) return MatchEnd::LogFailed;
+        if (stopSignal() != 0) return MatchEnd::Interrupted;
+        if (end == GameEnd::Abandoned) return MatchEnd::Abandoned;
+        if (end != GameEnd::Again) return MatchEnd::Complete;
+        if (m.settings.limitedByCount) {
+            if (gamesLeft <= 1) return MatchEnd::Complete;  // compared first: it may be INT_MIN
+            gamesLeft--;
+        }
+        if (m.settings.limitedByTime && ticks() - m.startTicks >= m.settings.timeBudget)
+            return MatchEnd::Complete;
+    }
+}
+
+// Ends the process as the signal would have, once the match is wound up.
+[[noreturn]] static void endBySignal(int signal) {
+    std::fflush(stdout);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(128 + signal);
+}
+
+// Completes the log block (what the game under way has, then the end lines) and ends the
+// match: status 0 when complete, 1 after the end of input or a failed log write (reported
+// once), and by the signal that interrupted it.
+static int finishMatch(Match& m, MatchEnd end) {
+    if (end == MatchEnd::Interrupted || end == MatchEnd::LogFailed) {
+        m.a->matchInterrupted();
+        m.b->matchInterrupted();
+    }
+    if (end == MatchEnd::Abandoned) {
+        std::fflush(stdout);
+        std::fputs("End of input: the game is abandoned.\n", stderr);
+    }
+    writeEndLines(m.log, std::time(nullptr), ticks(), getRandomSeed());
+    if (!closeLog(m.log)) fail("Error writing log file " + m.logName + "\n", 1);
+    if (end == MatchEnd::Interrupted) endBySignal(stopSignal());
+    if (end != MatchEnd::Complete) std::exit(1);
+    delete m.a;
+    delete m.b;
+    return 0;
+}
+
+int tarnMain(int argc, char** argv) {
+    if (!reopenClosedStandardStreams()) fail("Couldn't open /dev/null\n", 1);
+    std::fprintf(stderr, "%s\n", versionBanner());
+    Match m;
+    m.settings = readOptions(argc, argv);
+    m.a = resolveStrategy(argc > 1 ? argv[1] : "t000");
+    m.b = resolveStrategy(argc > 2 ? argv[2] : "human");
+
+    m.logName = logFileName(m.settings, m.a, m.b);
+    std::uint32_t seed = openLogAndReadSeed(m.log, m.logName, (std::uint32_t)std::time(nullptr));
+    std::fprintf(stderr, "Log file is %s\n", m.logName.c_str());
+
+    if (!m.settings.limitedByCount && !m.settings.limitedByTime && !m.a->isInteractive() &&
+        !m.b->isInteractive()) {
+        m.settings.limitedByCount = true;
+        m.settings.gameLimit = 1;
     }
     setRandomSeed(seed);
 
+    watchStopSignals();
     std::time_t startTime = std::time(nullptr);
-    std::uint32_t startTicks = ticks();
-    writeStartLines(log, startTime, startTicks, a->name.c_str(), b->name.c_str());
-
-    Game game;
-    game.size = settings.size;
-    game.presetDeal = settings.presetDeal;
-    for (;;) {
-        GameEnd end = playGame(game, a, b, &log);
-        if (end == GameEnd::Abandoned) {
-            std::fflush(stdout);
-            std::fputs("End of input: the game is abandoned.\n", stderr);
-            finishLog(log, logName);
-            std::exit(1);
-        }
-        if (end == GameEnd::Stop) break;
-        if (settings.limitedByCount) {
-            if (settings.gameLimit <= 1) break;  // compared first: the limit may be INT_MIN
-            settings.gameLimit--;
-        }
-        if (settings.limitedByTime && ticks() - startTicks >= settings.timeBudget) break;
-    }
-    finishLog(log, logName);
-    delete a;
-    delete b;
-    return 0;
+    m.startTicks = ticks();
+    writeStartLines(m.log, startTime, m.startTicks, m.a->name.c_str(), m.b->name.c_str());
+    return finishMatch(m, playMatch(m));
 }

@@ -72,17 +72,19 @@ static void drawHandRows(int cardsLeft, const int* myHand, const int* otherHand)
     std::cout << moveTo(OtherCardsRow, 1) << clearToEndOfLine << mineLabel;
     std::cout << moveTo(OwnCardsRow, 1) << clearToEndOfLine << yoursLabel;
     for (int i = 0; i < cardsLeft; i++) {
-        std::cout << moveTo(OtherCardsRow, cardColumn(otherHand[i])) << std::setw(3) << otherHand[i];
+        std::cout << moveTo(OtherCardsRow, cardColumn(otherHand[i])) << std::setw(3)
+                  << otherHand[i];
         std::cout << moveTo(OwnCardsRow, cardColumn(myHand[i])) << std::setw(3) << myHand[i];
     }
 }
 
 // ---------------------------------------------------------------- reading the person's input
 
-// Reads one character of standard input, once everything written so far is visible.
+// Reads one character of standard input, once everything written so far is visible. A signal
+// that ends the match reads as the end of input; the engine tells the two apart.
 static int readChar() {
     std::cout.flush();
-    return std::getc(stdin);
+    return readInputChar();
 }
 
 // Reads on from c, a character already read, through the end of its line; false when the
@@ -189,6 +191,7 @@ int HumanStrategy::chooseCard(int cardsLeft, const int* myHand, const int* other
     if (redrawBoard) {
         drawFixedParts();
         redrawBoard = false;
+        screenUsed = true;
     }
     drawStakeRow(cardsLeft, deck);
     drawHandRows(cardsLeft, myHand, otherHand);
@@ -217,11 +220,19 @@ bool HumanStrategy::gameOver(int myScore, int otherScore) {
     else
         std::cout << "I win, " << otherScore << " to " << myScore;
     std::cout << ".\n\n";
-    redrawBoard = true;
+    redrawBoard = screenUsed = true;
     std::cout << "Do you want another game?<y|N> ";
     int c = readChar();
     finishLine(c);
     return c == 'y' || c == 'Y';
+}
+
+// Normal attributes, and the cursor at the start of the cleared message row, below the board
+// as it stands.
+void HumanStrategy::matchInterrupted() {
+    if (!screenUsed) return;
+    std::cout << ScreenAttribute(0) << moveTo(MessageRow, 1) << clearToEndOfLine;
+    std::cout.flush();
 }
 
 Strategy* newHumanStrategy(const char*) {

@@ -47,9 +47,12 @@ class HumanStrategy : public Strategy {
                    const int* deck) override;
     void observeRound(int myCard, int otherCard, int myScore, int otherScore) override;
     bool gameOver(int myScore, int otherScore) override;
+    void matchInterrupted() override;
 
     // The next chooseCard clears the screen and draws the fixed parts of the board first.
     bool redrawBoard = true;
+    // Something has been drawn on the screen.
+    bool screenUsed = false;
 };
 
 Strategy* newHumanStrategy(const char* name);

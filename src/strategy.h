@@ -27,6 +27,9 @@ public:
         (void)myScore, (void)otherScore;
         return true;
     }
+    // The match ends before its time (a signal, a failed log write): an interactive player
+    // leaves its terminal usable.
+    virtual void matchInterrupted() {}
 
     std::string name;
 };

@@ -1,6 +1,8 @@
 #include "tarnstat.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -40,17 +42,25 @@ static int readArguments(int argc, char** argv, StatOptions& options,
     return -1;
 }
 
-// Opens a log to be read twice; null, with a message, when it cannot be read.
+// Opens a log to be read twice; null, with a message, when it cannot be read. Never waits:
+// a FIFO or device is refused at once.
 static std::FILE* openLogFile(const std::string& name) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) {
+    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
         std::fprintf(stderr, "tarnstat: cannot read %s: %s\n", name.c_str(), std::strerror(errno));
         return nullptr;
     }
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         std::fprintf(stderr, "tarnstat: cannot read %s: not a regular file\n", name.c_str());
-        std::fclose(file);
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");  // O_NONBLOCK means nothing for a regular file
+    if (file == nullptr) {
+        std::fprintf(stderr, "tarnstat: cannot read %s: no stream for it: %s\n", name.c_str(),
+                     std::strerror(errno));
+        close(fd);
         return nullptr;
     }
     std::setvbuf(file, nullptr, _IONBF, 0);  // the reader buffers itself

@@ -11,15 +11,14 @@
 
 // A player that plays a fixed list of cards and records what it is told.
 class ScriptedPlayer : public Strategy {
-public:
+  public:
     ScriptedPlayer(const char* name, std::vector<int> cards, std::vector<std::string>& calls,
                    bool again = true)
         : Strategy(name), cards(cards), calls(calls), again(again) {}
     int chooseCard(int cardsLeft, const int* myHand, const int*, const int* deck) override {
         std::string hand;
         for (int i = 0; i < cardsLeft; i++) hand += std::to_string(myHand[i]);
-        calls.push_back(name + " choose " + hand + " stake " +
-                        std::to_string(deck[cardsLeft - 1]));
+        calls.push_back(name + " choose " + hand + " stake " + std::to_string(deck[cardsLeft - 1]));
         return cards[next++];
     }
     void observeRound(int mine, int other, int myScore, int otherScore) override {
@@ -32,7 +31,7 @@ public:
         return again;
     }
 
-private:
+  private:
     std::vector<int> cards;
     size_t next = 0;
     std::vector<std::string>& calls;
@@ -131,4 +130,66 @@ TEST(Engine, EndsTheGameAtOnceWhenAPlayerAbandonsIt) {
     EXPECT_EQ(playGame(game, &a, &b, &recorder), GameEnd::Abandoned);
     EXPECT_EQ(recorder.lines, (std::vector<std::string>{"MOVES  1  1"}));
     EXPECT_EQ(calls.back(), "A choose 2 stake 3") << "B is not asked once A has abandoned";
+}
+
+TEST(Engine, ReadsPresetItemsWithinTheBoundOnly) {
+    struct Case {
+        const char* line;
+        int size;
+        int failed;  // the first item refused, 0 for none
+        std::vector<int> values;
+    } cases[] = {
+        {"1 2 3\n", 3, 0, {1, 2, 3}},
+        {"10000,-10000\t7 99\n", 3, 0, {10000, -10000, 7}},
+        {"+10000 -0 0010\n", 3, 0, {10000, 0, 10}},
+        {"1 2 10001\n", 3, 3, {}},
+        {"-10001 2 3\n", 3, 1, {}},
+        {"1 2 1000000\n", 3, 3, {}},
+        {"1 2147483647 3\n", 3, 2, {}},
+        {"1 2 -2147483648\n", 3, 3, {}},
+        {"99999999999999999999 1\n", 2, 1, {}},
+        {"5 x\n", 2, 2, {}},
+        {"   \n", 1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        int values[Suitsize] = {};
+        EXPECT_EQ(parsePresetLine(c.size, &line[0], values), c.failed) << c.line;
+        if (c.failed == 0) {
+            EXPECT_EQ(std::vector<int>(values, values + c.size), c.values) << c.line;
+        }
+    }
+}
+
+// An observer that gives up once it has seen a given number of games end, as the log does
+// when a write fails.
+class FailingRecorder : public LineRecorder {
+  public:
+    explicit FailingRecorder(int gamesToFail) : left(gamesToFail) {}
+    void gameEnds(int a, int b) override {
+        LineRecorder::gameEnds(a, b);
+        left--;
+    }
+    bool endsMatch() const override { return left <= 0; }
+
+  private:
+    int left;
+};
+
+TEST(Engine, EndsAtOnceWithoutAQuestionWhenTheObserverGivesUp) {
+    std::vector<std::string> calls;
+    ScriptedPlayer a("A", {1, 2}, calls), b("B", {2, 1}, calls);
+    FailingRecorder recorder(1);
+    Game game;
+    game.size = 2;
+    game.presetDeal = true;
+    int hand[] = {1, 2}, deck[] = {1, 2};
+    loadPresetDeal(game, hand, hand, deck);
+    EXPECT_EQ(playGame(game, &a, &b, &recorder), GameEnd::Interrupted);
+    EXPECT_EQ(recorder.lines,
+              (std::vector<std::string>{"MOVES  1  2", "MOVES  2  1", "FINAL_SCORE   1   2"}));
+    EXPECT_EQ(calls.back(), "B observe 1 2 2:1") << "no player is asked for another game";
+    calls.clear();
+    EXPECT_EQ(playGame(game, &a, &b, &recorder), GameEnd::Interrupted);
+    EXPECT_TRUE(calls.empty()) << "no further game is dealt";
 }

@@ -53,7 +53,7 @@ TEST(LogWrite, AddsTheNewlineAndAppendsAfterTheReadBack) {
     std::string path = dir.file("tarn.log");
     writeFile(path, "SEED 9\n");
     GameLog log;
-    ASSERT_TRUE(openLog(log, path.c_str()));
+    ASSERT_EQ(openLog(log, path.c_str()), LogOpen::Opened);
     std::uint32_t seed = 0;
     ASSERT_TRUE(readLogSeed(log, seed));
     EXPECT_EQ(seed, 9u);
@@ -143,7 +143,6 @@ TEST(LogReader, TakesKeyedLinesApartTheWayTarnReadsThem) {
     }
 }
 
-
 // The seed read-back's fast scan against the straightforward one, on logs that exercise its
 // rules: keys with blanks around them, lines past 499 characters, NUL bytes, values at and
 // past the capacity, lines across the reader's blocks, and a last line without newline.
@@ -170,14 +169,15 @@ TEST(LogReadBack, TheSeedScanAgreesWithTheStraightforwardReadBack) {
         std::uint32_t expected = 77;
         bool expectedOk = true;
         char buffer[SeedCapacity];
-        for (int length; expectedOk && (length = readLogValue(file, "SEED", buffer, SeedCapacity)) != -1;) {
+        for (int length;
+             expectedOk && (length = readLogValue(file, "SEED", buffer, SeedCapacity)) != -1;) {
             int value = 0;
             expectedOk = length != -2 && readDecimal(buffer, value);
             if (expectedOk) expected = (std::uint32_t)value;
         }
         std::fclose(file);
         GameLog log;
-        ASSERT_TRUE(openLog(log, path.c_str()));
+        ASSERT_EQ(openLog(log, path.c_str()), LogOpen::Opened);
         std::uint32_t seed = 77;
         EXPECT_EQ(readLogSeed(log, seed), expectedOk) << content.substr(0, 60);
         if (expectedOk) {
@@ -194,7 +194,7 @@ TEST(LogWrite, WritesAGameWhenItEnds) {
     TempDir dir;
     std::string path = dir.file("tarn.log");
     GameLog log;
-    ASSERT_TRUE(openLog(log, path.c_str()));
+    ASSERT_EQ(openLog(log, path.c_str()), LogOpen::Opened);
     log.moveMade(2, 13);
     log.moveMade(-1, 100);
     EXPECT_EQ(readFile(path), "");
@@ -206,6 +206,6 @@ TEST(LogWrite, WritesAGameWhenItEnds) {
     EXPECT_TRUE(closeLog(log));
     std::string text = readFile(path);
     EXPECT_EQ(text.substr(text.find("MOVES  1  1")), "MOVES  1  1\nEND_TIME " +
-                                                          std::string(std::ctime(&zero)) +
-                                                          "END_CLOCK 41      0.410\nSEED -1\n");
+                                                         std::string(std::ctime(&zero)) +
+                                                         "END_CLOCK 41      0.410\nSEED -1\n");
 }

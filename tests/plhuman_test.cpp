@@ -17,10 +17,10 @@
 #include <thread>
 
 #include "options.h"
-#include "random.h"
 #include "plmatch.h"
-#include "support.h"
+#include "random.h"
 #include "strategy.h"
+#include "support.h"
 
 namespace {
 
@@ -398,70 +398,8 @@ Rows merged(Rows a, const Rows& b) {
     return a;
 }
 
-// A program running in a detached 80 x 24 tmux session on a private server whose socket
-// lies in dir; the server is killed with the session when this goes.
-class TerminalSession {
-  public:
-    TerminalSession(const std::string& dir, const std::string& command)
-        : server("TMUX_TMPDIR='" + dir + "' tmux -L tarn-test") {
-        started = tmux("-f /dev/null new-session -d -x 80 -y 24 -s play -c '" + dir + "' '" +
-                       command + "'") == 0;
-    }
-    ~TerminalSession() { tmux("kill-server"); }
-    bool isStarted() const { return started; }
-
-    // Types the text and Return.
-    void type(const std::string& text) {
-        if (!text.empty()) tmux("send-keys -t play -l '" + text + "'");
-        tmux("send-keys -t play Enter");
-    }
-
-    // Waits up to ten seconds until every row given (counted from 1) reads as given, trailing
-    // blanks aside. Returns an empty text, or the rows that differ on the last screen seen.
-    std::string waitFor(const Rows& rows) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            std::vector<std::string> screen = capture();
-            std::string differences;
-            for (const auto& row : rows) {
-                std::string shown = row.first <= (int)screen.size() ? screen[row.first - 1] : "";
-                if (shown != row.second)
-                    differences += "row " + std::to_string(row.first) + " reads \"" + shown +
-                                   "\", expected \"" + row.second + "\"\n";
-            }
-            if (differences.empty() || std::chrono::steady_clock::now() > deadline)
-                return differences;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-
-  private:
-    int tmux(const std::string& args) {
-        return std::system((server + " " + args + " >/dev/null 2>&1").c_str());
-    }
-
-    std::vector<std::string> capture() {
-        std::vector<std::string> screen;
-        std::string command = server + " capture-pane -p -t play 2>/dev/null";
-        FILE* pane = popen(command.c_str(), "r");
-        if (pane == nullptr) return screen;
-        std::string text;
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pane)) > 0;)
-            text.append(buffer, n);
-        pclose(pane);
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);)
-            screen.push_back(withoutTrailingBlanks(line));
-        return screen;
-    }
-
-    std::string server;  // the command that reaches the private server
-    bool started = false;
-};
-
 TEST(HumanStrategy, PlaysAWholeGameOnARealTerminal) {
-    if (std::system("tmux -V >/dev/null 2>&1") != 0) {
+    if (!haveTmux()) {
         if (std::getenv("CI") != nullptr) FAIL() << "tmux is missing";
         GTEST_SKIP() << "tmux is not installed";
     }

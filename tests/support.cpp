@@ -16,6 +16,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "solvei.h"
 
@@ -107,8 +108,9 @@ ProgramCopy::ProgramCopy(const std::string& program) {
                             const std::string& dir, const RunLimits& limits) {
     if (chdir(dir.c_str()) != 0) childFails("cannot enter " + dir, 126);
     setenv("TZ", "UTC", 1);
+    if (limits.alarmSeconds > 0) alarm(limits.alarmSeconds);  // kept across exec
     if (limits.fileSizeLimit > 0) {
-        signal(SIGXFSZ, SIG_IGN);
+        signal(SIGXFSZ, limits.fileSizeSignalIgnored ? SIG_IGN : SIG_DFL);
         rlimit limit{(rlim_t)limits.fileSizeLimit, (rlim_t)limits.fileSizeLimit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) childFails("cannot limit the file size", 125);
     }
@@ -295,4 +297,76 @@ Solution solve(const Rows& rows) {
 std::string checkReport(const char* text, const char* unit, int line) {
     return std::string("Assertion failed: ") + text + ", file " + unit + ", line " +
            std::to_string(line) + "\n";
+}
+
+TerminalSession::TerminalSession(const std::string& dir, const std::string& command)
+    : server("TMUX_TMPDIR='" + dir + "' tmux -L tarn-test") {
+    started = tmux("-f /dev/null new-session -d -x 80 -y 24 -s play -c '" + dir + "' '" + command +
+                   "'") == 0;
+}
+
+TerminalSession::~TerminalSession() {
+    tmux("kill-server");
+}
+
+void TerminalSession::type(const std::string& text) {
+    if (!text.empty()) tmux("send-keys -t play -l '" + text + "'");
+    tmux("send-keys -t play Enter");
+}
+
+void TerminalSession::press(const std::string& key) {
+    tmux("send-keys -t play " + key);
+}
+
+std::string TerminalSession::waitFor(const std::map<int, std::string>& rows) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        std::vector<std::string> screen = capture("");
+        std::string differences;
+        for (const auto& row : rows) {
+            std::string shown = row.first <= (int)screen.size() ? screen[row.first - 1] : "";
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            if (shown != row.second)
+                differences += "row " + std::to_string(row.first) + " reads \"" + shown +
+                               "\", expected \"" + row.second + "\"\n";
+        }
+        if (differences.empty() || std::chrono::steady_clock::now() > deadline) return differences;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::vector<std::string> TerminalSession::rowsWithAttributes() {
+    return capture("-e");
+}
+
+std::pair<int, int> TerminalSession::cursor() {
+    std::istringstream text(output("display-message -p -t play '#{cursor_y} #{cursor_x}'"));
+    int row = -1, column = -1;
+    text >> row >> column;
+    return {row + 1, column + 1};
+}
+
+int TerminalSession::tmux(const std::string& args) {
+    return std::system((server + " " + args + " >/dev/null 2>&1").c_str());
+}
+
+std::string TerminalSession::output(const std::string& args) {
+    std::string text;
+    FILE* pipe = popen((server + " " + args + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+std::vector<std::string> TerminalSession::capture(const char* options) {
+    std::vector<std::string> screen;
+    std::istringstream lines(output(std::string("capture-pane -p ") + options + " -t play"));
+    for (std::string line; std::getline(lines, line);) screen.push_back(line);
+    return screen;
+}
+
+bool haveTmux() {
+    return std::system("tmux -V >/dev/null 2>&1") == 0;
 }

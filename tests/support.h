@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,12 +31,15 @@ struct RunResult {
 };
 
 // Limits for the child: run as an unprivileged user when started as root (so file
-// permissions apply), and a file-size limit in bytes (0: none) with SIGXFSZ ignored.
+// permissions apply), a file-size limit in bytes (0: none) with SIGXFSZ ignored unless
+// asked otherwise, and an alarm that ends a run that waits too long (status 142).
 // The unprivileged child runs a copy of the program made under /tmp for the run, so that
 // a build tree the other user cannot reach (a home of mode 0700) does not matter.
 struct RunLimits {
     bool unprivileged = false;
     long fileSizeLimit = 0;
+    bool fileSizeSignalIgnored = true;
+    unsigned alarmSeconds = 0;
 };
 
 // Why an unprivileged run of program cannot work on this machine, "" when it can: the
@@ -116,3 +120,39 @@ inline const std::string helpListing =
     "matchpN: Match the stake + N\n"
     "matchmN: Match the stake - N\n" +
     thinkHelp;
+
+// A program running in a detached 80 x 24 tmux session on a private server whose socket
+// lies in dir; the server is killed with the session when this goes.
+class TerminalSession {
+  public:
+    TerminalSession(const std::string& dir, const std::string& command);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+    bool isStarted() const { return started; }
+
+    // Types the text and Return.
+    void type(const std::string& text);
+    // Presses one key, named as tmux names keys ("C-c").
+    void press(const std::string& key);
+
+    // Waits up to ten seconds until every row given (counted from 1) reads as given, trailing
+    // blanks aside. Returns an empty text, or the rows that differ on the last screen seen.
+    std::string waitFor(const std::map<int, std::string>& rows);
+
+    // The screen's rows with the escape sequences of their attributes, and the cursor's row
+    // and column (from 1).
+    std::vector<std::string> rowsWithAttributes();
+    std::pair<int, int> cursor();
+
+  private:
+    int tmux(const std::string& args);
+    std::string output(const std::string& args);
+    std::vector<std::string> capture(const char* options);
+
+    std::string server;  // the command that reaches the private server
+    bool started = false;
+};
+
+// True when tmux can be run (a test then drives a real terminal).
+bool haveTmux();
