@@ -94,7 +94,7 @@ static bool takeLine(LogScanner& s, ScanEvent& event) {
         case LogKey::Seed:
             s.hasSeed = true;
             s.lastSeed = s.line.first;
-            if (s.inRun) {
+            if (s.inRun && s.run.ended && !s.run.hasEndSeed) {  // the one tarn writes last
                 s.run.hasEndSeed = true;
                 s.run.endSeed = s.line.first;
             }

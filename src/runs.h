@@ -18,8 +18,8 @@ struct RunInfo {
     bool hasNameA = false, hasNameB = false;
     bool hasStartSeed = false;  // a SEED line stands before it in the file
     std::int32_t startSeed = 0;
-    bool ended = false;  // END_TIME seen
-    bool hasEndSeed = false;
+    bool ended = false;       // END_TIME seen
+    bool hasEndSeed = false;  // the first SEED line after END_TIME
     std::int32_t endSeed = 0;
     int cards = 0;              // MOVES lines of its first finished game, 0 before one
     int movesInGame = 0;        // of the game in progress
