@@ -1,0 +1,26 @@
+#include "progress.h"
+
+#include "base.h"
+#include "table.h"
+
+std::string clockText(double seconds) {
+    long long s = seconds > 0 ? (long long)(seconds + 0.5) : 0;
+    if (s >= 3600) return format("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    return format("%lld:%02lld", s / 60, s % 60);
+}
+
+std::string progressLine(const ProgressFigures& f) {
+    double rate = f.seconds > 0 ? (double)f.played / f.seconds : 0;
+    std::string line =
+        f.total >= 0 ? format("%lld of %lld games", f.done, f.total) : format("%lld games", f.done);
+    line += format(", %.0f games/s", rate);
+    if (f.sprt)
+        line += ", LLR " + fixed(f.llr, 2) + " in (" + fixed(f.lower, 2) + ", " +
+                fixed(f.upper, 2) + ")";
+    if (f.final)
+        line += ", " + clockText(f.seconds) + " taken";
+    else if (!f.sprt && f.total >= 0)
+        line += ", " + (rate > 0 ? clockText((double)(f.total - f.done) / rate) : "?") + " left";
+    if (!f.leader.empty()) line += ", leader " + f.leader + " " + fixed(f.leaderScore, 1) + "%";
+    return line;
+}
