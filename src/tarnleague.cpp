@@ -466,6 +466,41 @@ static void dropUndecided(const std::string& dir, const LeaguePlan& plan,
     results.swap(kept);
 }
 
+// The work left in the directory, for the workers: the units still to play and the games
+// already done. Returns 0 or the errno value of a directory that cannot be read.
+static int planRun(const CommandLine& c, const std::string& dir, const LeaguePlan& plan,
+                   RunRequest& request, std::vector<UnitResult>& results) {
+    tidyDirectory(dir);
+    Finished finished;
+    int error = readFinished(dir, plan, finished);
+    if (error != 0) return error;
+    results = finished.results;
+    request.plan = &plan;
+    request.dir = dir;
+    request.todo = unitsToPlay(dir, plan, finished);
+    request.jobs = c.jobs > 0 ? c.jobs : processorCount();
+    request.progress = isatty(2) != 0;
+    UnitRange range = shardUnits(plan);
+    if (plan.choice != StateChoice::Sprt)
+        request.totalGames = gamesOf(plan, range.begin, range.end);
+    for (const UnitResult& r : results) request.doneGames += 2 * r.states;
+    return 0;
+}
+
+// Says how a run that did not finish ended; returns its exit status.
+static int runStopped(const std::string& dir, RunEnd end, const RunFailure& failure) {
+    tidyDirectory(dir);
+    if (end == RunEnd::Failed) {
+        reportFailure(dir, failure);
+        return 1;
+    }
+    std::fprintf(stderr,
+                 "tarnleague: interrupted; finished units are kept: the same command or "
+                 "tarnleague --resume %s goes on\n",
+                 shellWord(dir).c_str());
+    return 130;
+}
+
 // Plays what is left of the league in its directory and prints the report. Returns the exit
 // status.
 static int playLeague(const CommandLine& c, const std::string& dir, LeaguePlan& plan,
@@ -476,44 +511,23 @@ static int playLeague(const CommandLine& c, const std::string& dir, LeaguePlan& 
     if (!resumed && !seedGiven && plan.choice != StateChoice::All)
         std::fprintf(stderr, "tarnleague: seed %llu (--seed %llu plays this league again)\n",
                      (unsigned long long)plan.seed, (unsigned long long)plan.seed);
-    tidyDirectory(dir);
-    Finished finished;
-    int error = readFinished(dir, plan, finished);
+    RunRequest request;
+    std::vector<UnitResult> results;
+    int error = planRun(c, dir, plan, request, results);
     if (error != 0) {
         std::fprintf(stderr, "tarnleague: cannot read %s: %s\n", dir.c_str(), std::strerror(error));
         return 1;
     }
-    std::vector<UnitResult> results = finished.results;
     std::vector<std::uint32_t> states = startStates(plan);
-    RunRequest request;
-    request.plan = &plan;
     request.states = &states;
     request.players = players;
-    request.dir = dir;
-    request.todo = unitsToPlay(dir, plan, finished);
-    request.jobs = c.jobs > 0 ? c.jobs : processorCount();
-    request.progress = isatty(2) != 0;
     UnitRange range = shardUnits(plan);
-    request.totalGames =
-        plan.choice == StateChoice::Sprt ? -1 : gamesOf(plan, range.begin, range.end);
-    for (const UnitResult& r : results) request.doneGames += 2 * r.states;
     if (resumed)
         std::fprintf(stderr, "tarnleague: resuming %s: %lld of %lld units finished\n", dir.c_str(),
                      (long long)results.size(), range.end - range.begin);
     RunFailure failure;
     RunEnd end = runUnits(request, results, failure);
-    if (end != RunEnd::Finished) tidyDirectory(dir);
-    if (end == RunEnd::Interrupted) {
-        std::fprintf(stderr,
-                     "tarnleague: interrupted; finished units are kept: the same command or "
-                     "tarnleague --resume %s goes on\n",
-                     shellWord(dir).c_str());
-        return 130;
-    }
-    if (end == RunEnd::Failed) {
-        reportFailure(dir, failure);
-        return 1;
-    }
+    if (end != RunEnd::Finished) return runStopped(dir, end, failure);
     dropUndecided(dir, plan, results);
     printReport(plan, results, c.form);
     return reportWritten();

@@ -282,16 +282,29 @@ TEST(TarnLeague, TarnstatReplaysEveryGameOfAGauntletsLogs) {
 
 namespace {
 
+// Whom a signal is sent to: the program, its whole process group (as Ctrl-C does), or one
+// of its workers.
+enum class Target { Program, Group, Worker };
+
+// The first child process of pid, or 0.
+pid_t firstChild(pid_t pid) {
+    std::string path =
+        "/proc/" + std::to_string((long)pid) + "/task/" + std::to_string((long)pid) + "/children";
+    long child = 0;
+    std::istringstream(readFile(path)) >> child;
+    return (pid_t)child;
+}
+
 // Starts the program in dir (in a process group of its own, output to files there), sends
-// the signal to it (or to its whole group) after the delay, and returns its wait status.
+// the signal to the target after the delay, and returns the program's wait status.
 int runAndSignal(const std::vector<std::string>& args, const std::string& dir, int delayMs,
-                 int signal, bool group) {
+                 int signal, Target target) {
     pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
         if (chdir(dir.c_str()) != 0) _exit(126);
         int out = open("killed.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open("killed.err", O_WRONLY | O_CREAT | O_APPEND, 0644);
+        int err = open("killed.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> argv = {const_cast<char*>(TARNLEAGUE_BINARY)};
@@ -302,7 +315,8 @@ int runAndSignal(const std::vector<std::string>& args, const std::string& dir, i
     }
     setpgid(pid, pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    kill(group ? -pid : pid, signal);
+    pid_t to = target == Target::Group ? -pid : target == Target::Worker ? firstChild(pid) : pid;
+    if (to != 0) kill(to, signal);
     int status = 0;
     waitpid(pid, &status, 0);
     return status;
@@ -311,8 +325,9 @@ int runAndSignal(const std::vector<std::string>& args, const std::string& dir, i
 }  // namespace
 
 // Runs killed at random points (the parent alone with SIGKILL, the whole group with SIGKILL,
-// Ctrl-C's SIGINT to the group, SIGTERM), then resumed: the report, the logged games and the
-// results are those of a run never interrupted, and nothing temporary is left.
+// Ctrl-C's SIGINT to the group, SIGTERM, a worker with SIGKILL, as if it had crashed), then
+// resumed: the report, the logged games and the results are those of a run never
+// interrupted, and nothing temporary is left.
 TEST(TarnLeague, KilledRunsResumeToTheSameReportAndTheSameGames) {
     TempDir dir;
     const std::vector<std::string> league = {"--games", "1600", "--seed", "11",
@@ -329,22 +344,30 @@ TEST(TarnLeague, KilledRunsResumeToTheSameReportAndTheSameGames) {
     killed.insert(killed.end(), {"-j3", "--out", "killed"});
     struct Kill {
         int signal;
-        bool group;
+        Target target;
         int status;  // the wait status it leaves when it lands mid-run
     };
-    const std::vector<Kill> kills = {{SIGKILL, false, SIGKILL},
-                                     {SIGINT, true, 130 << 8},
-                                     {SIGKILL, true, SIGKILL},
-                                     {SIGTERM, false, 130 << 8}};
+    const std::vector<Kill> kills = {{SIGKILL, Target::Program, SIGKILL},
+                                     {SIGINT, Target::Group, 130 << 8},
+                                     {SIGKILL, Target::Worker, 1 << 8},
+                                     {SIGKILL, Target::Group, SIGKILL},
+                                     {SIGTERM, Target::Program, 130 << 8}};
     std::mt19937 random((unsigned)std::random_device()());
     int interrupted = 0;
     for (const Kill& k : kills) {
         int delay = (int)(ms * std::uniform_real_distribution<double>(0.03, 0.3)(random));
-        int status = runAndSignal(killed, dir.path(), delay, k.signal, k.group);
+        int status = runAndSignal(killed, dir.path(), delay, k.signal, k.target);
         if (status != 0) {  // caught (status 130), or killed before the handler was set
             EXPECT_TRUE(status == k.status || status == k.signal)
                 << status << ": signal " << k.signal << " after " << delay << " ms";
             interrupted++;
+        }
+        std::string err = readFile(dir.file("killed.err"));
+        if (k.target == Target::Worker && status == k.status) {
+            EXPECT_NE(err.find(" killed by signal 9\ntarnleague: finished units are kept in "
+                               "killed; run again to go on\n"),
+                      std::string::npos)
+                << err;
         }
     }
     EXPECT_GE(interrupted, 1) << "no kill landed before the run ended (" << ms << " ms)";
