@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,12 +55,13 @@ static bool readCount(const std::string& word, unsigned long long most, unsigned
     return errno == 0 && value <= most;
 }
 
-// Reads a whole word as a double.
+// Reads a whole word as a finite double.
 static bool readReal(const std::string& word, double& value) {
     char* end = nullptr;
     errno = 0;
     value = std::strtod(word.c_str(), &end);
-    return !word.empty() && end == word.c_str() + word.size() && errno == 0;
+    return !word.empty() && end == word.c_str() + word.size() && errno == 0 &&
+           std::isfinite(value);
 }
 
 // Reads the four words of --sprt, elo0=E0 elo1=E1 alpha=A beta=B in any order.
