@@ -78,6 +78,7 @@ static void sendReport(int fd, const Report& report) {
         UnitOutcome outcome = playUnit(work, r.todo[(size_t)next]);
         if (outcome.status == UnitStatus::Stopped) _exit(0);
         Report report;
+        std::memset((void*)&report, 0, sizeof report);  // no stray bytes in the padding
         report.failed = outcome.status == UnitStatus::Failed;
         report.error = outcome.error;
         std::snprintf(report.step, sizeof report.step, "%s", outcome.step);
@@ -102,7 +103,7 @@ struct Parent {
     SprtProgress sprt;
     std::chrono::steady_clock::time_point start;
     double lastDraw = -1;
-    bool failed = false, stopped = false;
+    bool failed = false;
     RunFailure failure;
 };
 
