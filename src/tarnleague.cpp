@@ -60,8 +60,7 @@ static bool readReal(const std::string& word, double& value) {
     char* end = nullptr;
     errno = 0;
     value = std::strtod(word.c_str(), &end);
-    return !word.empty() && end == word.c_str() + word.size() && errno == 0 &&
-           std::isfinite(value);
+    return !word.empty() && end == word.c_str() + word.size() && errno == 0 && std::isfinite(value);
 }
 
 // Reads the four words of --sprt, elo0=E0 elo1=E1 alpha=A beta=B in any order.
