@@ -3,9 +3,13 @@
 #include <time.h>
 
 #include "base.h"
+#include "table.h"
 
-// Moves to the start of the line and clears it, so the next text replaces the last one.
-static const char restartLine[] = "\r\x1b[K";
+void drawStatusLine(std::FILE* out, const std::string& text, bool final) {
+    // Back to the start of the line, the text, then the rest of the old line cleared.
+    std::fprintf(out, "\r%s\x1b[K%s", text.c_str(), final ? "\n" : "");
+    std::fflush(out);
+}
 
 double monotonicSeconds() {
     timespec t;
@@ -47,11 +51,8 @@ std::string resultText(const MatchProgress& p, double elapsed, const std::string
 }
 
 void MatchProgress::draw(double now) {
-    std::string text = progressText(*this, limits, now - start, nameA, nameB);
-    std::fprintf(out, "%s%s", restartLine, text.c_str());
-    std::fflush(out);
+    drawStatusLine(out, progressText(*this, limits, now - start, nameA, nameB), false);
     lastDraw = now;
-    drawn = true;
 }
 
 void MatchProgress::gameEnds(int scoreA, int scoreB) {
@@ -66,7 +67,29 @@ void MatchProgress::gameEnds(int scoreA, int scoreB) {
 void MatchProgress::finish() {
     if (finished) return;
     finished = true;
-    std::string text = resultText(*this, monotonicSeconds() - start, nameA, nameB);
-    std::fprintf(out, "%s%s\n", drawn ? restartLine : "", text.c_str());
-    std::fflush(out);
+    drawStatusLine(out, resultText(*this, monotonicSeconds() - start, nameA, nameB), true);
+}
+
+// ---------------------------------------------------------------- tarnleague
+
+std::string clockText(double seconds) {
+    long long s = seconds > 0 ? (long long)(seconds + 0.5) : 0;
+    if (s >= 3600) return format("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    return format("%lld:%02lld", s / 60, s % 60);
+}
+
+std::string progressLine(const ProgressFigures& f) {
+    double rate = f.seconds > 0 ? (double)f.played / f.seconds : 0;
+    std::string line =
+        f.total >= 0 ? format("%lld of %lld games", f.done, f.total) : format("%lld games", f.done);
+    line += format(", %.0f games/s", rate);
+    if (f.sprt)
+        line += ", LLR " + fixed(f.llr, 2) + " in (" + fixed(f.lower, 2) + ", " +
+                fixed(f.upper, 2) + ")";
+    if (f.final)
+        line += ", " + clockText(f.seconds) + " taken";
+    else if (!f.sprt && f.total >= 0)
+        line += ", " + (rate > 0 ? clockText((double)(f.total - f.done) / rate) : "?") + " left";
+    if (!f.leader.empty()) line += ", leader " + f.leader + " " + fixed(f.leaderScore, 1) + "%";
+    return line;
 }

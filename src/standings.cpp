@@ -21,6 +21,8 @@ const char* leagueStatusText(LeagueStatus status) {
             return "the results are of other players";
         case LeagueStatus::OtherCards:
             return "the results are of another card count";
+        case LeagueStatus::OtherPairs:
+            return "the results are of other pairs of players";
     }
     return "?";
 }
@@ -99,7 +101,7 @@ LeagueStatus addGamePair(League& league, int a, int b, GameScore first, GameScor
                          bool enumerated) {
     bool flipped = false;
     PairResult* pair = findPair(league, a, b, flipped);
-    if (pair == nullptr) return LeagueStatus::BadPair;
+    if (pair == nullptr || !pair->scheduled) return LeagueStatus::BadPair;
     Tally t;
     int halfPoints = addGame(t, first) + addGame(t, second);
     t.counts[halfPoints]++;
@@ -114,6 +116,8 @@ LeagueStatus mergeLeague(League& into, const League& other) {
     if (into.players != other.players || into.pairs.size() != other.pairs.size())
         return LeagueStatus::OtherPlayers;
     if (into.cards != other.cards) return LeagueStatus::OtherCards;
+    for (size_t i = 0; i < into.pairs.size(); i++)
+        if (into.pairs[i].scheduled != other.pairs[i].scheduled) return LeagueStatus::OtherPairs;
     for (size_t i = 0; i < into.pairs.size(); i++) {
         addTally(into.pairs[i].tally, other.pairs[i].tally);
         into.pairs[i].enumeratedPairs += other.pairs[i].enumeratedPairs;
@@ -127,10 +131,13 @@ bool pairIsExact(const PairResult& pair) {
 }
 
 bool leagueIsExact(const League& league) {
-    if (league.pairs.empty()) return false;
-    for (const PairResult& pair : league.pairs)
+    bool scheduled = false;
+    for (const PairResult& pair : league.pairs) {
+        if (!pair.scheduled) continue;
         if (!pairIsExact(pair)) return false;
-    return true;
+        scheduled = true;
+    }
+    return scheduled;
 }
 
 // ---------------------------------------------------------------- standings

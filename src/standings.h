@@ -34,6 +34,9 @@ struct PairResult {
     Tally tally;
     // Game pairs played in the enumeration of every start state (the runner's --all).
     long long enumeratedPairs = 0;
+    // False for a pair that the league does not play (two challengers of a gauntlet): it
+    // takes no games and does not count against the league being exact.
+    bool scheduled = true;
 };
 
 struct League {
@@ -48,7 +51,8 @@ enum class LeagueStatus {
     BadPlayers,    // no players, or an empty or repeated name
     BadPair,       // a player index out of range, or a player against itself
     OtherPlayers,  // merging leagues of other players or another order of them
-    OtherCards     // merging leagues of another card count
+    OtherCards,    // merging leagues of another card count
+    OtherPairs     // merging leagues that schedule other pairs
 };
 
 // A short text for a status, for the caller's message.
@@ -67,16 +71,18 @@ struct GameScore {
 };
 
 // Adds the two games of one start state between players a and b (scores from a's side);
-// enumerated when it is part of the enumeration of every start state.
+// enumerated when it is part of the enumeration of every start state. BadPair for a pair
+// that is not scheduled.
 LeagueStatus addGamePair(League& league, int a, int b, GameScore first, GameScore second,
                          bool enumerated);
 
 // Adds other's results to into's; nothing changes unless both have the same players in the
-// same order and the same card count.
+// same order, the same card count and the same pairs scheduled.
 LeagueStatus mergeLeague(League& into, const League& other);
 
 // A pair is exact when it has played every start state once, each in the enumeration (shards
-// of disjoint start states assumed); a league when it has pairs and every one is exact.
+// of disjoint start states assumed); a league when it schedules pairs and every scheduled
+// one is exact.
 bool pairIsExact(const PairResult& pair);
 bool leagueIsExact(const League& league);
 

@@ -282,6 +282,43 @@ TEST(Standings, AnExactLeaguePrintsNoIntervalsAndSaysItIsExact) {
     }
 }
 
+// A gauntlet: a plays b and c, b and c never meet. Their pair is not scheduled, so it takes no
+// game, stays empty in the cross tables, and does not keep the league from being exact; a
+// league that schedules it is another league.
+TEST(Standings, AnUnscheduledPairTakesNoGamesAndLeavesTheLeagueExact) {
+    League one = enumeratedLeague(1);  // a against b: one shard of the enumeration
+    League shard;
+    ASSERT_EQ(startLeague(shard, {"a", "b", "c"}, 13), LeagueStatus::Ok);
+    bool flipped = false;
+    findPair(shard, 1, 2, flipped)->scheduled = false;
+    League gauntlet = shard;
+    EXPECT_EQ(addGamePair(shard, 2, 1, {50, 40}, {40, 50}, false), LeagueStatus::BadPair);
+    findPair(shard, 0, 1, flipped)->tally = one.pairs[0].tally;
+    findPair(shard, 0, 1, flipped)->enumeratedPairs = one.pairs[0].enumeratedPairs;
+    findPair(shard, 0, 2, flipped)->tally = one.pairs[0].tally;
+    findPair(shard, 0, 2, flipped)->enumeratedPairs = one.pairs[0].enumeratedPairs;
+    for (int i = 0; i < 16807; i++) ASSERT_EQ(mergeLeague(gauntlet, shard), LeagueStatus::Ok);
+    EXPECT_TRUE(leagueIsExact(gauntlet));
+    std::string text = report(gauntlet, ReportForm::Text);
+    EXPECT_NE(text.find("the figures are exact for this generator"), std::string::npos);
+    EXPECT_NE(text.find(table({{"", "a", "b", "c"},
+                               {"a", "", "62.5", "62.5"},
+                               {"b", "37.5", "", "-"},
+                               {"c", "37.5", "-", ""}},
+                              {true, false, false, false})),
+              std::string::npos);
+
+    League roundRobin;
+    ASSERT_EQ(startLeague(roundRobin, {"a", "b", "c"}, 13), LeagueStatus::Ok);
+    League before = roundRobin;
+    EXPECT_EQ(mergeLeague(roundRobin, gauntlet), LeagueStatus::OtherPairs);
+    EXPECT_EQ(report(roundRobin, ReportForm::Csv), report(before, ReportForm::Csv));
+    League none;
+    ASSERT_EQ(startLeague(none, {"a", "b"}, 13), LeagueStatus::Ok);
+    none.pairs[0].scheduled = false;
+    EXPECT_FALSE(leagueIsExact(none));
+}
+
 // Names needing quotes, one game pair (so no interval or LOS), and the Json form: the same
 // columns, null where Csv is empty, exact as a boolean. The pair: 2-1 and 1-1 from the
 // first's side, 3/2 points: Elo -400 log10(1/3) = 190.8; differences 1 and 0.

@@ -267,6 +267,23 @@ TEST(Verify, ConfirmsEveryRunThatTarnWroteAndFindsTheChangedMove) {
     EXPECT_EQ(r.status, 1);
 }
 
+// A SEED line put between two runs (to start the second one elsewhere, as a league's logs
+// do before every game) is the second run's starting seed; the first run is still judged by
+// the SEED line tarn wrote after its end lines.
+TEST(Verify, ASeedLineBetweenRunsStartsTheNextRunAndLeavesTheFirstExact) {
+    TempDir dir;
+    std::string log;
+    for (const char* seed : {"SEED 7\n", "SEED 134455\n", "SEED 0\n"}) {
+        writeFile(dir.file("tarn.log"), seed);
+        ASSERT_EQ(runTarn({"-c5", "t000", "random"}, "", dir.path()).status, 0);
+        log += readFile(dir.file("tarn.log"));
+    }
+    writeFile(dir.file("tarn.log"), log);
+    RunResult r = runTarnstat({"--verify"}, dir.path());
+    EXPECT_EQ(replayLines(r.out), std::vector<std::string>(3, "replays exactly"));
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(Verify, SaysWhyARunCannotBeChecked) {
     TempDir dir;
     runTarn({"-c4", "random", "match"}, "", dir.path());

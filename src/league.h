@@ -1,0 +1,121 @@
+// A league's plan: who plays whom at how many cards, from which start states, cut into units
+// of work and shards; and the text of its two kinds of files, the plan and a unit's result.
+//
+// A start state is a state of the random source (0 .. StartStates-1) set just before a game's
+// deal. Every pair plays the same sequence of start states, each from both seats: the pair's
+// first player as A, then its second as A. The sequence is 0, 1, .. for --all, and a random
+// permutation of every state drawn from the plan's seed otherwise (its first `games` states,
+// or as many as a sequential test needs).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base.h"
+#include "rating.h"
+#include "standings.h"
+
+// Which start states every pair plays.
+enum class StateChoice {
+    Sample,  // the first `games` of the seed's permutation
+    All,     // every start state, in order
+    Sprt     // the seed's permutation, in units, until the sequential test decides
+};
+
+struct SprtBounds {
+    double elo0 = 0, elo1 = 0, alpha = 0, beta = 0;
+};
+
+struct LeaguePlan {
+    std::vector<std::string> players;  // the names as the players keep them, in given order
+    int cards = Suitsize;
+    bool gauntlet = false;  // the first player against each of the others only
+    StateChoice choice = StateChoice::Sample;
+    long long games = 0;     // start states per pair, Sample only
+    std::uint64_t seed = 0;  // of the permutation, Sample and Sprt
+    SprtBounds sprt;         // Sprt only
+    int shard = 1, shards = 1;
+};
+
+// The pairs the plan plays, as (first, second) player indexes, first < second: every pair in
+// standings order, or (0, 1) .. (0, n-1) for a gauntlet.
+struct PlayerPair {
+    int first, second;
+};
+std::vector<PlayerPair> planPairs(const LeaguePlan& plan);
+
+// Start states every pair plays (or may play, for Sprt).
+long long statesPerPair(const LeaguePlan& plan);
+
+// Start states in a unit: 1024 for All, 32 for Sprt (the test is looked at after each unit),
+// and for Sample a sixteenth of the games, at least 16 and at most 1024.
+int unitStates(const LeaguePlan& plan);
+
+// The units of the whole plan (all shards).
+long long unitCount(const LeaguePlan& plan);
+
+// One unit of work: a pair and a run of positions in the sequence of start states. Units
+// are numbered chunk by chunk, every pair's chunk 0 first, so any prefix is spread evenly
+// over the pairs.
+struct Unit {
+    long long index = 0;
+    int pair = 0;              // into planPairs
+    long long firstState = 0;  // position in the sequence
+    int states = 0;
+};
+Unit planUnit(const LeaguePlan& plan, long long index);
+
+// The units of the plan's shard: [begin, end), shard K of N taking the Kth Nth of the units.
+struct UnitRange {
+    long long begin, end;
+};
+UnitRange shardUnits(const LeaguePlan& plan);
+
+// The sequence of start states: statesPerPair values.
+std::vector<std::uint32_t> startStates(const LeaguePlan& plan);
+
+// The plan file's text, one "key value" line each; equal plans give equal texts. Doubles are
+// written in the shortest text that reads back to the same value.
+std::string formatPlan(const LeaguePlan& plan);
+
+// Reads a plan file's text; false when it is no plan of this program or does not hold
+// together (unknown players are left to the caller).
+bool parsePlan(const std::string& text, LeaguePlan& plan);
+
+// The same league, whatever the shard: what shards of one plan share.
+bool sameLeague(const LeaguePlan& a, const LeaguePlan& b);
+
+// A finished unit: its index, pair and the tally of its games from the pair's first side.
+struct UnitResult {
+    long long unit = 0;
+    int first = 0, second = 0;
+    long long states = 0;
+    Tally tally;
+};
+
+// A result file's text, one "key numbers" line each.
+std::string formatResult(const UnitResult& result);
+
+// Reads a result file's text; false when it is damaged or is not the plan's unit of that
+// index (another pair or another number of states), or its counts do not add up.
+bool parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
+                 UnitResult& result);
+
+// An empty league of the plan's players and cards, the pairs it does not play unscheduled.
+League emptyLeague(const LeaguePlan& plan);
+
+// Adds a unit's result to the league (enumerated under All).
+void addResult(League& league, const LeaguePlan& plan, const UnitResult& result);
+
+// The sequential test of an Sprt plan, looked at after each unit in order from unit 0 (byUnit
+// holds every unit's result, null while it is unfinished): it counts units up to the first
+// unfinished one, or up to the first after which the LLR crosses a bound.
+struct SprtProgress {
+    long long units = 0;  // counted: units 0 .. units-1
+    long long counts[PairOutcomes] = {};
+    SprtResult result{};
+    bool decided = false;    // a bound was crossed after the last unit counted
+    bool exhausted = false;  // every unit was counted and no bound crossed
+};
+SprtProgress sprtProgress(const LeaguePlan& plan, const std::vector<const UnitResult*>& byUnit);

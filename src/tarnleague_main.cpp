@@ -1,0 +1,5 @@
+#include "tarnleague.h"
+
+int main(int argc, char** argv) {
+    return tarnleagueMain(argc, argv);
+}

@@ -1,0 +1,564 @@
+// tarnleague end to end: the built program run from temporary directories, its games checked
+// against tarn and tarnstat, runs killed and resumed, shards run through GNU parallel, the
+// sequential test, the progress line on a terminal, and refused command lines.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "league.h"
+#include "ledger.h"
+#include "support.h"
+#include "table.h"
+
+namespace {
+
+RunResult runLeague(const std::vector<std::string>& args, const std::string& dir,
+                    const std::string& input = "") {
+    return runProgram(TARNLEAGUE_BINARY, args, input, dir);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+// The names in a directory, sorted.
+std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every file of a league's directory by name: logs without their time values, the rest
+// as they are.
+std::map<std::string, std::string> leagueFiles(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : namesIn(dir)) {
+        std::string text = readFile(dir + "/" + name);
+        files[name] =
+            name.size() > 4 && name.substr(name.size() - 4) == ".log" ? withoutTimes(text) : text;
+    }
+    return files;
+}
+
+// One game's block of a league's log: the SEED line before it, the players, its MOVES and
+// FINAL_SCORE lines and its final SEED value.
+struct Block {
+    std::string start, nameA, nameB, end;
+    std::vector<std::string> play;
+    bool ended = false;  // END_TIME seen: the next SEED line is the block's last
+};
+
+std::vector<Block> blocksOf(const std::string& log) {
+    std::vector<Block> blocks;
+    std::string seed;
+    for (const std::string& line : lines(log)) {
+        std::string key = line.substr(0, line.find(' '));
+        std::string value = line.size() > key.size() ? line.substr(key.size() + 1) : "";
+        if (key == "START_TIME") blocks.push_back(Block{seed, "", "", "", {}, false});
+        if (key == "SEED") seed = value;
+        if (blocks.empty()) continue;
+        Block& b = blocks.back();
+        if (key == "STRATA") b.nameA = value;
+        if (key == "STRATB") b.nameB = value;
+        if (key == "MOVES" || key == "FINAL_SCORE") b.play.push_back(line);
+        if (key == "END_TIME") b.ended = true;
+        if (key == "SEED" && b.ended && b.end.empty()) b.end = value;
+    }
+    return blocks;
+}
+
+// Every block of every log of a directory.
+std::vector<Block> leagueBlocks(const std::string& dir) {
+    std::vector<Block> blocks;
+    for (const std::string& name : namesIn(dir))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".log")
+            for (const Block& b : blocksOf(readFile(dir + "/" + name))) blocks.push_back(b);
+    return blocks;
+}
+
+// The block tarn -n1 writes on a log ending in "SEED start".
+Block tarnBlock(const std::string& start, const std::string& a, const std::string& b, int cards) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED " + start + "\n");
+    RunResult r = runTarn({"-n1", "-c" + std::to_string(cards), a, b}, "", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<Block> blocks = blocksOf(readFile(dir.file("tarn.log")));
+    return blocks.empty() ? Block() : blocks.back();
+}
+
+// A program on the path (the first executable of that name), or "".
+std::string onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "");
+    for (std::string d; std::getline(dirs, d, ':');)
+        if (!d.empty() && access((d + "/" + name).c_str(), X_OK) == 0) return d + "/" + name;
+    return "";
+}
+
+std::string binaryDir() {
+    std::string binary = TARNLEAGUE_BINARY;
+    return binary.substr(0, binary.rfind('/'));
+}
+
+const std::string usageLine = "usage: tarnleague [options] PLAYER PLAYER [PLAYER ...]\n";
+
+}  // namespace
+
+// Names that are not two or more distinct computer players, and options that do not fit,
+// are refused before anything is made; a bad command line is followed by the usage.
+TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNotFit) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+        bool usage;  // the usage lines follow the message
+        int status;
+    };
+    const std::string human = " is the interactive player; a league plays computer players only\n";
+    const std::vector<Case> cases = {
+        {{"t000", "human"}, "tarnleague: human" + human, false, 2},
+        {{"Human", "t000"}, "tarnleague: Human" + human, false, 2},
+        {{"t000", "nobody", "human"},
+         "tarnleague: strategy nobody is unknown.\n" + helpListing,
+         false,
+         2},
+        {{"t000", "random", "T000"}, "tarnleague: T000 is named twice\n", false, 1},
+        {{"t000"}, "tarnleague: a league needs two players or more\n", true, 1},
+        {{"-c14", "t000", "random"},
+         "tarnleague: -c cannot take 14 (cards are 1 to 13)\n",
+         true,
+         1},
+        {{"--games", "0", "t000", "random"},
+         "tarnleague: --games cannot take 0 (1 to 134456 start states)\n",
+         true,
+         1},
+        {{"--games", "t000", "random"},
+         "tarnleague: --games cannot take t000 (1 to 134456 start states)\n",
+         true,
+         1},
+        {{"--all", "--games", "5", "t000", "random"},
+         "tarnleague: choose one of --games, --all and --sprt\n",
+         true,
+         1},
+        {{"--sprt", "elo0=5", "elo1=0", "alpha=0.05", "beta=0.05", "t000", "random"},
+         "tarnleague: --sprt needs elo0=E0 elo1=E1 alpha=A beta=B, with E0 < E1 and A and B "
+         "between 0 and 1\n",
+         true,
+         1},
+        {{"--sprt", "elo0=0", "elo1=5", "alpha=0.05", "beta=0.05", "t000", "random", "match"},
+         "tarnleague: --sprt plays exactly two players\n",
+         true,
+         1},
+        {{"--shard", "3/2", "t000", "random"}, "tarnleague: --shard cannot take 3/2\n", true, 1},
+        {{"--shard", "2/4", "--games", "16", "t000", "random"},
+         "tarnleague: this league has 1 unit of work: at most as many shards\n",
+         false,
+         1},
+        {{"-j", "0", "t000", "random"}, "tarnleague: -j cannot take 0\n", true, 1},
+        {{"--frob", "t000", "random"}, "tarnleague: unknown option --frob\n", true, 1},
+        {{"--report"}, "tarnleague: --report needs a directory\n", true, 1},
+        {{"--report", "nowhere"},
+         "tarnleague: nowhere: no league here (no league.plan)\n",
+         false,
+         1},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        RunResult r = runLeague(c.args, dir.path());
+        std::string expected = c.err + (c.usage ? usageLine : "");
+        EXPECT_EQ(r.err.substr(0, expected.size()), expected) << c.args[0];
+        if (!c.usage) {
+            EXPECT_EQ(r.err, expected) << c.args[0];
+        }
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_EQ(r.out, "") << c.args[0];
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>()) << c.args[0];
+    }
+}
+
+// Every game of a league is byte for byte the game tarn -n1 plays from its start state, and
+// every pair plays the same distinct states from both seats: a sample drawn from the seed,
+// and the first and last states of the enumeration.
+TEST(TarnLeague, EveryGameIsTheGameTarnPlaysFromItsStartState) {
+    TempDir dir;
+    RunResult r = runLeague({"--games", "5", "--seed", "99", "-c13", "t000", "random", "matchp1"},
+                            dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<Block> blocks = leagueBlocks(dir.file("league"));
+    ASSERT_EQ(blocks.size(), 3u * 5 * 2);
+    std::map<std::pair<std::string, std::string>, std::set<std::string>> seats;
+    for (const Block& b : blocks) {
+        seats[{b.nameA, b.nameB}].insert(b.start);
+        Block tarn = tarnBlock(b.start, b.nameA, b.nameB, 13);
+        EXPECT_EQ(b.play, tarn.play) << b.start << " " << b.nameA << " " << b.nameB;
+        EXPECT_EQ(b.end, tarn.end) << b.start;
+        EXPECT_EQ(b.play.size(), 14u);
+    }
+    ASSERT_EQ(seats.size(), 6u);  // three pairs, both seats
+    for (const auto& [players, states] : seats) {
+        EXPECT_EQ(states.size(), 5u);
+        EXPECT_EQ(states, seats.begin()->second);
+    }
+
+    // --all in shards of one unit: the first starts at state 0, the last (units of 1024 start
+    // states, the 132nd holding the last 312) ends at 134455.
+    for (const char* shard : {"1/132", "132/132"}) {
+        TempDir all;
+        RunResult run = runLeague({"--all", "--shard", shard, "-c4", "t000", "match"}, all.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<Block> games = leagueBlocks(all.file("league"));
+        ASSERT_EQ(games.size(),
+                  shard[0] == '1' && shard[1] == '/' ? 2048u : 2u * (134456 - 131 * 1024));
+        for (size_t i : {(size_t)0, (size_t)1, (size_t)2, games.size() - 2, games.size() - 1}) {
+            Block tarn = tarnBlock(games[i].start, games[i].nameA, games[i].nameB, 4);
+            EXPECT_EQ(games[i].play, tarn.play) << games[i].start;
+            EXPECT_EQ(games[i].end, tarn.end) << games[i].start;
+        }
+        EXPECT_EQ(games.front().start, shard[0] == '1' && shard[1] == '/' ? "0" : "134144");
+        EXPECT_EQ(games.back().start, shard[0] == '1' && shard[1] == '/' ? "1023" : "134455");
+    }
+}
+
+// tarnstat --verify replays every game of a league's logs; a gauntlet's logs hold only the
+// first player's pairs, and its report leaves the other pairs empty.
+TEST(TarnLeague, TarnstatReplaysEveryGameOfAGauntletsLogs) {
+    TempDir dir;
+    RunResult r = runLeague({"--gauntlet", "--games", "20", "-c6", "--csv", "--out", "g", "random",
+                             "t010", "match", "t101"},
+                            dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> logs;
+    for (const std::string& name : namesIn(dir.file("g")))
+        if (name.find(".log") != std::string::npos) logs.push_back("g/" + name);
+    RunResult verify = runProgram(
+        TARNSTAT_BINARY,
+        [&] {
+            std::vector<std::string> args = {"--verify"};
+            args.insert(args.end(), logs.begin(), logs.end());
+            return args;
+        }(),
+        "", dir.path());
+    EXPECT_EQ(lines(verify.out).back(),
+              "Replay: 120 of 120 runs replay exactly, 0 differ, 0 not checked");
+    EXPECT_EQ(verify.status, 0);
+    EXPECT_EQ(verify.err, "");
+    for (const Block& b : leagueBlocks(dir.file("g")))
+        EXPECT_TRUE(b.nameA == "random" || b.nameB == "random") << b.nameA << " " << b.nameB;
+    // CSV rows: player, opponent, games. The challengers played random only.
+    std::map<std::pair<std::string, std::string>, std::string> games;
+    for (const std::string& line : lines(r.out)) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+        if (cells.size() > 3) games[{cells[1], cells[2]}] = cells[3];
+    }
+    EXPECT_EQ(games[std::make_pair(std::string("random"), std::string(""))], "120");
+    EXPECT_EQ(games[std::make_pair(std::string("t010"), std::string("random"))], "40");
+    EXPECT_EQ(games[std::make_pair(std::string("t010"), std::string("match"))], "0");
+    EXPECT_EQ(games[std::make_pair(std::string("match"), std::string("t101"))], "0");
+}
+
+namespace {
+
+// Whom a signal is sent to: the program, its whole process group (as Ctrl-C does), or one
+// of its workers.
+enum class Target { Program, Group, Worker };
+
+// The first child process of pid, or 0.
+pid_t firstChild(pid_t pid) {
+    std::string path =
+        "/proc/" + std::to_string((long)pid) + "/task/" + std::to_string((long)pid) + "/children";
+    long child = 0;
+    std::istringstream(readFile(path)) >> child;
+    return (pid_t)child;
+}
+
+// Starts the program in dir (in a process group of its own, output to files there), sends
+// the signal to the target after the delay, and returns the program's wait status.
+int runAndSignal(const std::vector<std::string>& args, const std::string& dir, int delayMs,
+                 int signal, Target target) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        int out = open("killed.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open("killed.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv = {const_cast<char*>(TARNLEAGUE_BINARY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TARNLEAGUE_BINARY, argv.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    pid_t to = target == Target::Group ? -pid : target == Target::Worker ? firstChild(pid) : pid;
+    if (to != 0) kill(to, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+}  // namespace
+
+// Runs killed at random points (the parent alone with SIGKILL, the whole group with SIGKILL,
+// Ctrl-C's SIGINT to the group, SIGTERM, a worker with SIGKILL, as if it had crashed), then
+// resumed: the report, the logged games and the results are those of a run never
+// interrupted, and nothing temporary is left.
+TEST(TarnLeague, KilledRunsResumeToTheSameReportAndTheSameGames) {
+    TempDir dir;
+    const std::vector<std::string> league = {"--games", "1600", "--seed", "11",
+                                             "-c13",    "t000", "t010",   "random"};
+    std::vector<std::string> reference = league;
+    reference.insert(reference.end(), {"-j2", "--out", "reference"});
+    auto start = std::chrono::steady_clock::now();
+    RunResult whole = runLeague(reference, dir.path());
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(whole.status, 0) << whole.err;
+
+    std::vector<std::string> killed = league;
+    killed.insert(killed.end(), {"-j3", "--out", "killed"});
+    struct Kill {
+        int signal;
+        Target target;
+        int status;  // the wait status it leaves when it lands mid-run
+    };
+    const std::vector<Kill> kills = {{SIGKILL, Target::Program, SIGKILL},
+                                     {SIGINT, Target::Group, 130 << 8},
+                                     {SIGKILL, Target::Worker, 1 << 8},
+                                     {SIGKILL, Target::Group, SIGKILL},
+                                     {SIGTERM, Target::Program, 130 << 8}};
+    std::mt19937 random((unsigned)std::random_device()());
+    int interrupted = 0;
+    for (const Kill& k : kills) {
+        int delay = (int)(ms * std::uniform_real_distribution<double>(0.03, 0.3)(random));
+        int status = runAndSignal(killed, dir.path(), delay, k.signal, k.target);
+        if (status != 0) {  // caught (status 130), or killed before the handler was set
+            EXPECT_TRUE(status == k.status || status == k.signal)
+                << status << ": signal " << k.signal << " after " << delay << " ms";
+            interrupted++;
+        }
+        std::string err = readFile(dir.file("killed.err"));
+        if (k.target == Target::Worker && status == k.status) {
+            EXPECT_NE(err.find(" killed by signal 9\ntarnleague: finished units are kept in "
+                               "killed; run again to go on\n"),
+                      std::string::npos)
+                << err;
+        }
+    }
+    EXPECT_GE(interrupted, 1) << "no kill landed before the run ended (" << ms << " ms)";
+    RunResult resumed = runLeague({"--resume", "killed"}, dir.path());
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(resumed.out, whole.out);
+    std::map<std::string, std::string> files = leagueFiles(dir.file("killed"));
+    EXPECT_EQ(files, leagueFiles(dir.file("reference")));
+    EXPECT_EQ(files.size(), 1 + 2 * (size_t)(3 * 16));  // plan, 48 units of 100 states
+    // The same command again finds the league finished and says the same.
+    RunResult again = runLeague(killed, dir.path());
+    EXPECT_EQ(again.out, whole.out);
+    EXPECT_EQ(again.err, "tarnleague: resuming killed: 48 of 48 units finished\n");
+}
+
+// A plan of shards run through GNU parallel on this machine, merged by --report, is the
+// single run's report byte for byte in all three forms; the shards overlap nowhere, and a
+// report of only some of them says what it lacks.
+TEST(TarnLeague, APlanRunThroughGnuParallelMergesToTheSingleRunsReport) {
+    std::string parallel = onPath("parallel");
+    if (parallel.empty())
+        GTEST_SKIP() << "GNU parallel is not installed (Debian's parallel package)";
+    if (runProgram(parallel, {"--version"}, "", "/").out.find("GNU parallel") == std::string::npos)
+        GTEST_SKIP() << parallel << " is not GNU parallel";
+    TempDir dir;
+    const std::vector<std::string> players = {"t000", "random", "match", "t001"};
+    std::vector<std::string> plan = {"--plan", "3",   "--seed", "5", "--games",
+                                     "40",     "-c7", "--out",  "sh"};
+    plan.insert(plan.end(), players.begin(), players.end());
+    RunResult commands = runLeague(plan, dir.path());
+    ASSERT_EQ(commands.status, 0) << commands.err;
+    ASSERT_EQ(lines(commands.out).size(), 3u);
+    EXPECT_EQ(
+        lines(commands.out)[1],
+        "tarnleague --shard 2/3 --seed 5 --games 40 -c7 --out sh/shard-2 t000 random match t001");
+    std::string path =
+        "PATH=" + binaryDir() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    RunResult ran = runProgram("/usr/bin/env", {path, "parallel", "--will-cite", "-j3"},
+                               commands.out, dir.path());
+    ASSERT_EQ(ran.status, 0) << ran.out << ran.err;
+
+    std::vector<std::string> single = {"--seed", "5", "--games", "40", "-c7", "--out", "one"};
+    single.insert(single.end(), players.begin(), players.end());
+    const std::vector<std::string> shards = {"sh/shard-1", "sh/shard-2", "sh/shard-3"};
+    for (const char* form : {"", "--csv", "--json"}) {
+        std::vector<std::string> args = single,
+                                 report = {"--report", "sh/shard-3", "sh/shard-1", "sh/shard-2"};
+        if (*form) args.push_back(form), report.push_back(form);
+        RunResult one = runLeague(args, dir.path());
+        ASSERT_EQ(one.status, 0) << one.err;
+        RunResult merged = runLeague(report, dir.path());
+        EXPECT_EQ(merged.status, 0) << merged.err;
+        EXPECT_EQ(merged.err, "");
+        EXPECT_EQ(merged.out, one.out) << form;
+    }
+    RunResult part = runLeague({"--report", "sh/shard-1", "sh/shard-3"}, dir.path());
+    EXPECT_EQ(part.status, 0);
+    EXPECT_NE(part.err.find("of the league's 18 units are finished here"), std::string::npos)
+        << part.err;
+    RunResult twice = runLeague({"--report", "sh/shard-1", "sh/shard-2", "sh/shard-1"}, dir.path());
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_EQ(twice.err, "tarnleague: unit 0 is in both sh/shard-1 and sh/shard-1\n");
+    std::vector<std::string> six = single;
+    six[1] = "6";
+    six[6] = "six";
+    ASSERT_EQ(runLeague(six, dir.path()).status, 0);
+    RunResult other = runLeague({"--report", "sh/shard-1", "six"}, dir.path());
+    EXPECT_EQ(other.status, 1);
+    EXPECT_EQ(other.err, "tarnleague: six holds another league than sh/shard-1\n");
+}
+
+// A sequential test stops after the first unit (32 start states, in the seed's order) after
+// which the LLR of the game pairs so far is beyond a bound, whatever the number of workers;
+// the directory keeps exactly the units it counted.
+TEST(TarnLeague, ASequentialTestStopsAfterTheFirstUnitThatCrossesABound) {
+    struct Case {
+        std::vector<std::string> players;
+        std::string verdict;
+        SprtVerdict expected;
+    };
+    const std::vector<Case> cases = {
+        {{"t000", "t010"}, "Verdict: H1 accepted (elo1)", SprtVerdict::AcceptH1},
+        {{"matchp1", "match"}, "Verdict: H0 accepted (elo0)", SprtVerdict::AcceptH0},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::string first;
+        for (const char* jobs : {"-j1", "-j4"}) {
+            std::vector<std::string> args = {"--sprt",    "elo0=0", "elo1=20", "alpha=0.05",
+                                             "beta=0.05", "-c5",    "--seed",  "3",
+                                             jobs,        "--out",  jobs + 1};
+            args.insert(args.end(), c.players.begin(), c.players.end());
+            RunResult r = runLeague(args, dir.path());
+            ASSERT_EQ(r.status, 0) << r.err;
+            if (first.empty()) first = r.out;
+            EXPECT_EQ(r.out, first) << jobs;
+        }
+        std::vector<std::string> out = lines(first);
+        ASSERT_GE(out.size(), 4u);
+        EXPECT_EQ(out[0], "Sequential test of " + c.players[0] + " against " + c.players[1] +
+                              ": elo0 0, elo1 20, alpha 0.05, beta 0.05");
+        EXPECT_EQ(out[2], c.verdict);
+        EXPECT_EQ(out[3], "");
+
+        LeaguePlan plan;
+        int error = 0;
+        ASSERT_EQ(readPlanFile(dir.file("j4"), plan, error), PlanRead::Ok);
+        Finished finished;
+        ASSERT_EQ(readFinished(dir.file("j4"), plan, finished), 0);
+        long long units = (long long)finished.results.size();
+        ASSERT_GE(units, 2);
+        long long counts[PairOutcomes] = {};
+        SprtResult before{}, after{};
+        for (long long u = 0; u < units; u++) {
+            const UnitResult& r = finished.results[(size_t)u];
+            ASSERT_EQ(r.unit, u);  // units 0 .. units-1, nothing beyond
+            for (int k = 0; k < PairOutcomes; k++) counts[k] += r.tally.counts[k];
+            before = after;
+            after = sprt(counts, 0, 20, 0.05, 0.05);
+        }
+        EXPECT_EQ(before.verdict, SprtVerdict::Continue);
+        EXPECT_EQ(after.verdict, c.expected);
+        EXPECT_EQ(out[1], "LLR " + fixed(after.llr, 3) + ", bounds -2.944 and 2.944, after " +
+                              std::to_string(32 * units) + " game pairs (" +
+                              std::to_string(64 * units) + " games)");
+        EXPECT_EQ(leagueBlocks(dir.file("j4")).size(), (size_t)(64 * units));
+        RunResult report = runLeague({"--report", "j1"}, dir.path());
+        EXPECT_EQ(report.out, first);
+    }
+}
+
+// With --all every pair plays every start state: the report says the figures are exact.
+TEST(TarnLeague, EveryStartStateMakesAnExactReport) {
+    TempDir dir;
+    RunResult r = runLeague({"--all", "-c1", "random", "match"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out)[0], "League of 2 players, 1 card: 134456 game pairs, 268912 games");
+    EXPECT_NE(r.out.find("Every pair played all 134456 start states: the figures are exact for "
+                         "this generator.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(runLeague({"--report", "league"}, dir.path()).out, r.out);
+}
+
+// On a terminal the progress line is drawn on standard error, at most ten times a second,
+// and ends with a final line; on a pipe there is none of it. The report is the same.
+TEST(TarnLeague, ProgressIsDrawnOnATerminalAndNotOnAPipe) {
+    std::string tmux = onPath("tmux");
+    if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    const std::string args = "--games 1500 --seed 2 -j2 -c13 t000 t010 random";
+    std::string socket = "tarnleague-test-" + std::to_string((long)getpid());
+    auto run = [&](const std::vector<std::string>& words) {
+        std::vector<std::string> all = {"-L", socket, "-f", "/dev/null"};
+        all.insert(all.end(), words.begin(), words.end());
+        return runProgram(tmux, all, "", dir.path());
+    };
+    std::string command = "tmux -L " + socket + " wait-for go; cd " + dir.path() + " && " +
+                          TARNLEAGUE_BINARY + " " + args + " --out tty > tty.out; tmux -L " +
+                          socket + " wait-for -S done";
+    ASSERT_EQ(run({"new-session", "-d", "-s", "league", "-x", "160", "-y", "20", command}).status,
+              0);
+    ASSERT_EQ(run({"pipe-pane", "-t", "league", "-o", "cat > " + dir.file("pane.raw")}).status, 0);
+    auto start = std::chrono::steady_clock::now();
+    run({"wait-for", "-S", "go"});
+    run({"wait-for", "done"});
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string raw;
+    for (int i = 0; i < 50 && raw.find("taken") == std::string::npos; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        raw = readFile(dir.file("pane.raw"));
+    }
+    run({"kill-server"});
+    EXPECT_NE(raw.find(" of 9000 games, "), std::string::npos) << raw;
+    EXPECT_NE(raw.find("9000 of 9000 games, "), std::string::npos) << raw;
+    EXPECT_NE(raw.find(" games/s, "), std::string::npos);
+    EXPECT_NE(raw.find(" left"), std::string::npos);
+    EXPECT_NE(raw.find(", leader "), std::string::npos);
+    EXPECT_NE(raw.find(" taken, leader "), std::string::npos);
+    long redraws = std::count(raw.begin(), raw.end(), '\r');
+    EXPECT_GE(redraws, 2);
+    EXPECT_LE(redraws, 10 * seconds + 3) << seconds << " s";
+
+    std::vector<std::string> piped = {"--out", "pipe"};
+    std::istringstream words(args);
+    for (std::string w; words >> w;) piped.push_back(w);
+    RunResult r = runLeague(piped, dir.path());
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.find('\r'), std::string::npos);
+    EXPECT_EQ(r.err.find("games/s"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(dir.file("tty.out")), r.out);
+}
