@@ -1,15 +1,19 @@
 #include "match.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "base.h"
 #include "engine.h"
 #include "gamelog.h"
 #include "options.h"
+#include "progress.h"
 #include "random.h"
 #include "strategy.h"
 
@@ -70,16 +74,33 @@ static std::uint32_t openLogAndReadSeed(GameLog& log, const std::string& name,
     return seed;
 }
 
-// Takes the options out of the command line and applies them; the first bad one ends the
-// program.
+// Answers --help (the usage, the options and the players) or --version (the banner) on
+// standard output and ends the program.
+[[noreturn]] static void answerInfoWord(InfoWord word) {
+    if (word == InfoWord::Help) {
+        printUsage(stdout);
+        std::fputs("Players:\n", stdout);
+        printStrategyHelp(stdout);
+    } else {
+        std::printf("%s\n", versionBanner());
+    }
+    if (std::fflush(stdout) != 0) std::exit(1);
+    std::exit(0);
+}
+
+// Takes the options out of the command line and applies them, then writes the banner that
+// starts standard error. The first bad option ends the program after the banner; --help and
+// --version, met before any bad option, end it after their answer, with no banner.
 static RunSettings readOptions(int& argc, char** argv) {
     RunSettings settings;
     OptionScanner scanner;
     while (char* word = nextOption(scanner, argc, argv)) {
+        if (infoWord(word) != InfoWord::None) answerInfoWord(infoWord(word));
         std::string message;
         int status = applyOption(settings, word, message);
-        if (status != 0) fail(message, status);
+        if (status != 0) fail(versionBanner() + std::string("\n") + message, status);
     }
+    std::fprintf(stderr, "%s\n", versionBanner());
     if (argc > 3) fail("Only 2 arguments allowed.\n", 1);
     return settings;
 }
@@ -101,6 +122,7 @@ struct Match {
     GameLog log;
     std::string logName;
     std::uint32_t startTicks = 0;
+    MatchProgress* progress = nullptr;  // the progress line, when it is drawn
 };
 }  // namespace
 
@@ -112,8 +134,9 @@ static MatchEnd playMatch(Match& m) {
     game.size = m.settings.size;
     game.presetDeal = m.settings.presetDeal;
     int gamesLeft = m.settings.gameLimit;
+    ObserverPair observers(&m.log, m.progress);
     for (;;) {
-        GameEnd end = playGame(game, m.a, m.b, &m.log);
+        GameEnd end = playGame(game, m.a, m.b, &observers);
         if (m.log.writeFailed) return MatchEnd::LogFailed;
         if (stopSignal() != 0) return MatchEnd::Interrupted;
         if (end == GameEnd::Abandoned) return MatchEnd::Abandoned;
@@ -139,6 +162,7 @@ static MatchEnd playMatch(Match& m) {
 // match: status 0 when complete, 1 after the end of input or a failed log write (reported
 // once), and by the signal that interrupted it.
 static int finishMatch(Match& m, MatchEnd end) {
+    if (m.progress != nullptr) m.progress->finish();
     if (end == MatchEnd::Interrupted || end == MatchEnd::LogFailed) {
         m.a->matchInterrupted();
         m.b->matchInterrupted();
@@ -156,9 +180,20 @@ static int finishMatch(Match& m, MatchEnd end) {
     return 0;
 }
 
+// The progress line of an unattended match whose standard error is a terminal; none for a
+// person's game, or on a pipe or a file.
+static std::unique_ptr<MatchProgress> progressLine(const Match& m) {
+    if (m.a->isInteractive() || m.b->isInteractive() || isatty(2) != 1) return nullptr;
+    ProgressLimits limits;
+    limits.byCount = m.settings.limitedByCount;
+    limits.games = m.settings.gameLimit < 1 ? 1 : m.settings.gameLimit;
+    limits.byTime = m.settings.limitedByTime;
+    limits.seconds = m.settings.timeBudget * 0.01;
+    return std::unique_ptr<MatchProgress>(new MatchProgress(stderr, m.a->name, m.b->name, limits));
+}
+
 int tarnMain(int argc, char** argv) {
     if (!reopenClosedStandardStreams()) fail("Couldn't open /dev/null\n", 1);
-    std::fprintf(stderr, "%s\n", versionBanner());
     Match m;
     m.settings = readOptions(argc, argv);
     m.a = resolveStrategy(argc > 1 ? argv[1] : "t000");
@@ -179,5 +214,7 @@ int tarnMain(int argc, char** argv) {
     std::time_t startTime = std::time(nullptr);
     m.startTicks = ticks();
     writeStartLines(m.log, startTime, m.startTicks, m.a->name.c_str(), m.b->name.c_str());
+    std::unique_ptr<MatchProgress> progress = progressLine(m);
+    m.progress = progress.get();
     return finishMatch(m, playMatch(m));
 }

@@ -214,3 +214,77 @@ TEST(Program, StartsItsBlockOnANewLineAfterACutOffLog) {
     EXPECT_EQ(log.substr(0, 28), "SEED 77\nMOVES  1\nSTART_TIME ");
     EXPECT_EQ(runTarn({"random", "random", "-c1"}, "", dir.path()).status, 0);
 }
+
+// --help and --version answer on standard output alone and end the program; the words
+// around them keep their messages (the first bad option still wins when it comes first).
+TEST(Program, AnswersHelpAndVersionOnStandardOutput) {
+    const std::string usage =
+        "usage: tarn [options] [PLAYER_A [PLAYER_B]]\n"
+        "Plays PLAYER_A (default t000) against PLAYER_B (default human) and logs every game.\n"
+        "Options stand anywhere on the line, each value in the same word as its letter:\n"
+        "  -cN        N cards in each hand, 1 to 13 (default 13)\n"
+        "  -cpN       as -cN, with both hands and the stake deck typed in at the first game\n"
+        "  -lNAME     the log file (default tarn.log); -l alone: A_B, or A_B_N with -cN\n"
+        "  -nN        play N games (default: as long as a person wants, else one)\n"
+        "  -tS        play games until S seconds have passed (checked between games)\n"
+        "  -v         print the payoff-matrix players' mixed strategies every turn\n"
+        "  -vv        print every matrix they solve, too\n"
+        "  --help     print this help and exit\n"
+        "  --version  print the version and exit\n"
+        "Players:\n";
+    const std::string players = helpListing.substr(helpListing.find("random:"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string out, err;
+        int status;
+    } cases[] = {
+        {{"--help"}, usage + players, "", 0},
+        {{"random", "--help", "x", "y", "z"}, usage + players, "", 0},
+        {{"--version"}, bannerLine, "", 0},
+        {{"-n3", "--version", "--help"}, bannerLine, "", 0},
+        {{"-x", "--help"}, "", bannerLine + "Unknown option -x\n", 1},
+        {{"--helpx"}, "", bannerLine + "Unknown option --helpx\n", 1},
+        {{"--"}, "", bannerLine + "Unknown option --\n", 1},
+        {{"-h"}, "", bannerLine + "Unknown option -h\n", 1},
+        {{"-version"}, "", bannerLine + "Unknown verbosity level -version\n", 1},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        RunResult r = runTarn(c.args, "", dir.path());
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_FALSE(std::ifstream(dir.file("tarn.log")).good()) << c.args[0];
+    }
+}
+
+// On a terminal an unattended match ends with its result on standard error, the wins
+// counted as the log has them; on a pipe standard error holds only the two usual lines.
+TEST(Program, EndsAnUnattendedMatchWithItsResultOnATerminal) {
+    if (!haveTmux()) {
+        if (std::getenv("CI") != nullptr) FAIL() << "tmux is missing";
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 12345\n");
+    TerminalSession terminal(dir.path(), std::string(TARN_BINARY) + " -n300 t000 random; sleep 30");
+    ASSERT_TRUE(terminal.isStarted());
+    std::string shown = terminal.waitForMatch(
+        3, "t000 [0-9]+ wins, random [0-9]+, ties [0-9]+, in 300 games, [0-9]+\\.[0-9]{2} s");
+    long winsA = 0, winsB = 0, ties = 0;
+    for (const std::string& score : logValues(readFile(dir.file("tarn.log")), "FINAL_SCORE")) {
+        int a = std::stoi(score.substr(0, 3)), b = std::stoi(score.substr(4));
+        (a > b ? winsA : b > a ? winsB : ties)++;
+    }
+    EXPECT_EQ(winsA + winsB + ties, 300);
+    EXPECT_EQ(shown.substr(0, shown.find(", in ")),
+              "t000 " + std::to_string(winsA) + " wins, random " + std::to_string(winsB) +
+                  ", ties " + std::to_string(ties));
+    EXPECT_EQ(terminal.waitFor({{1, "TARN 0.7 95/12/05"}, {2, "Log file is tarn.log"}, {4, ""}}),
+              "");
+
+    TempDir piped;
+    writeFile(piped.file("tarn.log"), "SEED 12345\n");
+    RunResult r = runTarn({"-n300", "t000", "random"}, "", piped.path());
+    EXPECT_EQ(r.err, bannerLine + "Log file is tarn.log\n");
+}

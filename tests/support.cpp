@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -331,6 +332,19 @@ std::string TerminalSession::waitFor(const std::map<int, std::string>& rows) {
                                "\", expected \"" + row.second + "\"\n";
         }
         if (differences.empty() || std::chrono::steady_clock::now() > deadline) return differences;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::string TerminalSession::waitForMatch(int row, const std::string& pattern) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const std::regex wanted(pattern);
+    for (;;) {
+        std::vector<std::string> screen = capture("");
+        std::string shown = row <= (int)screen.size() ? screen[(size_t)row - 1] : "";
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        if (std::regex_match(shown, wanted) || std::chrono::steady_clock::now() > deadline)
+            return shown;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

@@ -139,6 +139,9 @@ class TerminalSession {
     // Waits up to ten seconds until every row given (counted from 1) reads as given, trailing
     // blanks aside. Returns an empty text, or the rows that differ on the last screen seen.
     std::string waitFor(const std::map<int, std::string>& rows);
+    // Waits up to ten seconds until the row matches the regular expression (ECMAScript),
+    // trailing blanks aside; returns what the row read last.
+    std::string waitForMatch(int row, const std::string& pattern);
 
     // The screen's rows with the escape sequences of their attributes, and the cursor's row
     // and column (from 1).
