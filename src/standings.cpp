@@ -367,14 +367,6 @@ static void printText(const League& league, std::FILE* out) {
 
 // ---------------------------------------------------------------- csv and json
 
-// A CSV field, quoted when it holds a comma, a quote or a line break.
-static std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 // The column names, then one line per row.
 static void printCsv(const League& league, std::FILE* out) {
     std::vector<Standing> order = leagueStandings(league);
@@ -385,20 +377,6 @@ static void printCsv(const League& league, std::FILE* out) {
             std::fprintf(out, "%s%s", c > 0 ? "," : "", csvField(f.cells[c]).c_str());
         std::fputs("\n", out);
     }
-}
-
-// A JSON string: quotes, backslashes and control characters escaped.
-static std::string jsonString(const std::string& text) {
-    std::string quoted = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\')
-            quoted += std::string("\\") + (char)c;
-        else if (c < 0x20)
-            quoted += format("\\u%04x", c);
-        else
-            quoted += (char)c;
-    }
-    return quoted + "\"";
 }
 
 // A row's value: a string, a boolean, a number, or null where there is none.

@@ -1,5 +1,5 @@
 // Text tables for the reports of tarnstat and tarnleague: numbers with fixed decimals,
-// counted nouns, and table lines with padded columns.
+// counted nouns, table lines with padded columns, and the fields of their CSV and JSON forms.
 #pragma once
 
 #include <string>
@@ -17,3 +17,10 @@ std::string tableLine(const std::string* cells, const int* widths, const bool* l
                       const std::string& note);
 std::string tableLine(const std::vector<std::string>& cells, const std::vector<int>& widths,
                       const std::vector<bool>& left);
+
+// A CSV field, quoted when it holds a comma, a quote or a line break.
+std::string csvField(const std::string& text);
+
+// A JSON string: quotes, backslashes and control characters escaped, and a byte that is no
+// part of a UTF-8 character given as the character of its value (U+0080 to U+00FF).
+std::string jsonString(const std::string& text);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support.h"
+
 namespace {
 
 // What a print function wrote, read back from a temporary stream.
@@ -30,25 +32,6 @@ std::string report(const League& league, ReportForm form) {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// A table as the report lays it out: every cell padded to the widest of its column, the
-// columns marked left at the left, the others at the right, two blanks between, no trailing
-// blanks.
-std::string table(const Rows& rows, const std::vector<bool>& left) {
-    std::vector<size_t> widths(left.size(), 0);
-    for (const auto& row : rows)
-        for (size_t c = 0; c < row.size(); c++) widths[c] = std::max(widths[c], row[c].size());
-    std::string text;
-    for (const auto& row : rows) {
-        std::string line;
-        for (size_t c = 0; c < row.size(); c++) {
-            std::string pad(widths[c] - row[c].size(), ' ');
-            line += (c > 0 ? "  " : "") + (left[c] ? row[c] + pad : pad + row[c]);
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        text += line + "\n";
-    }
-    return text;
-}
 
 const std::vector<bool> standingsLeft = {false, true,  false, false, false,
                                          false, false, false, false};

@@ -253,6 +253,23 @@ std::string LiveRun::outputWhenAsLongAs(const std::string& expected) {
     return seen;
 }
 
+std::string table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& left) {
+    std::vector<size_t> widths(left.size(), 0);
+    for (const auto& row : rows)
+        for (size_t c = 0; c < row.size(); c++) widths[c] = std::max(widths[c], row[c].size());
+    std::string text;
+    for (const auto& row : rows) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); c++) {
+            std::string pad(widths[c] - row[c].size(), ' ');
+            line += (c > 0 ? "  " : "") + (left[c] ? row[c] + pad : pad + row[c]);
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text;
+}
+
 std::vector<std::string> logValues(const std::string& log, const std::string& key) {
     std::vector<std::string> values;
     std::istringstream lines(log);

@@ -77,6 +77,11 @@ class LiveRun {
     std::string seen;
 };
 
+// A table as the reports lay it out, worked out independently of the program: every cell
+// padded to the widest of its column, the columns marked left at the left, the others at the
+// right, two blanks between, no trailing blanks.
+std::string table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& left);
+
 // The log's lines with the given key, values only, in file order.
 std::vector<std::string> logValues(const std::string& log, const std::string& key);
 

@@ -25,24 +25,6 @@ RunResult runTarnstat(const std::vector<std::string>& args, const std::string& d
 
 using TextRows = std::vector<std::vector<std::string>>;
 
-// A table as the manual lays it out: every cell padded to the widest of its column, text
-// columns (left) at the left, numbers at the right, two blanks between, no trailing blanks.
-std::string table(const TextRows& rows, const std::vector<bool>& left) {
-    std::vector<size_t> widths(left.size(), 0);
-    for (const auto& row : rows)
-        for (size_t c = 0; c < row.size(); c++) widths[c] = std::max(widths[c], row[c].size());
-    std::string text;
-    for (const auto& row : rows) {
-        std::string line;
-        for (size_t c = 0; c < row.size(); c++) {
-            std::string pad(widths[c] - row[c].size(), ' ');
-            line += (c > 0 ? "  " : "") + (left[c] ? row[c] + pad : pad + row[c]);
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        text += line + "\n";
-    }
-    return text;
-}
 
 const std::vector<bool> runLeft = {false, true,  true,  true,  false, false, false,
                                    false, false, false, false, false, true};
