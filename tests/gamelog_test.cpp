@@ -143,7 +143,6 @@ TEST(LogReader, TakesKeyedLinesApartTheWayTarnReadsThem) {
     }
 }
 
-
 // The seed read-back's fast scan against the straightforward one, on logs that exercise its
 // rules: keys with blanks around them, lines past 499 characters, NUL bytes, values at and
 // past the capacity, lines across the reader's blocks, and a last line without newline.
@@ -160,6 +159,14 @@ TEST(LogReadBack, TheSeedScanAgreesWithTheStraightforwardReadBack) {
         "SEED 4\nSEED\n",
         "SEED 4\nMOVES  1",
         "",
+        // Lines with a 'D' that are no SEED lines, and the key's 'D' about the 499th character.
+        "START_TIME Tue Dec 22\nSEED 5\nEND_TIME Dec\nDDD SEED 3\nD\n",
+        std::string(495, ' ') + "SEED 4\nSEED 2\n" + std::string(496, '\t') + "SEED 4\n",
+        // A block that ends with its newline; lines over two blocks and more; a SEED line
+        // that goes on into the next block.
+        block.substr(0, (1 << 16) - 1) + "\nSEED 3\n",
+        "SEED 1\n" + std::string(3 << 16, 'D') + "\nSEED 9\n" + block + block + "SEED 2",
+        block.substr(0, (1 << 16) - 8) + "\nSEED 6" + std::string(600, ' ') + "\nSEED 4 ",
     };
     for (const std::string& content : logs) {
         TempDir dir;
@@ -170,7 +177,8 @@ TEST(LogReadBack, TheSeedScanAgreesWithTheStraightforwardReadBack) {
         std::uint32_t expected = 77;
         bool expectedOk = true;
         char buffer[SeedCapacity];
-        for (int length; expectedOk && (length = readLogValue(file, "SEED", buffer, SeedCapacity)) != -1;) {
+        for (int length;
+             expectedOk && (length = readLogValue(file, "SEED", buffer, SeedCapacity)) != -1;) {
             int value = 0;
             expectedOk = length != -2 && readDecimal(buffer, value);
             if (expectedOk) expected = (std::uint32_t)value;
@@ -206,6 +214,6 @@ TEST(LogWrite, WritesAGameWhenItEnds) {
     EXPECT_TRUE(closeLog(log));
     std::string text = readFile(path);
     EXPECT_EQ(text.substr(text.find("MOVES  1  1")), "MOVES  1  1\nEND_TIME " +
-                                                          std::string(std::ctime(&zero)) +
-                                                          "END_CLOCK 41      0.410\nSEED -1\n");
+                                                         std::string(std::ctime(&zero)) +
+                                                         "END_CLOCK 41      0.410\nSEED -1\n");
 }
