@@ -158,7 +158,7 @@ tarnstat_row() {
 }
 
 # Row "solver": microseconds per iteration (64 solves) of solveMatrixGame/V/13/openings,
-# one benchmark process per round and side, on the last CPU; its value and draws counters
+# one benchmark process per round and side (CPU time); its value and draws counters
 # compared.
 solver_row() {
   local name r side line
@@ -168,13 +168,11 @@ solver_row() {
       return
     fi
   done
-  local pin=""  # one benchmark process on one CPU, as a shared machine allows
-  if command -v taskset > /dev/null; then pin="taskset -c $(($(nproc) - 1))"; fi
   for name in t000 t010; do
     for r in $(seq "$rounds"); do
       for side in before after; do
         # The console line: name, time, unit, CPU time, unit, iterations, draws, value.
-        line=$($pin "${dirs[$side]}/bench/tarn_bench" \
+        line=$("${dirs[$side]}/bench/tarn_bench" \
                  "--benchmark_filter=^solveMatrixGame/$name/13/openings\$" 2> /dev/null |
                sed 's/\x1b\[[0-9;]*m//g' | grep "^solveMatrixGame/$name/13/openings ")
         echo "$line" | awk '{print $4}' >> "$work/solver$name.$side"
