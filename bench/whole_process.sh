@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process figures of two builds of tarn, measured side by side in one sitting: each
-# row runs the before and the after build in turn, ROUNDS times, and compares the medians.
+# row runs the before and the after build in turn, ROUNDS times, both on the same CPU in a
+# round (the next CPU each round: on a shared virtual machine some CPUs run at half speed
+# for minutes), and prints the medians and the median of the rounds' ratios.
 #   games/s of `tarn A A -nN` (t000 and t010 for 20,000 games, random for 200,000) from a
 #     log holding "SEED 12345", and whether the two logs are the same apart from the
 #     START_TIME, START_CLOCK, END_TIME and END_CLOCK values;
@@ -42,6 +44,8 @@ dirs[before]=$(build_dir "$1" before)
 dirs[after]=$(build_dir "$2" after)
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+# Round r's command prefix: on CPU r - 1 (modulo the CPUs), when taskset is there.
+pin() { if command -v taskset > /dev/null; then echo taskset -c $((($1 - 1) % $(nproc))); fi; }
 seconds() { awk -v ns="$1" 'BEGIN {printf "%.4f", ns / 1e9}'; }
 
 # Runs the rest of the line in directory $1, output to out and err there; prints seconds.
@@ -61,13 +65,15 @@ timed() {
 strip() { sed -E 's/^(START_TIME|START_CLOCK|END_TIME|END_CLOCK) .*/\1/' "$1"; }
 
 # Prints one row of the table: run, before, after (medians of the files $work/$2.{before,after}
-# holding one figure a line), the unit, whether more is better ("up") or less, and the target.
+# holding one figure a line, line r from round r), the unit, whether more is better ("up")
+# or less, and the target; the ratio is the median of the rounds' ratios.
 report() {
-  local b a
+  local b a r
   b=$(median < "$work/$2.before")
   a=$(median < "$work/$2.after")
-  awk -v run="$1" -v b="$b" -v a="$a" -v unit="$3" -v dir="$4" -v target="$5" 'BEGIN {
-    r = dir == "up" ? a / b : b / a
+  r=$(paste "$work/$2.before" "$work/$2.after" |
+      awk -v dir="$4" '{print dir == "up" ? $2 / $1 : $1 / $2}' | median)
+  awk -v run="$1" -v b="$b" -v a="$a" -v r="$r" -v unit="$3" -v target="$5" 'BEGIN {
     f = unit == "games/s" ? "%12.0f %12.0f" : "%12.1f %12.1f"
     printf "%-38s " f " %-8s %6.2fx  at least %sx: %s\n", run, b, a, unit, r, target,
       (r >= target ? "met" : "MISSED")
@@ -82,7 +88,7 @@ games_row() {
       dir=$work/$player.$side.$r
       mkdir -p "$dir"
       echo "SEED 12345" > "$dir/tarn.log"
-      timed "$dir" "${dirs[$side]}/tarn" "$player" "$player" "-n$games" |
+      timed "$dir" $(pin "$r") "${dirs[$side]}/tarn" "$player" "$player" "-n$games" |
         awk -v g="$games" '{print g / $1}' >> "$work/$player.$side"
     done
   done
@@ -121,7 +127,7 @@ startup_row() {
   for r in $(seq "$rounds"); do
     for side in before after; do
       dir=$work/startup-$side
-      timed "$dir" "${dirs[$side]}/tarn" random random -n1 |
+      timed "$dir" $(pin "$r") "${dirs[$side]}/tarn" random random -n1 |
         awk '{print $1 * 1000}' >> "$work/startup.$side"
       tail -c +$((size + 1)) "$dir/tarn.log" > "$dir/appended.$r"
       truncate -s "$size" "$dir/tarn.log"
@@ -144,7 +150,7 @@ tarnstat_row() {
     for side in before after; do
       mkdir -p "$work/stat.$side"
       ln -sf "$work/big.log" "$work/stat.$side/tarn.log"
-      timed "$work/stat.$side" "${dirs[$side]}/tarnstat" tarn.log |
+      timed "$work/stat.$side" $(pin "$r") "${dirs[$side]}/tarnstat" tarn.log |
         awk '{print $1 * 1000}' >> "$work/tarnstat.$side"
     done
   done
@@ -172,7 +178,7 @@ solver_row() {
     for r in $(seq "$rounds"); do
       for side in before after; do
         # The console line: name, time, unit, CPU time, unit, iterations, draws, value.
-        line=$("${dirs[$side]}/bench/tarn_bench" \
+        line=$($(pin "$r") "${dirs[$side]}/bench/tarn_bench" \
                  "--benchmark_filter=^solveMatrixGame/$name/13/openings\$" 2> /dev/null |
                sed 's/\x1b\[[0-9;]*m//g' | grep "^solveMatrixGame/$name/13/openings ")
         echo "$line" | awk '{print $4}' >> "$work/solver$name.$side"
@@ -204,7 +210,7 @@ done
 
 echo "before: ${dirs[before]}"
 echo "after:  ${dirs[after]}"
-echo "medians of $rounds rounds, the two builds taking turns"
+echo "medians of $rounds rounds, the two builds taking turns on one CPU a round"
 printf '%-38s %12s %12s %-8s %7s\n' run before after unit ratio
 cat "$work/table"
 cat "$work/notes"
