@@ -1,58 +1,223 @@
 #!/usr/bin/env bash
-# Whole-process figures for two builds of tarn, measured in one sitting:
-#   games per second of `tarn A B -nGAMES` from a log holding "SEED 12345" (median of
-#   ROUNDS runs each, the two builds taking turns), whether the two logs are the same apart
-#   from the START_TIME, START_CLOCK, END_TIME and END_CLOCK values, and the peak resident
-#   size of a 20-game and a 20,000-game run of each build.
-# Usage: bench/whole_process.sh BEFORE_BINARY AFTER_BINARY [ROUNDS [GAMES [A B]]]
-#   (defaults: 5 rounds of 2000 games of t000 against t000)
+# Whole-process figures of two builds of tarn, measured side by side in one sitting: each
+# row runs the before and the after build in turn, ROUNDS times, both on the same CPU in a
+# round (the next CPU each round: on a shared virtual machine some CPUs run at half speed
+# for minutes), and prints the medians and the median of the rounds' ratios.
+#   games/s of `tarn A A -nN` (t000 and t010 for 20,000 games, random for 200,000) from a
+#     log holding "SEED 12345", and whether the two logs are the same apart from the
+#     START_TIME, START_CLOCK, END_TIME and END_CLOCK values;
+#   start-up: `tarn random random -n1` on a log of 100 MB (many runs, made here once);
+#   tarnstat on that log, and whether the two reports are the same;
+#   the solver alone: bench/tarn_bench's solveMatrixGame/V/13/openings (the opening
+#     matrices of 64 games), where both builds have the benchmark;
+#   the peak resident size of a 20-game and a 20,000-game run of t000 against t000.
+# Usage: bench/whole_process.sh BEFORE AFTER [ROUNDS]   (default 5 rounds)
+#   BEFORE, AFTER: a build directory (tarn, tarnstat, bench/tarn_bench), the tarn binary in
+#   one, or a commit, built here as RelWithDebInfo like the dev preset.
+#   ROWS="t000 t010 random startup tarnstat solver" (the default) picks the rows.
 set -euo pipefail
-before=$(realpath "$1")
-after=$(realpath "$2")
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${3:-5}
-games=${4:-2000}
-players=("${5:-t000}" "${6:-t000}")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# Runs binary $1 for $2 games in a fresh directory $3; prints "seconds peak-KB".
-run() {
-  mkdir -p "$3"
-  echo "SEED 12345" > "$3/tarn.log"
-  local start end
-  start=$(date +%s%N)
-  (cd "$3" && /usr/bin/time -f "%M" -o peak.out "$1" "${players[@]}" "-n$2" 2>/dev/null)
-  end=$(date +%s%N)
-  echo "$(awk -v ns=$((end - start)) 'BEGIN {printf "%.3f", ns / 1e9}') $(cat "$3/peak.out")"
+rows=${ROWS:-t000 t010 random startup tarnstat solver}
+work=$(mktemp -d /tmp/tarn-whole.XXXXXX)
+cleanup() {
+  for tree in "$work"/source-*; do
+    if [ -d "$tree" ]; then git -C "$source_dir" worktree remove --force "$tree" 2> /dev/null; fi
+  done
+  rm -rf "$work"
 }
+trap cleanup EXIT
+
+# The build directory that argument $1 names, building a commit under $work/$2 first.
+build_dir() {
+  if [ -d "$1" ]; then realpath "$1"; return; fi
+  if [ -f "$1" ]; then dirname "$(realpath "$1")"; return; fi
+  local tree=$work/source-$2 build=$work/build-$2
+  git -C "$source_dir" worktree add --detach "$tree" "$1" > /dev/null 2>&1
+  cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_TESTS=OFF \
+    > "$build.log" 2>&1
+  cmake --build "$build" -j8 >> "$build.log" 2>&1 || { cat "$build.log" >&2; exit 2; }
+  echo "$build"
+}
+declare -A dirs
+dirs[before]=$(build_dir "$1" before)
+dirs[after]=$(build_dir "$2" after)
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+# Round r's command prefix: on CPU r - 1 (modulo the CPUs), when taskset is there.
+pin() { if command -v taskset > /dev/null; then echo taskset -c $((($1 - 1) % $(nproc))); fi; }
+seconds() { awk -v ns="$1" 'BEGIN {printf "%.4f", ns / 1e9}'; }
 
-for r in $(seq "$rounds"); do
-  for side in before after; do
-    binary=$before
-    [ "$side" = after ] && binary=$after
-    run "$binary" "$games" "$work/$side.$r" | awk '{print $1}' >> "$work/$side.seconds"
-  done
-done
-for side in before after; do
-  s=$(median < "$work/$side.seconds")
-  echo "$side: ${players[*]}, median $s s over $rounds runs of $games games: $(awk -v s="$s" -v g="$games" 'BEGIN {printf "%.0f", g / s}') games/s"
-done
-echo "after / before: $(awk -v b="$(median < "$work/before.seconds")" -v a="$(median < "$work/after.seconds")" 'BEGIN {printf "%.2f", b / a}') times the games per second"
+# Runs the rest of the line in directory $1, output to out and err there; prints seconds.
+timed() {
+  local dir=$1 start end
+  shift
+  (
+    cd "$dir"
+    start=$(date +%s%N)
+    "$@" > out 2> err || true
+    end=$(date +%s%N)
+    seconds $((end - start))
+  )
+}
 
-# The logs with the values of the four time lines blanked.
+# The log with the values of the four time lines blanked.
 strip() { sed -E 's/^(START_TIME|START_CLOCK|END_TIME|END_CLOCK) .*/\1/' "$1"; }
-if cmp -s <(strip "$work/before.1/tarn.log") <(strip "$work/after.1/tarn.log"); then
-  echo "logs: identical apart from the time and clock values ($(wc -l < "$work/after.1/tarn.log") lines)"
-else
-  echo "logs: DIFFERENT"
-fi
 
+# Prints one row of the table: run, before, after (medians of the files $work/$2.{before,after}
+# holding one figure a line, line r from round r), the unit, whether more is better ("up")
+# or less, and the target; the ratio is the median of the rounds' ratios.
+report() {
+  local b a r
+  b=$(median < "$work/$2.before")
+  a=$(median < "$work/$2.after")
+  r=$(paste "$work/$2.before" "$work/$2.after" |
+      awk -v dir="$4" '{print dir == "up" ? $2 / $1 : $1 / $2}' | median)
+  awk -v run="$1" -v b="$b" -v a="$a" -v r="$r" -v unit="$3" -v target="$5" 'BEGIN {
+    f = unit == "games/s" ? "%12.0f %12.0f" : "%12.1f %12.1f"
+    printf "%-38s " f " %-8s %6.2fx  at least %sx: %s\n", run, b, a, unit, r, target,
+      (r >= target ? "met" : "MISSED")
+  }' >> "$work/table"
+}
+
+# Row "games": tarn $1 $1 -n$2, games per second, and the round-1 logs compared.
+games_row() {
+  local player=$1 games=$2 r side dir
+  for r in $(seq "$rounds"); do
+    for side in before after; do
+      dir=$work/$player.$side.$r
+      mkdir -p "$dir"
+      echo "SEED 12345" > "$dir/tarn.log"
+      timed "$dir" $(pin "$r") "${dirs[$side]}/tarn" "$player" "$player" "-n$games" |
+        awk -v g="$games" '{print g / $1}' >> "$work/$player.$side"
+    done
+  done
+  report "tarn -n$games $player $player" "$player" "games/s" up "$3"
+  if cmp -s <(strip "$work/$player.before.1/tarn.log") <(strip "$work/$player.after.1/tarn.log")
+  then
+    echo "$player: logs identical apart from the time values ($(wc -l < "$work/$player.after.1/tarn.log") lines)" >> "$work/notes"
+  else
+    echo "$player: logs DIFFERENT" >> "$work/notes"
+  fi
+}
+
+# The 100 MB log of start-up and tarnstat: runs of 2,000 games of random and match players.
+make_big_log() {
+  [ -f "$work/big.log" ] && return
+  mkdir -p "$work/make"
+  echo "SEED 12345" > "$work/make/tarn.log"
+  local pairs=("random random" "random match" "match random") k=0
+  while [ "$(stat -c %s "$work/make/tarn.log")" -lt 100000000 ]; do
+    (cd "$work/make" && "${dirs[after]}/tarn" ${pairs[$((k % 3))]} -n2000 > /dev/null 2>&1)
+    k=$((k + 1))
+  done
+  mv "$work/make/tarn.log" "$work/big.log"
+  echo "big log: $(stat -c %s "$work/big.log") bytes, $k runs, $(wc -l < "$work/big.log") lines" >> "$work/notes"
+}
+
+# Row "startup": tarn random random -n1 on the big log, set back to its size after each run.
+startup_row() {
+  make_big_log
+  local size r side dir
+  size=$(stat -c %s "$work/big.log")
+  for side in before after; do
+    mkdir -p "$work/startup-$side"
+    cp "$work/big.log" "$work/startup-$side/tarn.log"
+  done
+  for r in $(seq "$rounds"); do
+    for side in before after; do
+      dir=$work/startup-$side
+      timed "$dir" $(pin "$r") "${dirs[$side]}/tarn" random random -n1 |
+        awk '{print $1 * 1000}' >> "$work/startup.$side"
+      tail -c +$((size + 1)) "$dir/tarn.log" > "$dir/appended.$r"
+      truncate -s "$size" "$dir/tarn.log"
+    done
+  done
+  report "start-up on a 100 MB log (-n1 random)" startup ms down 10
+  if cmp -s <(strip "$work/startup-before/appended.1") <(strip "$work/startup-after/appended.1")
+  then
+    echo "startup: appended blocks identical apart from the time values" >> "$work/notes"
+  else
+    echo "startup: appended blocks DIFFERENT" >> "$work/notes"
+  fi
+}
+
+# Row "tarnstat": the report of the big log; the two reports compared.
+tarnstat_row() {
+  make_big_log
+  local r side
+  for r in $(seq "$rounds"); do
+    for side in before after; do
+      mkdir -p "$work/stat.$side"
+      ln -sf "$work/big.log" "$work/stat.$side/tarn.log"
+      timed "$work/stat.$side" $(pin "$r") "${dirs[$side]}/tarnstat" tarn.log |
+        awk '{print $1 * 1000}' >> "$work/tarnstat.$side"
+    done
+  done
+  report "tarnstat on a 100 MB log" tarnstat ms down 3
+  if cmp -s "$work/stat.before/out" "$work/stat.after/out" &&
+     cmp -s "$work/stat.before/err" "$work/stat.after/err"; then
+    echo "tarnstat: reports identical ($(wc -l < "$work/stat.after/out") lines)" >> "$work/notes"
+  else
+    echo "tarnstat: reports DIFFERENT" >> "$work/notes"
+  fi
+}
+
+# Row "solver": microseconds per iteration (64 solves) of solveMatrixGame/V/13/openings,
+# one benchmark process per round and side (CPU time); its value and draws counters
+# compared.
+solver_row() {
+  local name r side line
+  for side in before after; do
+    if [ ! -x "${dirs[$side]}/bench/tarn_bench" ]; then
+      echo "solver: not measured, no ${dirs[$side]}/bench/tarn_bench" >> "$work/notes"
+      return
+    fi
+  done
+  for name in t000 t010; do
+    for r in $(seq "$rounds"); do
+      for side in before after; do
+        # The console line: name, time, unit, CPU time, unit, iterations, draws, value.
+        line=$($(pin "$r") "${dirs[$side]}/bench/tarn_bench" \
+                 "--benchmark_filter=^solveMatrixGame/$name/13/openings\$" 2> /dev/null |
+               sed 's/\x1b\[[0-9;]*m//g' | grep "^solveMatrixGame/$name/13/openings ")
+        echo "$line" | awk '{print $4}' >> "$work/solver$name.$side"
+        echo "$line" | awk '{print "draws", $7, "value", $8}' > "$work/solver$name.$side.counters"
+      done
+    done
+    report "solver alone, $name, 64 openings" "solver$name" "us" down 1.4
+    if cmp -s "$work/solver$name.before.counters" "$work/solver$name.after.counters"; then
+      echo "solver $name: same value and draws ($(cat "$work/solver$name.after.counters"))" >> "$work/notes"
+    else
+      echo "solver $name: counters DIFFERENT" >> "$work/notes"
+    fi
+  done
+}
+
+: > "$work/table"
+: > "$work/notes"
+for row in $rows; do
+  case $row in
+    t000) games_row t000 20000 1.6 ;;
+    t010) games_row t010 20000 1.6 ;;
+    random) games_row random 200000 4 ;;
+    startup) startup_row ;;
+    tarnstat) tarnstat_row ;;
+    solver) solver_row ;;
+    *) echo "unknown row $row" >&2; exit 2 ;;
+  esac
+done
+
+echo "before: ${dirs[before]}"
+echo "after:  ${dirs[after]}"
+echo "medians of $rounds rounds, the two builds taking turns on one CPU a round"
+printf '%-38s %12s %12s %-8s %7s\n' run before after unit ratio
+cat "$work/table"
+cat "$work/notes"
 for side in before after; do
-  binary=$before
-  [ "$side" = after ] && binary=$after
-  small=$(run "$binary" 20 "$work/$side.small" | awk '{print $2}')
-  large=$(run "$binary" 20000 "$work/$side.large" | awk '{print $2}')
+  small=$(mkdir -p "$work/peak.$side.20" && cd "$work/peak.$side.20" && echo "SEED 12345" > tarn.log &&
+          /usr/bin/time -f %M -o peak "${dirs[$side]}/tarn" t000 t000 -n20 > /dev/null 2>&1 && cat peak)
+  large=$(mkdir -p "$work/peak.$side.20000" && cd "$work/peak.$side.20000" && echo "SEED 12345" > tarn.log &&
+          /usr/bin/time -f %M -o peak "${dirs[$side]}/tarn" t000 t000 -n20000 > /dev/null 2>&1 && cat peak)
   echo "$side: peak resident size $small KB for 20 games, $large KB for 20000 games"
 done

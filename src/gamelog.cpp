@@ -18,10 +18,14 @@ struct KeyName {
     const char* text;
 };
 const KeyName keyNames[] = {
-    {LogKey::StartTime, "START_TIME"}, {LogKey::StartClock, "START_CLOCK"},
-    {LogKey::StratA, "STRATA"},        {LogKey::StratB, "STRATB"},
-    {LogKey::Moves, "MOVES"},          {LogKey::FinalScore, "FINAL_SCORE"},
-    {LogKey::EndTime, "END_TIME"},     {LogKey::EndClock, "END_CLOCK"},
+    {LogKey::StartTime, "START_TIME"},
+    {LogKey::StartClock, "START_CLOCK"},
+    {LogKey::StratA, "STRATA"},
+    {LogKey::StratB, "STRATB"},
+    {LogKey::Moves, "MOVES"},
+    {LogKey::FinalScore, "FINAL_SCORE"},
+    {LogKey::EndTime, "END_TIME"},
+    {LogKey::EndClock, "END_CLOCK"},
     {LogKey::Seed, "SEED"},
 };
 }  // namespace
@@ -235,7 +239,8 @@ LogLine parseLogLine(const RawLine& raw) {
     }
     while (keyEnd < end && !isSpace(*keyEnd)) keyEnd++;
     for (const KeyName& k : keyNames) {
-        if ((size_t)(keyEnd - p) == std::strlen(k.text) && std::memcmp(p, k.text, keyEnd - p) == 0) {
+        if ((size_t)(keyEnd - p) == std::strlen(k.text) &&
+            std::memcmp(p, k.text, keyEnd - p) == 0) {
             line.key = k.key;
             break;
         }
@@ -422,18 +427,72 @@ LogOpen openLog(GameLog& log, const char* fileName) {
     return LogOpen::Opened;
 }
 
+namespace {
+// The seed scan's progress: the last good seed, whether a bad SEED line stopped it, and the
+// first MaxLogLine characters of a line that the block read so far has not finished.
+struct SeedScan {
+    std::uint32_t& seed;
+    bool bad = false;
+    bool inLine = false;
+    size_t headLength = 0;
+    char head[MaxLogLine];
+};
+}  // namespace
+
+// Takes one line's first MaxLogLine characters as tarn's seed rule reads them.
+static void scanLine(SeedScan& scan, const char* text, size_t length) {
+    std::int32_t value = 0;
+    SeedLine kind = readSeedLine(text, std::min(length, (size_t)MaxLogLine), value);
+    if (kind == SeedLine::Good) scan.seed = (std::uint32_t)value;
+    scan.bad = kind == SeedLine::Bad;
+}
+
+// Adds the start of block to the line left unfinished by the blocks before; returns the
+// length used, the whole block when the line goes on past it.
+static size_t finishLine(SeedScan& scan, const char* block, size_t size) {
+    const char* newline = (const char*)std::memchr(block, '\n', size);
+    size_t length = newline != nullptr ? (size_t)(newline - block) : size;
+    size_t take = std::min(length, (size_t)MaxLogLine - scan.headLength);
+    std::memcpy(scan.head + scan.headLength, block, take);
+    scan.headLength += take;
+    if (newline == nullptr) return size;
+    scan.inLine = false;
+    scanLine(scan, scan.head, scan.headLength);
+    return length + 1;
+}
+
+// Scans one block for SEED lines. A line the seed rule does not pass over as NotSeed holds
+// a 'D' (that of its key) in its first MaxLogLine characters, and 'D' stands in no MOVES or
+// FINAL_SCORE line, so only the lines holding a 'D' are read; each once.
+static void scanBlock(SeedScan& scan, const char* block, size_t size) {
+    size_t at = scan.inLine ? finishLine(scan, block, size) : 0;
+    if (at == size || scan.bad) return;
+    const char* lastNewline = (const char*)memrchr(block + at, '\n', size - at);
+    size_t complete = lastNewline != nullptr ? (size_t)(lastNewline - block) + 1 : at;
+    while (!scan.bad && at < complete) {
+        const char* d = (const char*)std::memchr(block + at, 'D', complete - at);
+        if (d == nullptr) break;
+        const char* start = (const char*)memrchr(block + at, '\n', (size_t)(d - block) - at);
+        start = start != nullptr ? start + 1 : block + at;
+        const char* end = (const char*)std::memchr(d, '\n', (size_t)(block + complete - d));
+        scanLine(scan, start, (size_t)(end - start));
+        at = (size_t)(end - block) + 1;
+    }
+    if (scan.bad || complete == size) return;
+    scan.inLine = true;  // the last line goes on in the next block, or ends the file
+    scan.headLength = std::min(size - complete, (size_t)MaxLogLine);
+    std::memcpy(scan.head, block + complete, scan.headLength);
+}
+
 bool readLogSeed(GameLog& log, std::uint32_t& seed) {
     if (log.fd < 0 || log.device) return true;
     LogReader* reader = new LogReader();  // its block is too large for the stack of a test
     reader->fd = log.fd;
-    RawLine line;
-    bool ok = true;
-    while (ok && readRawLine(*reader, line) > 0) {
-        std::int32_t value = 0;
-        SeedLine kind = readSeedLine(line.text, line.length, value);
-        if (kind == SeedLine::Good) seed = (std::uint32_t)value;
-        ok = kind != SeedLine::Bad;
-    }
+    SeedScan scan{seed, false, false, 0, {}};
+    while (!scan.bad && refill(*reader)) scanBlock(scan, reader->buffer, reader->end);
+    // The last line lacks its newline; a read error drops a line it cut short.
+    if (!scan.bad && scan.inLine && !reader->failed) scanLine(scan, scan.head, scan.headLength);
+    bool ok = !scan.bad;
     log.endsMidLine = reader->endsMidLine;
     delete reader;
     return ok;

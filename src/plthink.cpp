@@ -52,8 +52,7 @@ void ThinkStrategyFactory::printHelp(std::FILE* out) {
 int ThinkStrategy::chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                               const int* deck) {
     if (cardsLeft == 1) return myHand[0];
-    double* rowStrategy = allocDoubles(cardsLeft);
-    double* colStrategy = allocDoubles(cardsLeft);
+    double rowStrategy[Suitsize], colStrategy[Suitsize];
     evaluatePosition(cardsLeft, myHand, otherHand, deck, variant, rowStrategy, colStrategy);
     if (verbose) {
         for (int i = 0; i < cardsLeft; i++) std::printf("%5.2f ", rowStrategy[i]);
@@ -67,8 +66,6 @@ int ThinkStrategy::chooseCard(int cardsLeft, const int* myHand, const int* other
         r = r - rowStrategy[i];
         if (r <= 0) break;
     }
-    freeArray(rowStrategy);
-    freeArray(colStrategy);
     return myHand[i];
 }
 
@@ -80,19 +77,19 @@ int handOrder(int size, const int* myHand, const int* otherHand) {
 
 namespace {
 // The position and variant that every cell of one payoff matrix shares, with the work
-// arrays that the cells reuse.
+// arrays that the cells reuse (size - 1, size - 1 and size ints used).
 struct CellContext {
     int size;
     const int *myHand, *otherHand, *deck;
     ThinkVariant variant;
-    int order;                            // handOrder of the full hands, 0 unless tieAward
-    int *ownRest, *otherRest, *workDeck;  // size - 1, size - 1 and size ints
+    int order;  // handOrder of the full hands, 0 unless tieAward
+    int ownRest[Suitsize], otherRest[Suitsize], workDeck[Suitsize];
 };
 }  // namespace
 
 // Entry [i][j]: this turn's stake won or lost (a tie carries it onto the next stake card of
 // the work deck), plus the value of the sub-game or a leaf estimate of the rest.
-static double cellPayoff(const CellContext& x, int i, int j) {
+static double cellPayoff(CellContext& x, int i, int j) {
     int size = x.size, n = size - 1;
     std::memcpy(x.workDeck, x.deck, sizeof(int) * (size_t)size);
     int stake = x.workDeck[size - 1];
@@ -104,13 +101,10 @@ static double cellPayoff(const CellContext& x, int i, int j) {
     copyWithout(x.myHand, size, i, x.ownRest);
     copyWithout(x.otherHand, size, j, x.otherRest);
     if (x.variant.lookahead == 1 && size == 3) {
-        double* subRow = allocDoubles(n);
-        double* subCol = allocDoubles(n);
+        double subRow[Suitsize], subCol[Suitsize];
         ThinkVariant next = x.variant;
         next.lookahead++;
         entry += evaluatePosition(n, x.ownRest, x.otherRest, x.workDeck, next, subRow, subCol);
-        freeArray(subRow);
-        freeArray(subCol);
     } else if (x.variant.estimate == Estimate::Pairwise) {
         if (x.variant.tieAward && mine == other) {
             entry = x.order * stake;
@@ -126,16 +120,10 @@ static double cellPayoff(const CellContext& x, int i, int j) {
 
 void buildPayoffMatrixReference(int size, const int* myHand, const int* otherHand, const int* deck,
                                 const ThinkVariant& variant, double* const* matrix) {
-    CellContext x{size, myHand, otherHand, deck, variant, 0, nullptr, nullptr, nullptr};
+    CellContext x{size, myHand, otherHand, deck, variant, 0, {}, {}, {}};
     x.order = variant.tieAward ? handOrder(size, myHand, otherHand) : 0;
-    x.ownRest = allocInts(size - 1);
-    x.otherRest = allocInts(size - 1);
-    x.workDeck = allocInts(size);
     for (int i = 0; i < size; i++)
         for (int j = 0; j < size; j++) matrix[i][j] = cellPayoff(x, i, j);
-    freeArray(x.ownRest);
-    freeArray(x.otherRest);
-    freeArray(x.workDeck);
 }
 
 namespace {
@@ -151,6 +139,10 @@ struct FastContext {
     int carried;  // rest with this turn's stake carried onto it
 };
 }  // namespace
+
+// The widest table of pairwise cell values: the reduced difference lies within the n * n
+// pairs of Suitsize - 1 cards each side.
+constexpr int MaxCellWidth = 2 * (Suitsize - 1) * (Suitsize - 1) + 1;
 
 static int compareCards(int x, int y) {
     return (x > y) - (x < y);
@@ -255,6 +247,8 @@ static void fillCellTable(const FastContext& x, int bound, double* table) {
     }
 }
 
+static_assert(Suitsize <= 16, "a row of cells fits in 16 lanes");
+
 // The table index of each cell of row i, 16 lanes whatever the size (the lanes past
 // size are padding), in straight-line integer code that compilers vectorise.
 static void rowIndexes(int mine, int base, int stride, const int* other, const int* colShare,
@@ -299,14 +293,12 @@ static void buildPairwise(const FastContext& x, double* const* matrix) {
         buildPairwiseEqualHands(x, matrix);
         return;
     }
-    // Row shares, then 16 lanes each of column shares, other cards and one row's indexes,
-    // then the counting work.
-    int* work = allocInts(size + 3 * 16 + 2 * (Suitsize + 1));
-    int *rowShare = work, *colShare = work + size, *other = colShare + 16, *index = other + 16;
+    // 16 lanes each of column shares, other cards and one row's indexes; the counting work.
+    int rowShare[Suitsize], colShare[16], other[16], index[16], counts[2 * (Suitsize + 1)];
     for (int j = 0; j < 16; j++) colShare[j] = 0, other[j] = j < size ? x.otherHand[j] : 0;
-    int all = shareCounts(x, rowShare, colShare, index + 16);
+    int all = shareCounts(x, rowShare, colShare, counts);
     int bound = differenceBound(x, all, rowShare, colShare), width = 2 * bound + 1;
-    double* table = allocDoubles(3 * width);
+    double table[3 * MaxCellWidth];
     fillCellTable(x, bound, table);
     for (int i = 0; i < size; i++) {
         rowIndexes(x.myHand[i], width + bound + all - rowShare[i], width + 1, other, colShare,
@@ -314,21 +306,18 @@ static void buildPairwise(const FastContext& x, double* const* matrix) {
         double* out = matrix[i];
         for (int j = 0; j < size; j++) out[j] = table[index[j]];
     }
-    freeArray(table);
-    freeArray(work);
 }
 
-// The stakes after this turn, sorted ascending; with carry the tied stake is added first.
-// Any sort gives the bubble sort's result; insertion moves each stake once into place.
-static int* sortedStakes(const int* deck, int n, int stake, bool carry) {
-    int* stakes = allocInts(n);
+// Writes the stakes after this turn to stakes, sorted ascending; with carry the tied stake
+// is added first. Any sort gives the bubble sort's result; insertion moves each stake once
+// into place.
+static void sortedStakes(const int* deck, int n, int stake, bool carry, int* stakes) {
     for (int k = 0; k < n; k++) {
         int value = k == n - 1 && carry ? addWrapping(deck[k], stake) : deck[k];
         int at = k;
         for (; at > 0 && stakes[at - 1] > value; at--) stakes[at] = stakes[at - 1];
         stakes[at] = value;
     }
-    return stakes;
 }
 
 // Greedy cells of two equal ascending hands. Without card i on one side and card j on the
@@ -339,9 +328,10 @@ static int* sortedStakes(const int* deck, int n, int stake, bool carry) {
 // So below the diagonal a cell depends on its column only, above it on its row only.
 static void buildGreedyEqualHands(const FastContext& x, const int* deck, double* const* matrix) {
     int size = x.size, n = x.n;
-    int* plain = sortedStakes(deck, n, x.stake, false);
-    double* sides = allocDoubles(2 * size);  // won with column j's card, lost with row i's
-    int alternating = 0, terms = 0;          // T[0] - T[1] + ... over `terms` terms
+    int plain[Suitsize];
+    sortedStakes(deck, n, x.stake, false, plain);
+    double sides[2 * Suitsize];      // won with column j's card, lost with row i's
+    int alternating = 0, terms = 0;  // T[0] - T[1] + ... over `terms` terms
     double won = +x.stake, lost = -x.stake;
     for (int k = size - 1; k >= 0; k--) {
         for (int limit = std::min(n, 2 * (size - 1 - k)); terms < limit; terms++) {
@@ -357,8 +347,6 @@ static void buildGreedyEqualHands(const FastContext& x, const int* deck, double*
         for (int j = 0; j < size; j++) out[j] = j < i ? sides[j] : above;
         out[i] = 0.0;  // a tie leaves equal hands: a walk of 0 plus an entry of 0
     }
-    freeArray(plain);
-    freeArray(sides);
 }
 
 // Greedy cells: the sorted stakes are one array for untied cells and one for tied cells,
@@ -369,10 +357,10 @@ static void buildGreedy(const FastContext& x, const int* deck, double* const* ma
         buildGreedyEqualHands(x, deck, matrix);
         return;
     }
-    int* plain = sortedStakes(deck, n, x.stake, false);
-    int* carried = sortedStakes(deck, n, x.stake, true);
-    int* ownRest = allocInts(n);
-    int* otherRests = allocInts(size * n);  // row j: otherHand without card j
+    int plain[Suitsize], carried[Suitsize], ownRest[Suitsize];
+    sortedStakes(deck, n, x.stake, false, plain);
+    sortedStakes(deck, n, x.stake, true, carried);
+    int otherRests[Suitsize * Suitsize];  // row j: otherHand without card j
     for (int j = 0; j < size; j++) copyWithout(x.otherHand, size, j, otherRests + j * n);
     for (int i = 0; i < size; i++) {
         copyWithout(x.myHand, size, i, ownRest);
@@ -383,10 +371,6 @@ static void buildGreedy(const FastContext& x, const int* deck, double* const* ma
             matrix[i][j] = greedyWalk(n, ownRest, otherRests + j * n, stakes) + entry;
         }
     }
-    freeArray(plain);
-    freeArray(carried);
-    freeArray(ownRest);
-    freeArray(otherRests);
 }
 
 void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const int* deck,
@@ -410,15 +394,12 @@ void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const 
 double evaluatePosition(int size, const int* myHand, const int* otherHand, const int* deck,
                         const ThinkVariant& variant, double* rowStrategy, double* colStrategy) {
     check(size > 1, Check::SizeAboveOne);
-    // One block: the row pointers, then the rows, each a separate array of size doubles.
-    long pointers = (long)size * (long)sizeof(double*);
-    char* block = (char*)checkedAlloc(pointers + (long)size * size * (long)sizeof(double));
-    double** matrix = (double**)block;
-    for (int i = 0; i < size; i++) matrix[i] = (double*)(block + pointers) + (long)i * size;
+    // The rows one after another, each size doubles.
+    double cells[Suitsize * Suitsize];
+    double* matrix[Suitsize];
+    for (int i = 0; i < size; i++) matrix[i] = cells + i * size;
     buildPayoffMatrix(size, myHand, otherHand, deck, variant, matrix);
-    double value = solveMatrixGame(size, size, matrix, rowStrategy, colStrategy);
-    freeArray(block);
-    return value;
+    return solveMatrixGame(size, size, matrix, rowStrategy, colStrategy);
 }
 
 void copyWithout(const int* src, int size, int skip, int* dst) {

@@ -48,7 +48,8 @@ int handOrder(int size, const int* myHand, const int* otherHand);
 
 // Fills the size x size payoff matrix of a position: entry [i][j] is the own side's net
 // gain if myHand[i] meets otherHand[j] now, this turn's stake exactly and the rest
-// estimated (or solved as a sub-game). Requires size > 1; the arrays passed in are only read.
+// estimated (or solved as a sub-game). Requires 1 < size <= Suitsize; the arrays passed in
+// are only read.
 // Leaf cells cost O(1) (pairwise) or one walk of the hands (greedy; O(1) too when the hands
 // are equal) from counts and sorted stakes shared by the whole matrix; every entry equals
 // the reference build's bit for bit.
@@ -60,8 +61,9 @@ void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const 
 void buildPayoffMatrixReference(int size, const int* myHand, const int* otherHand, const int* deck,
                                 const ThinkVariant& variant, double* const* matrix);
 
-// Builds and solves the payoff matrix of a position of size > 1 cards; fills both mixed
-// strategies (size probabilities each) and returns the value for the own side.
+// Builds and solves the payoff matrix of a position of 1 < size <= Suitsize cards (checks
+// the lower bound); fills both mixed strategies (size probabilities each) and returns the
+// value for the own side. Works in fixed arrays of Suitsize: nothing is allocated.
 double evaluatePosition(int size, const int* myHand, const int* otherHand, const int* deck,
                         const ThinkVariant& variant, double* rowStrategy, double* colStrategy);
 
@@ -70,7 +72,6 @@ void copyWithout(const int* src, int size, int skip, int* dst);
 
 // The share of card pairs won minus the share lost, times the sum of the n stakes.
 double pairwiseEstimate(int n, const int* mine, const int* other, const int* stakes);
-
 
 // Sorts stakes[0..n-1] ascending in place and returns the net points of a walk that spends
 // the top cards of both hands on the stakes from the largest down.

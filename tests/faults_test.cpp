@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -99,12 +100,45 @@ TEST(LogFaults, FindsTheLastSeedOfAHugeLogAndAppendsAfterIt) {
               std::vector<std::string>{std::to_string(getRandomSeed())});
 }
 
-TEST(LogFaults, KeepsEveryLineWholeWhenTwoRunsAppendAtOnce) {
+namespace {
+// The key of a log line: its text up to the first blank.
+std::string keyOf(const std::string& line) { return line.substr(0, line.find(' ')); }
+
+// True when lines[at ..] begin with lines of these keys, in this order.
+bool keysAt(const std::vector<std::string>& lines, size_t at,
+            const std::vector<std::string>& keys) {
+    for (size_t k = 0; k < keys.size(); k++)
+        if (at + k >= lines.size() || keyOf(lines[at + k]) != keys[k]) return false;
+    return true;
+}
+
+// The length of the game at lines[at ..]: 13 MOVES lines in which each side plays each card
+// of 1..13 once, then FINAL_SCORE; 0 when no whole game stands there.
+size_t gameAt(const std::vector<std::string>& lines, size_t at) {
+    std::set<int> a, b;
+    size_t k = at;
+    for (; k < lines.size() && keyOf(lines[k]) == "MOVES"; k++) {
+        int x = 0, y = 0;
+        std::istringstream(lines[k].substr(6)) >> x >> y;
+        a.insert(x), b.insert(y);
+    }
+    bool whole = k - at == 13 && k < lines.size() && keyOf(lines[k]) == "FINAL_SCORE" &&
+                 a.size() == 13 && *a.begin() == 1 && *a.rbegin() == 13 && b.size() == 13 &&
+                 *b.begin() == 1 && *b.rbegin() == 13;
+    return whole ? k - at + 1 : 0;
+}
+}  // namespace
+
+// Each run writes its start lines, each game and its end lines in one write each, so the
+// two runs' blocks interleave only whole: no foreign line inside a game or a block.
+TEST(LogFaults, KeepsEveryLineAndGameWholeWhenTwoRunsAppendAtOnce) {
+    const int games = 2000;  // long enough for the runs to overlap
     TempDir dir;
     writeFile(dir.file("tarn.log"), "SEED 3\n");
     RunResult first, second;
-    std::thread one([&] { first = runTarn({"random", "match", "-n300"}, "", dir.path()); });
-    std::thread two([&] { second = runTarn({"match", "random", "-n300"}, "", dir.path()); });
+    std::string count = "-n" + std::to_string(games);
+    std::thread one([&] { first = runTarn({"random", "match", count}, "", dir.path()); });
+    std::thread two([&] { second = runTarn({"match", "random", count}, "", dir.path()); });
     one.join();
     two.join();
     EXPECT_EQ(first.status, 0);
@@ -113,14 +147,35 @@ TEST(LogFaults, KeepsEveryLineWholeWhenTwoRunsAppendAtOnce) {
         "START_TIME \\w{3} \\w{3} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}|"
         "(START|END)_CLOCK \\d+ +\\d+\\.\\d{3}|STRAT[AB] (random|match)|MOVES [ \\d]\\d [ \\d]\\d|"
         "FINAL_SCORE [ \\d]{2}\\d [ \\d]{2}\\d|END_TIME .{24}|SEED \\d+");
-    std::istringstream lines(readFile(dir.file("tarn.log")));
-    std::string line;
+    std::istringstream text(readFile(dir.file("tarn.log")));
+    std::vector<std::string> lines;
     int moves = 0;
-    while (std::getline(lines, line)) {
+    for (std::string line; std::getline(text, line);) {
         EXPECT_TRUE(std::regex_match(line, keyed)) << line;
         moves += line.compare(0, 6, "MOVES ") == 0;
+        lines.push_back(line);
     }
-    EXPECT_EQ(moves, 2 * 300 * 13);
+    EXPECT_EQ(moves, 2 * games * 13);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "SEED 3");
+    const std::vector<std::string> startKeys = {"START_TIME", "START_CLOCK", "STRATA", "STRATB"};
+    const std::vector<std::string> endKeys = {"END_TIME", "END_CLOCK", "SEED"};
+    int starts = 0, ends = 0, whole = 0;
+    for (size_t at = 1; at < lines.size();) {
+        size_t game = gameAt(lines, at);
+        if (keysAt(lines, at, startKeys)) {
+            starts++, at += startKeys.size();
+        } else if (keysAt(lines, at, endKeys)) {
+            ends++, at += endKeys.size();
+        } else {
+            ASSERT_NE(game, 0u) << "no whole game, start or end block at line " << at + 1 << ": "
+                                << lines[at];
+            whole++, at += game;
+        }
+    }
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(whole, 2 * games);
 }
 
 TEST(InputFaults, EndOfInputEndsTheRunPromptlyWithTheLogBlockComplete) {

@@ -159,6 +159,14 @@ TEST(LogReadBack, TheSeedScanAgreesWithTheStraightforwardReadBack) {
         "SEED 4\nSEED\n",
         "SEED 4\nMOVES  1",
         "",
+        // Lines with a 'D' that are no SEED lines, and the key's 'D' about the 499th character.
+        "START_TIME Tue Dec 22\nSEED 5\nEND_TIME Dec\nDDD SEED 3\nD\n",
+        std::string(495, ' ') + "SEED 4\nSEED 2\n" + std::string(496, '\t') + "SEED 4\n",
+        // A block that ends with its newline; lines over two blocks and more; a SEED line
+        // that goes on into the next block.
+        block.substr(0, (1 << 16) - 1) + "\nSEED 3\n",
+        "SEED 1\n" + std::string(3 << 16, 'D') + "\nSEED 9\n" + block + block + "SEED 2",
+        block.substr(0, (1 << 16) - 8) + "\nSEED 6" + std::string(600, ' ') + "\nSEED 4 ",
     };
     for (const std::string& content : logs) {
         TempDir dir;
