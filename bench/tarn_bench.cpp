@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine.h"
 #include "options.h"
-#include "random.h"
 #include "plthink.h"
+#include "random.h"
 #include "solvei.h"
 #include "strategy.h"
-#include "engine.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
 #include "match.h"
 
-int main(int argc, char** argv) { return tarnMain(argc, argv); }
+int main(int argc, char** argv) {
+    return tarnMain(argc, argv);
+}

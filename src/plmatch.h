@@ -4,7 +4,7 @@
 #include "strategy.h"
 
 class MatchStrategy : public Strategy {
-public:
+  public:
     MatchStrategy(const char* name, int delta) : Strategy(name), delta(delta) {}
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                    const int* deck) override;
@@ -13,7 +13,7 @@ public:
 };
 
 class MatchStrategyFactory : public StrategyFactory {
-public:
+  public:
     Strategy* create(const char* name) override;
     void printHelp(std::FILE* out) override;
 };

@@ -7,6 +7,8 @@ int RandomStrategy::chooseCard(int cardsLeft, const int* myHand, const int*, con
     return myHand[(int)(r * cardsLeft)];
 }
 
-Strategy* newRandomStrategy(const char*) { return new RandomStrategy(); }
+Strategy* newRandomStrategy(const char*) {
+    return new RandomStrategy();
+}
 
 NamedStrategyFactory randomFactory("random", newRandomStrategy, "random: play randomly\n");

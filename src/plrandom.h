@@ -4,7 +4,7 @@
 #include "strategy.h"
 
 class RandomStrategy : public Strategy {
-public:
+  public:
     RandomStrategy() : Strategy("random") {}
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                    const int* deck) override;

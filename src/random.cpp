@@ -7,6 +7,10 @@ std::uint32_t nextRandomState() {
     return randomSeed;
 }
 
-void setRandomSeed(std::uint32_t seed) { randomSeed = seed; }
+void setRandomSeed(std::uint32_t seed) {
+    randomSeed = seed;
+}
 
-std::uint32_t getRandomSeed() { return randomSeed; }
+std::uint32_t getRandomSeed() {
+    return randomSeed;
+}

@@ -18,7 +18,9 @@ inline std::uint32_t randomStateAfter(std::uint32_t state) {
 std::uint32_t nextRandomState();
 
 // Advances the state and returns state / 134456, in [0, 134455/134456].
-inline double uniformRandom() { return nextRandomState() / 134456.0; }
+inline double uniformRandom() {
+    return nextRandomState() / 134456.0;
+}
 
 void setRandomSeed(std::uint32_t seed);
 std::uint32_t getRandomSeed();

@@ -440,7 +440,6 @@ static const Field pairFields[PairColumns] = {
     {"win_pct", true},        {"win_low", true},  {"win_high", true}, {"mean_diff", true},
     {"diff_low", true},       {"diff_high", true}};
 
-
 // One row: a CSV line, or a JSON object on its own line after the separator.
 static void printRow(const Field* fields, const std::string* cells, int count, StatForm form,
                      const char* separator, std::FILE* out) {

@@ -3,13 +3,14 @@
 #include <cstdio>
 
 #include "base.h"
-
 #include "plhuman.h"
 #include "plmatch.h"
 #include "plrandom.h"
 #include "plthink.h"
 
-static char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+static char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 bool equalsIgnoreCase(const char* a, const char* b) {
     for (; *a && lowerAscii(*a) == lowerAscii(*b); a++, b++) {
@@ -22,7 +23,9 @@ Strategy* NamedStrategyFactory::create(const char* wanted) {
     return equalsIgnoreCase(wanted, name.c_str()) ? newStrategy(wanted) : nullptr;
 }
 
-void NamedStrategyFactory::printHelp(std::FILE* out) { std::fputs(helpText.c_str(), out); }
+void NamedStrategyFactory::printHelp(std::FILE* out) {
+    std::fputs(helpText.c_str(), out);
+}
 
 StrategyFactory* const strategyRegistry[] = {&randomFactory, &humanFactory, &matchFactory,
                                              &thinkFactory};

@@ -14,7 +14,7 @@ constexpr int AbandonCard = INT_MIN;
 // from the receiving player's side: deck[cardsLeft-1] is the current stake, and the hands
 // are ascending after a normal deal (a preset deal keeps the order in which it was typed).
 class Strategy {
-public:
+  public:
     explicit Strategy(const char* name) : name(name) {}
     virtual ~Strategy() = default;
     virtual bool isInteractive() { return false; }
@@ -35,7 +35,7 @@ public:
 };
 
 class StrategyFactory {
-public:
+  public:
     virtual ~StrategyFactory() = default;
     // A new player owned by the caller when the name is one of this factory's, else nullptr.
     virtual Strategy* create(const char* name) = 0;
@@ -46,14 +46,14 @@ public:
 
 // Makes a player for exactly one name, matched whole and without regard to ASCII case.
 class NamedStrategyFactory : public StrategyFactory {
-public:
+  public:
     using Creator = Strategy* (*)(const char* name);
     NamedStrategyFactory(const char* name, Creator newStrategy, const char* helpText)
         : name(name), newStrategy(newStrategy), helpText(helpText) {}
     Strategy* create(const char* name) override;
     void printHelp(std::FILE* out) override;
 
-private:
+  private:
     std::string name;
     Creator newStrategy;
     std::string helpText;

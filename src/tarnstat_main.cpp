@@ -1,3 +1,5 @@
 #include "tarnstat.h"
 
-int main(int argc, char** argv) { return tarnstatMain(argc, argv); }
+int main(int argc, char** argv) {
+    return tarnstatMain(argc, argv);
+}

@@ -102,7 +102,9 @@ TEST(LogFaults, FindsTheLastSeedOfAHugeLogAndAppendsAfterIt) {
 
 namespace {
 // The key of a log line: its text up to the first blank.
-std::string keyOf(const std::string& line) { return line.substr(0, line.find(' ')); }
+std::string keyOf(const std::string& line) {
+    return line.substr(0, line.find(' '));
+}
 
 // True when lines[at ..] begin with lines of these keys, in this order.
 bool keysAt(const std::vector<std::string>& lines, size_t at,

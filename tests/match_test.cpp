@@ -46,7 +46,6 @@ TEST(Program, ReportsEveryBadStartWithItsMessageAndStatus) {
     }
 }
 
-
 TEST(Program, ReportsUnknownNamesWithTheHelpListing) {
     struct Case {
         std::vector<std::string> args;
@@ -127,11 +126,15 @@ TEST(Program, StopsByCountTimeOrDefault) {
     struct Case {
         std::vector<std::string> args;
         size_t games;
-    } cases[] = {{{"random", "random"}, 1},        {{"random", "random", "-n0"}, 1},
+    } cases[] = {{{"random", "random"}, 1},
+                 {{"random", "random", "-n0"}, 1},
                  {{"random", "random", "-n-3"}, 1},
-                 {{"random", "random", "-n-99999999999"}, 1}, {{"-n3", "random", "random"}, 3},
-                 {{"random", "random", "-t0"}, 1}, {{"random", "random", "-t0", "-n5"}, 1},
-                 {{"random", "random", "-t100", "-n4"}, 4}, {{"-N2", "random", "random"}, 2}};
+                 {{"random", "random", "-n-99999999999"}, 1},
+                 {{"-n3", "random", "random"}, 3},
+                 {{"random", "random", "-t0"}, 1},
+                 {{"random", "random", "-t0", "-n5"}, 1},
+                 {{"random", "random", "-t100", "-n4"}, 4},
+                 {{"-N2", "random", "random"}, 2}};
     for (const Case& c : cases) {
         TempDir dir;
         writeFile(dir.file("tarn.log"), "SEED 1\n");
@@ -170,7 +173,8 @@ TEST(Program, ContinuesTheRandomSequenceAcrossRuns) {
     runTarn({"random", "matchp1", "-n2", "-c6"}, "", split.path());
     runTarn({"random", "matchp1", "-n1", "-c6"}, "", split.path());
     runTarn({"random", "matchp1", "-n3", "-c6"}, "", whole.path());
-    std::string splitLog = readFile(split.file("tarn.log")), wholeLog = readFile(whole.file("tarn.log"));
+    std::string splitLog = readFile(split.file("tarn.log")),
+                wholeLog = readFile(whole.file("tarn.log"));
     EXPECT_EQ(logValues(splitLog, "MOVES"), logValues(wholeLog, "MOVES"));
     EXPECT_EQ(logValues(splitLog, "SEED").back(), logValues(wholeLog, "SEED").back());
     EXPECT_EQ(logValues(splitLog, "START_TIME").size(), 2u);
@@ -199,8 +203,9 @@ TEST(Program, AbandonsAPresetDealAtEndOfInput) {
     writeFile(dir.file("tarn.log"), "SEED 5\n");
     RunResult r = runTarn({"-cp3", "match", "match"}, "1 2 3\n", dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, bannerLine + "Log file is tarn.log\nFirst hand: Other hand: "
-                              "End of input: the game is abandoned.\n");
+    EXPECT_EQ(r.err, bannerLine +
+                         "Log file is tarn.log\nFirst hand: Other hand: "
+                         "End of input: the game is abandoned.\n");
     EXPECT_EQ(withoutTimes(readFile(dir.file("tarn.log"))),
               "SEED 5\nSTART_TIME\nSTART_CLOCK\nSTRATA match\nSTRATB match\n"
               "END_TIME\nEND_CLOCK\nSEED 5\n");
@@ -277,9 +282,9 @@ TEST(Program, EndsAnUnattendedMatchWithItsResultOnATerminal) {
         (a > b ? winsA : b > a ? winsB : ties)++;
     }
     EXPECT_EQ(winsA + winsB + ties, 300);
-    EXPECT_EQ(shown.substr(0, shown.find(", in ")),
-              "t000 " + std::to_string(winsA) + " wins, random " + std::to_string(winsB) +
-                  ", ties " + std::to_string(ties));
+    EXPECT_EQ(shown.substr(0, shown.find(", in ")), "t000 " + std::to_string(winsA) +
+                                                        " wins, random " + std::to_string(winsB) +
+                                                        ", ties " + std::to_string(ties));
     EXPECT_EQ(terminal.waitFor({{1, "TARN 0.7 95/12/05"}, {2, "Log file is tarn.log"}, {4, ""}}),
               "");
 

@@ -38,11 +38,19 @@ TEST(ReadDecimal, ReadsLikeAPercentDConversion) {
         bool ok;
         int value;
     } cases[] = {
-        {"5", true, 5},          {"  \t-12x", true, -12},  {"+7", true, 7},
-        {"0013", true, 13},      {"", false, 0},           {"x5", false, 0},
-        {"-", false, 0},         {"- 5", false, 0},        {"+-1", false, 0},
-        {"99999999999", true, 2147483647},                 {"-99999999999", true, -2147483647 - 1},
-        {"4294967396", true, 2147483647},                  {"\n8", true, 8},
+        {"5", true, 5},
+        {"  \t-12x", true, -12},
+        {"+7", true, 7},
+        {"0013", true, 13},
+        {"", false, 0},
+        {"x5", false, 0},
+        {"-", false, 0},
+        {"- 5", false, 0},
+        {"+-1", false, 0},
+        {"99999999999", true, 2147483647},
+        {"-99999999999", true, -2147483647 - 1},
+        {"4294967396", true, 2147483647},
+        {"\n8", true, 8},
     };
     for (const Case& c : cases) {
         int value = 0;

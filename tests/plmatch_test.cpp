@@ -1,11 +1,11 @@
 #include "plmatch.h"
-#include "random.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "options.h"
+#include "random.h"
 
 TEST(MatchFactory, AcceptsMatchAndItsOffsetForms) {
     struct Case {
@@ -13,12 +13,12 @@ TEST(MatchFactory, AcceptsMatchAndItsOffsetForms) {
         bool accepted;
         int delta;
     } cases[] = {
-        {"match", true, 0},     {"MATCH", true, 0},     {"Match", true, 0},
-        {"matchp3", true, 3},   {"MATCHP3", true, 3},   {"matchm3", true, -3},
-        {"matchM3", true, -3},  {"matchp0", true, 0},   {"matchpA", true, 17},
+        {"match", true, 0},     {"MATCH", true, 0},        {"Match", true, 0},
+        {"matchp3", true, 3},   {"MATCHP3", true, 3},      {"matchm3", true, -3},
+        {"matchM3", true, -3},  {"matchp0", true, 0},      {"matchpA", true, 17},
         {"matchm:", true, -10}, {"matchp\xff", true, 207}, {"matchp", false, 0},
-        {"matchp10", false, 0}, {"mat", false, 0},      {"matchx3", false, 0},
-        {"", false, 0},         {"matches", false, 0},  {"xmatch", false, 0},
+        {"matchp10", false, 0}, {"mat", false, 0},         {"matchx3", false, 0},
+        {"", false, 0},         {"matches", false, 0},     {"xmatch", false, 0},
     };
     for (const auto& c : cases) {
         std::unique_ptr<Strategy> made(matchFactory.create(c.name));
@@ -49,8 +49,8 @@ static int play(int delta, int stake) {
 TEST(MatchPlayer, PlaysTheCardNearestToTheTarget) {
     struct Case {
         int delta, stake, card;
-    } cases[] = {{0, 5, 5}, {0, 6, 5}, {0, 12, 9}, {-3, 4, 2}, {2, 6, 9},
-                 {-9, 1, 2}, {9, 20, 9}, {0, 3, 2}, {0, 8, 9}};
+    } cases[] = {{0, 5, 5},  {0, 6, 5},  {0, 12, 9}, {-3, 4, 2}, {2, 6, 9},
+                 {-9, 1, 2}, {9, 20, 9}, {0, 3, 2},  {0, 8, 9}};
     for (const auto& c : cases) {
         setRandomSeed(77);
         EXPECT_EQ(play(c.delta, c.stake), c.card) << c.delta << " " << c.stake;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "options.h"
-#include "random.h"
 #include "plthink.h"
+#include "random.h"
 #include "support.h"
 
 namespace {
@@ -66,8 +66,8 @@ std::vector<std::vector<double>> build(bool fast, const Position& p, const Think
 }
 
 std::string describe(const Position& p, const ThinkVariant& v) {
-    std::string s =
-        "t" + std::to_string(v.lookahead) + std::to_string((int)v.estimate) + std::to_string((int)v.tieAward);
+    std::string s = "t" + std::to_string(v.lookahead) + std::to_string((int)v.estimate) +
+                    std::to_string((int)v.tieAward);
     for (const Ints* a : {&p.mine, &p.other, &p.deck}) {
         s += " |";
         for (int x : *a) s += " " + std::to_string(x);

@@ -1,5 +1,4 @@
 #include "plthink.h"
-#include "random.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "options.h"
+#include "random.h"
 #include "solvei.h"
 #include "support.h"
 
@@ -316,7 +316,6 @@ TEST(ThinkStrategy, EquivalentVariantsChooseAlike) {
         }
 }
 
-
 TEST(PlthinkDeathTest, InternalChecks) {
     const int hand[] = {1, 2, 3}, deck[] = {1, 2, 3};
     double row[3], col[3];
@@ -327,7 +326,8 @@ TEST(PlthinkDeathTest, InternalChecks) {
                 testing::Eq(checkReport("size > 1", "plthink", 409)));
     EXPECT_EXIT(evaluatePosition(3, hand, hand, deck, unknown, row, col), aborts,
                 testing::Eq(checkReport("statval == 1", "plthink", 473)));
-    EXPECT_EXIT(copyWithout(hand, 3, 3, dst), aborts, testing::Eq(checkReport("skip < size", "plthink", 576)));
+    EXPECT_EXIT(copyWithout(hand, 3, 3, dst), aborts,
+                testing::Eq(checkReport("skip < size", "plthink", 576)));
 }
 
 // ---------------------------------------------------------------- whole program

@@ -24,10 +24,14 @@ TEST(MatchProgress, SaysTheGamesTheLimitsAndTheWins) {
         double elapsed;
         std::string text;
     } cases[] = {
-        {{true, 200000, false, 0}, 0.1,
+        {{true, 200000, false, 0},
+         0.1,
          "game 1200 of 200000, 12000 games/s, t000 700, random 450, ties 50"},
-        {{false, 0, true, 60}, 2, "game 1200, 58 s left, 600 games/s, t000 700, random 450, ties 50"},
-        {{true, 5000, true, 1}, 2,
+        {{false, 0, true, 60},
+         2,
+         "game 1200, 58 s left, 600 games/s, t000 700, random 450, ties 50"},
+        {{true, 5000, true, 1},
+         2,
          "game 1200 of 5000, 0 s left, 600 games/s, t000 700, random 450, ties 50"},
     };
     for (const Case& c : cases)
@@ -58,7 +62,7 @@ TEST(MatchProgress, RedrawsAtMostTenTimesASecondAndEndsWithTheResult) {
     size_t draws = 0;
     for (size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1))
         draws++;
-    EXPECT_GE(draws, 3u);                           // about every tenth of a second, and the result
+    EXPECT_GE(draws, 3u);                          // about every tenth of a second, and the result
     EXPECT_LE(draws, (size_t)(elapsed * 10) + 1);  // never more often
     std::string last = text.substr(text.rfind('\r'));
     EXPECT_EQ(last.substr(0, 10), "\rt000 (A) ");

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "base.h"
 #include "options.h"
 #include "plthink.h"
+#include "random.h"
 #include "solvei.h"
 #include "support.h"
-#include "base.h"
-#include "random.h"
 
 namespace {
 

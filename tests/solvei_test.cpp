@@ -1,5 +1,4 @@
 #include "solvei.h"
-#include "random.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "options.h"
+#include "random.h"
 #include "support.h"
 
 namespace {
@@ -297,7 +297,6 @@ TEST(SolveMatrixGame, VeryVerbosePrintsEveryMatrix) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     verbose = false;
 }
-
 
 TEST(SolveMatrixGameDeathTest, InternalChecks) {
     double row[3] = {0, 0, 0}, col[3] = {0, 0, 0};

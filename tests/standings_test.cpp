@@ -32,7 +32,6 @@ std::string report(const League& league, ReportForm form) {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-
 const std::vector<bool> standingsLeft = {false, true,  false, false, false,
                                          false, false, false, false};
 const std::string legend =

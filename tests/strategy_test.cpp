@@ -1,5 +1,4 @@
 #include "strategy.h"
-#include "random.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +7,15 @@
 
 #include "options.h"
 #include "plrandom.h"
+#include "random.h"
 
 TEST(NamedFactory, MatchesTheWholeNameIgnoringAsciiCase) {
     struct Case {
         const char* name;
         bool accepted;
-    } cases[] = {{"random", true},   {"RANDOM", true}, {"Random", true},  {"rand", false},
-                 {"randoms", false}, {"random ", false}, {"", false},     {"r\xc3\xa4ndom", false}};
+    } cases[] = {{"random", true}, {"RANDOM", true},        {"Random", true},
+                 {"rand", false},  {"randoms", false},      {"random ", false},
+                 {"", false},      {"r\xc3\xa4ndom", false}};
     for (const Case& c : cases) {
         std::unique_ptr<Strategy> made(randomFactory.create(c.name));
         EXPECT_EQ(made != nullptr, c.accepted) << c.name;
@@ -26,7 +27,8 @@ TEST(NamedFactory, MatchesTheWholeNameIgnoringAsciiCase) {
 
 TEST(NamedFactory, ChecksItsCreatorOnEveryCall) {
     NamedStrategyFactory broken("x", nullptr, "x: nothing\n");
-    EXPECT_DEATH(broken.create("y"), "^Assertion failed: newStrategy != 0, file strategy, line 67\n$");
+    EXPECT_DEATH(broken.create("y"),
+                 "^Assertion failed: newStrategy != 0, file strategy, line 67\n$");
 }
 
 TEST(NamedFactory, PrintsItsHelpTextAsGiven) {

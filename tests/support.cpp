@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -183,11 +183,17 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         char buffer[65536];
         if (fds[0].revents) {
             ssize_t n = read(out[0], buffer, sizeof buffer);
-            if (n <= 0) outOpen = false; else result.out.append(buffer, (size_t)n);
+            if (n <= 0)
+                outOpen = false;
+            else
+                result.out.append(buffer, (size_t)n);
         }
         if (fds[1].revents) {
             ssize_t n = read(err[0], buffer, sizeof buffer);
-            if (n <= 0) errOpen = false; else result.err.append(buffer, (size_t)n);
+            if (n <= 0)
+                errOpen = false;
+            else
+                result.err.append(buffer, (size_t)n);
         }
         if (in[1] >= 0 && fds[2].revents) {
             ssize_t n = write(in[1], input.data() + written, input.size() - written);
@@ -253,7 +259,8 @@ std::string LiveRun::outputWhenAsLongAs(const std::string& expected) {
     return seen;
 }
 
-std::string table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& left) {
+std::string table(const std::vector<std::vector<std::string>>& rows,
+                  const std::vector<bool>& left) {
     std::vector<size_t> widths(left.size(), 0);
     for (const auto& row : rows)
         for (size_t c = 0; c < row.size(); c++) widths[c] = std::max(widths[c], row[c].size());
@@ -275,7 +282,8 @@ std::vector<std::string> logValues(const std::string& log, const std::string& ke
     std::istringstream lines(log);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.compare(0, key.size() + 1, key + " ") == 0) values.push_back(line.substr(key.size() + 1));
+        if (line.compare(0, key.size() + 1, key + " ") == 0)
+            values.push_back(line.substr(key.size() + 1));
     }
     return values;
 }
@@ -301,7 +309,9 @@ std::vector<int> dealtHand(std::mt19937& g, int size) {
     return hand;
 }
 
-std::uint32_t nextState(std::uint32_t s) { return (s * 8121u + 28411u) % 134456u; }
+std::uint32_t nextState(std::uint32_t s) {
+    return (s * 8121u + 28411u) % 134456u;
+}
 
 Solution solve(const Rows& rows) {
     std::vector<const double*> pointers;

@@ -25,7 +25,6 @@ RunResult runTarnstat(const std::vector<std::string>& args, const std::string& d
 
 using TextRows = std::vector<std::vector<std::string>>;
 
-
 const std::vector<bool> runLeft = {false, true,  true,  true,  false, false, false,
                                    false, false, false, false, false, true};
 const std::vector<std::string> runHeader = {"run",    "start", "A",        "B",
