@@ -142,7 +142,15 @@ startup_row() {
   fi
 }
 
-# Row "tarnstat": the report of the big log; the two reports compared.
+# The run rows of a tarnstat report, words separated by one blank, without the distinct
+# column (the eleventh word) of builds that have one: the figures both builds print.
+run_rows() {
+  awk '/^ *[0-9]+  / && NF >= 11 && !/warning:/' "$1" | sed 's/  */ /g; s/^ //' |
+    awk -v drop="$2" '{if (drop) $11 = ""; print}' | sed 's/  */ /g'
+}
+
+# Row "tarnstat": the report of the big log; the two reports, or their run tables where the
+# newer build has the distinct column, compared.
 tarnstat_row() {
   make_big_log
   local r side
@@ -155,9 +163,18 @@ tarnstat_row() {
     done
   done
   report "tarnstat on a 100 MB log" tarnstat ms down 3
+  local distinctBefore=0 distinctAfter=0
+  grep -q '^run .* distinct ' "$work/stat.before/out" && distinctBefore=1
+  grep -q '^run .* distinct ' "$work/stat.after/out" && distinctAfter=1
   if cmp -s "$work/stat.before/out" "$work/stat.after/out" &&
      cmp -s "$work/stat.before/err" "$work/stat.after/err"; then
     echo "tarnstat: reports identical ($(wc -l < "$work/stat.after/out") lines)" >> "$work/notes"
+  elif [ $distinctBefore != $distinctAfter ] &&
+       cmp -s <(run_rows "$work/stat.before/out" $distinctBefore) \
+              <(run_rows "$work/stat.after/out" $distinctAfter); then
+    echo "tarnstat: run tables hold the same figures in all" \
+      "$(run_rows "$work/stat.after/out" 1 | wc -l) runs (one build counts distinct games too)" \
+      >> "$work/notes"
   else
     echo "tarnstat: reports DIFFERENT" >> "$work/notes"
   fi
