@@ -88,9 +88,8 @@ static std::uint32_t openLogAndReadSeed(GameLog& log, const std::string& name,
     std::exit(0);
 }
 
-// Takes the options out of the command line and applies them, then writes the banner that
-// starts standard error. The first bad option ends the program after the banner; --help and
-// --version, met before any bad option, end it after their answer, with no banner.
+// Takes the options out of the command line and applies them; the first bad one ends the
+// program, as --help and --version do once answered (when no bad option came before them).
 static RunSettings readOptions(int& argc, char** argv) {
     RunSettings settings;
     OptionScanner scanner;
@@ -98,9 +97,8 @@ static RunSettings readOptions(int& argc, char** argv) {
         if (infoWord(word) != InfoWord::None) answerInfoWord(infoWord(word));
         std::string message;
         int status = applyOption(settings, word, message);
-        if (status != 0) fail(versionBanner() + std::string("\n") + message, status);
+        if (status != 0) fail(message, status);
     }
-    std::fprintf(stderr, "%s\n", versionBanner());
     if (argc > 3) fail("Only 2 arguments allowed.\n", 1);
     return settings;
 }
@@ -194,6 +192,7 @@ static std::unique_ptr<MatchProgress> progressLine(const Match& m) {
 
 int tarnMain(int argc, char** argv) {
     if (!reopenClosedStandardStreams()) fail("Couldn't open /dev/null\n", 1);
+    std::fprintf(stderr, "%s\n", versionBanner());
     Match m;
     m.settings = readOptions(argc, argv);
     m.a = resolveStrategy(argc > 1 ? argv[1] : "t000");

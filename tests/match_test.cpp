@@ -220,8 +220,9 @@ TEST(Program, StartsItsBlockOnANewLineAfterACutOffLog) {
     EXPECT_EQ(runTarn({"random", "random", "-c1"}, "", dir.path()).status, 0);
 }
 
-// --help and --version answer on standard output alone and end the program; the words
-// around them keep their messages (the first bad option still wins when it comes first).
+// --help and --version answer on standard output and end the program (standard error has
+// the banner, as every run starts); the words around them keep their messages, and the
+// first bad option still wins when it comes first.
 TEST(Program, AnswersHelpAndVersionOnStandardOutput) {
     const std::string usage =
         "usage: tarn [options] [PLAYER_A [PLAYER_B]]\n"
@@ -243,10 +244,10 @@ TEST(Program, AnswersHelpAndVersionOnStandardOutput) {
         std::string out, err;
         int status;
     } cases[] = {
-        {{"--help"}, usage + players, "", 0},
-        {{"random", "--help", "x", "y", "z"}, usage + players, "", 0},
-        {{"--version"}, bannerLine, "", 0},
-        {{"-n3", "--version", "--help"}, bannerLine, "", 0},
+        {{"--help"}, usage + players, bannerLine, 0},
+        {{"random", "--help", "x", "y", "z"}, usage + players, bannerLine, 0},
+        {{"--version"}, bannerLine, bannerLine, 0},
+        {{"-n3", "--version", "--help"}, bannerLine, bannerLine, 0},
         {{"-x", "--help"}, "", bannerLine + "Unknown option -x\n", 1},
         {{"--helpx"}, "", bannerLine + "Unknown option --helpx\n", 1},
         {{"--"}, "", bannerLine + "Unknown option --\n", 1},
