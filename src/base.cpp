@@ -135,6 +135,17 @@ std::string format(const char* fmt, ...) {
 
 // ---------------------------------------------------------------- streams and signals
 
+int writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        data += n;
+        size -= (std::size_t)n;
+    }
+    return 0;
+}
+
 bool reopenClosedStandardStreams() {
     for (int fd = 0; fd <= 2; fd++) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;

@@ -3,6 +3,7 @@
 // standard streams and the signals that end a match.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -63,6 +64,10 @@ inline int addWrapping(int x, int y) {
 
 // Hundredths of a second of wall-clock time since the program started.
 std::uint32_t ticks();
+
+// Writes all size bytes of data to fd, again after an interruption or a short write; returns
+// 0, or the errno value of the write that failed (EIO for one that wrote nothing).
+int writeAll(int fd, const char* data, std::size_t size);
 
 // Reopens each of the descriptors 0, 1 and 2 that is closed on /dev/null, so that no file
 // the program opens takes a standard stream's place. False when /dev/null cannot be opened.

@@ -508,38 +508,33 @@ void writeLogLine(GameLog& log, const char* key, const char* value) {
 }
 
 bool flushLog(GameLog& log) {
-    const char* p = log.pending.data();
-    size_t left = log.pending.size();
-    while (left > 0 && log.fd >= 0) {
-        ssize_t n = write(log.fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            log.writeFailed = true;
-            break;
-        }
-        p += n;
-        left -= (size_t)n;
+    bool written = log.pending.empty();
+    if (!written && log.fd >= 0) {
+        written = writeAll(log.fd, log.pending.data(), log.pending.size()) == 0;
+        if (!written) log.writeFailed = true;
     }
     log.pending.clear();
-    return left == 0;
+    return written;
+}
+
+// Adds a line of two numbers, each right-aligned in width characters: "MOVES %2d %2d" and
+// "FINAL_SCORE %3d %3d".
+static void addPairLine(std::string& pending, LogKey key, int a, int b, int width) {
+    pending += logKeyText(key);
+    pending += ' ';
+    appendNumber(pending, a, width);
+    pending += ' ';
+    appendNumber(pending, b, width);
+    pending += '\n';
 }
 
 void GameLog::moveMade(int cardA, int cardB) {
-    if (fd < 0) return;
-    pending += "MOVES ";
-    appendNumber(pending, cardA, 2);
-    pending += ' ';
-    appendNumber(pending, cardB, 2);
-    pending += '\n';
+    if (fd >= 0) addPairLine(pending, LogKey::Moves, cardA, cardB, 2);
 }
 
 void GameLog::gameEnds(int scoreA, int scoreB) {
     if (fd < 0) return;
-    pending += "FINAL_SCORE ";
-    appendNumber(pending, scoreA, 3);
-    pending += ' ';
-    appendNumber(pending, scoreB, 3);
-    pending += '\n';
+    addPairLine(pending, LogKey::FinalScore, scoreA, scoreB, 3);
     flushLog(*this);
 }
 

@@ -43,25 +43,11 @@ int makeDirectory(const std::string& dir) {
     return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
-// Writes all of text to fd; 0 or an errno value.
-static int writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        p += n;
-        left -= (size_t)n;
-    }
-    return 0;
-}
-
 int writeFileAtomically(const std::string& path, const std::string& text) {
     std::string temporary = temporaryPath(path);
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
-    int error = writeAll(fd, text);
+    int error = writeAll(fd, text.data(), text.size());
     if (error == 0 && fdatasync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
