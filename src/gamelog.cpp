@@ -547,10 +547,19 @@ static void addTimeLines(GameLog& log, LogKey timeKey, LogKey clockKey, std::tim
                  format("%ld %10.3f\n", (long)tickCount, tickCount * 0.01).c_str());
 }
 
+// True when the file's last byte, now, is no newline. The read-back may have ended inside a
+// game that another run on the same log was still writing; by now that write is whole.
+static bool endsMidLineNow(int fd) {
+    struct stat info;
+    char last = '\n';
+    if (fstat(fd, &info) != 0 || info.st_size == 0) return false;
+    return pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n';
+}
+
 void writeStartLines(GameLog& log, std::time_t now, std::uint32_t tickCount, const char* nameA,
                      const char* nameB) {
     if (log.fd < 0) return;
-    if (log.endsMidLine) log.pending += '\n';
+    if (log.endsMidLine && endsMidLineNow(log.fd)) log.pending += '\n';
     addTimeLines(log, LogKey::StartTime, LogKey::StartClock, now, tickCount);
     writeLogLine(log, logKeyText(LogKey::StratA), nameA);
     writeLogLine(log, logKeyText(LogKey::StratB), nameB);

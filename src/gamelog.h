@@ -151,7 +151,7 @@ void writeLogLine(GameLog& log, const char* key, const char* value);
 bool flushLog(GameLog& log);
 
 // The run's start lines (START_TIME, START_CLOCK, STRATA, STRATB), written at once; a log
-// whose last line was cut off gets its newline first.
+// whose last line was cut off (at the read-back, and still now) gets its newline first.
 void writeStartLines(GameLog& log, std::time_t now, std::uint32_t tickCount, const char* nameA,
                      const char* nameB);
 
