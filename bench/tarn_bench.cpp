@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "engine.h"
-#include "options.h"
-#include "plthink.h"
 #include "random.h"
-#include "solvei.h"
+#include "solver.h"
 #include "strategy.h"
+#include "thinkplayer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "engine.h"
 #include "random.h"
-#include "strategy.h"
+#include "registry.h"
 
 namespace {
 

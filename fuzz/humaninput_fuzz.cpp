@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "plhuman.h"
+#include "humanplayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static bool quiet = [] {

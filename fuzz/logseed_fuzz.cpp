@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gamelog.h"
-#include "options.h"
+#include "text.h"
 
 // The straightforward read-back: false on a refusal, else the last SEED value in seed.
 static bool straightforwardSeed(std::FILE* file, std::uint32_t& seed) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "strategy.h"
+#include "registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::string name((const char*)data, size);

@@ -8,7 +8,7 @@
 
 #include "base.h"
 #include "random.h"
-#include "solvei.h"
+#include "solver.h"
 
 static void checkDistribution(int count, const double* strategy) {
     double sum = 0;

@@ -1,0 +1,59 @@
+#include "signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <initializer_list>
+
+bool reopenClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = open("/dev/null", O_RDWR);  // the lowest free descriptor: this one
+        if (opened != fd) return false;
+    }
+    return true;
+}
+
+namespace {
+volatile std::sig_atomic_t noted = 0;  // the first stop signal, 0 while there is none
+int nullInput = -1;                    // /dev/null, put in standard input's place on a signal
+}  // namespace
+
+// Notes the signal; standard input becomes /dev/null, so a read about to begin returns at
+// once, and the one under way returns because the handler is installed without SA_RESTART.
+extern "C" void noteStopSignal(int signal) {
+    int savedErrno = errno;
+    if (noted == 0) noted = signal;
+    if (nullInput >= 0) dup2(nullInput, STDIN_FILENO);
+    errno = savedErrno;
+}
+
+void watchStopSignals() {
+    if (nullInput < 0) nullInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct sigaction action = {};
+    action.sa_handler = noteStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        struct sigaction old = {};
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+int stopSignal() {
+    return noted;
+}
+
+int readInputChar() {
+    for (;;) {
+        int c = std::getc(stdin);
+        if (c != EOF || !std::ferror(stdin) || errno != EINTR || noted != 0) return c;
+        std::clearerr(stdin);
+    }
+}

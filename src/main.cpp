@@ -1,5 +1,0 @@
-#include "match.h"
-
-int main(int argc, char** argv) {
-    return tarnMain(argc, argv);
-}

@@ -1,0 +1,266 @@
+#include "solver.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "base.h"
+#include "random.h"
+
+// With -vv every matrix is shown before it is solved, whatever its shape.
+static void printMatrix(int na, int nb, const double* const* matrix) {
+    for (int i = 0; i < na; i++) {
+        std::printf("\n");
+        for (int j = 0; j < nb; j++) std::printf("%7.2f", matrix[i][j]);
+    }
+    std::printf("\n\n");
+}
+
+// The best pure answer to a player fixed on one line. sign +1: the row player is fixed on
+// row fixedLine and the column player takes the first smallest of the first count entries;
+// sign -1: the column player is fixed on column fixedLine and the row player takes the first
+// largest. Zeroes the count entries of responseStrategy, then sets the chosen one and
+// fixedStrategy[fixedLine] to 1. Returns the chosen entry.
+static double pureResponse(int sign, int fixedLine, int count, const double* const* matrix,
+                           double* fixedStrategy, double* responseStrategy) {
+    double m = sign * HUGE_VAL;
+    int chosen = 0;
+    for (int i = 0; i < count; i++) {
+        responseStrategy[i] = 0;
+        double entry = sign > 0 ? matrix[fixedLine][i] : matrix[i][fixedLine];
+        if (sign > 0 ? entry < m : entry > m) {
+            m = entry;
+            chosen = i;
+        }
+    }
+    check(std::fabs(m) < HUGE_VAL, Check::ResponseFinite);
+    fixedStrategy[fixedLine] = 1;
+    responseStrategy[chosen] = 1;
+    return m;
+}
+
+static int sgn(double x) {
+    return x < 0 ? -1 : x > 0 ? 1 : 0;
+}
+
+// Closed form for 2 x 2: a pure row and/or column when one is at least as good as the other
+// in both lines, otherwise the mixed solution of the two indifference equations.
+static double solveTwoByTwo(const double* const* matrix, double* rowStrategy, double* colStrategy) {
+    double a = matrix[0][0], b = matrix[0][1], c = matrix[1][0], d = matrix[1][1];
+    double aMinusB = a - b, dMinusC = d - c, aMinusC = a - c, dMinusB = d - b;
+    int p = sgn(aMinusC), q = sgn(dMinusB), r = sgn(aMinusB), s = sgn(dMinusC);
+    bool pureRow = !(p == q && p != 0), pureCol = !(r == s && r != 0);
+    int i = p < q ? 1 : 0, j = r > s ? 1 : 0;
+    if (pureRow && pureCol) {
+        rowStrategy[1 - i] = 0;
+        rowStrategy[i] = 1;
+        colStrategy[1 - j] = 0;
+        colStrategy[j] = 1;
+        return matrix[i][j];
+    }
+    if (pureRow) {
+        rowStrategy[1 - i] = 0;
+        return pureResponse(+1, i, 2, matrix, rowStrategy, colStrategy);
+    }
+    if (pureCol) {
+        colStrategy[1 - j] = 0;
+        return pureResponse(-1, j, 2, matrix, colStrategy, rowStrategy);
+    }
+    double inverseD = 1 / (aMinusB + dMinusC);  // D is not 0 here: both lines are mixed
+    rowStrategy[0] = dMinusC * inverseD;
+    rowStrategy[1] = aMinusB * inverseD;
+    colStrategy[0] = dMinusB * inverseD;
+    colStrategy[1] = aMinusC * inverseD;
+    return rowStrategy[0] * a + rowStrategy[1] * c;
+}
+
+// The column that starts fictitious play: the first smallest entry of the row that holds
+// the first largest entry of column 0.
+static int startingColumn(int na, int nb, const double* const* matrix) {
+    int r0 = 0;
+    for (int i = 1; i < na; i++)
+        if (matrix[i][0] > matrix[r0][0]) r0 = i;
+    int c = 0;
+    for (int j = 1; j < nb; j++)
+        if (matrix[r0][j] < matrix[r0][c]) c = j;
+    return c;
+}
+
+// One best-response step of fictitious play, signs as in pureResponse. sign +1: adds row
+// `played` to the count column totals and returns the column with the smallest total;
+// sign -1: adds column `played` to the count row totals and returns the row with the
+// largest. A total equal to the best replaces the choice with probability 1/k, k counting
+// the equal totals so far: one draw per tie, in index order. Without any choice (no total
+// beats the starting bound) `current` is returned.
+static int bestResponseStep(int sign, int played, int count, const double* const* matrix,
+                            double* totals, int current) {
+    double best = sign * HUGE_VAL;
+    int k = 1;
+    for (int i = 0; i < count; i++) {
+        totals[i] += sign > 0 ? matrix[played][i] : matrix[i][played];
+        double t = totals[i];
+        if (sign > 0 ? t < best : t > best) {
+            best = t;
+            current = i;
+            k = 1;
+        } else if (t == best) {
+            k = k + 1;
+            if (uniformRandom() < 1.0 / k) current = i;
+        }
+    }
+    return current;
+}
+
+// Fictitious play stops once its iterations have read this many matrix entries.
+constexpr int workLimit = 5200;
+
+// Fictitious play: each side answers everything the other has played so far, until the
+// upper bound vala and the lower bound valb are within 0.7 or 5200 entries have been read.
+// Returns the midpoint of the last bounds; the strategies are the play frequencies.
+static double solveIteratively(int na, int nb, const double* const* matrix, double* rowStrategy,
+                               double* colStrategy) {
+    double* rowTotals = allocDoubles(na);
+    double* colTotals = allocDoubles(nb);
+    for (int i = 0; i < na; i++) rowTotals[i] = rowStrategy[i] = 0;
+    for (int j = 0; j < nb; j++) colTotals[j] = colStrategy[j] = 0;
+    int c = startingColumn(na, nb, matrix), r = 0;
+    int n = 0, work = 0;
+    double vala = 0, valb = 0;
+    for (;;) {
+        r = bestResponseStep(-1, c, na, matrix, rowTotals, r);
+        rowStrategy[r] = rowStrategy[r] + 1;
+        c = bestResponseStep(+1, r, nb, matrix, colTotals, c);
+        colStrategy[c] = colStrategy[c] + 1;
+        n = n + 1;
+        vala = rowTotals[r] * (1.0 / n);
+        valb = colTotals[c] * (1.0 / n);
+        work = work + na + nb;
+        check(vala - valb > -1e-9, Check::BoundsOrdered);
+        if (std::fabs(vala - valb) < 0.7 || work >= workLimit) break;
+    }
+    for (int i = 0; i < na; i++) rowStrategy[i] = rowStrategy[i] / n;
+    for (int j = 0; j < nb; j++) colStrategy[j] = colStrategy[j] / n;
+    freeArray(rowTotals);
+    freeArray(colTotals);
+    return (vala + valb) * 0.5;
+}
+
+// The reference's choice of method by shape, after the shared check and print.
+static double solveByShape(int na, int nb, const double* const* matrix, double* rowStrategy,
+                           double* colStrategy) {
+    if (na == 1) return pureResponse(+1, 0, nb, matrix, rowStrategy, colStrategy);
+    if (nb == 1) return pureResponse(-1, 0, na, matrix, colStrategy, rowStrategy);
+    if (na == 2 && nb == 2) return solveTwoByTwo(matrix, rowStrategy, colStrategy);
+    return solveIteratively(na, nb, matrix, rowStrategy, colStrategy);
+}
+
+double solveMatrixGameReference(int na, int nb, const double* const* matrix, double* rowStrategy,
+                                double* colStrategy) {
+    check(na > 0 && nb > 0, Check::ShapeNotEmpty);
+    if (veryVerbose) printMatrix(na, nb, matrix);
+    return solveByShape(na, nb, matrix, rowStrategy, colStrategy);
+}
+
+// The fast solver: fictitious play on squares of 3 to Suitsize in code of fixed size, step
+// for step the reference's: the same additions and comparisons in the same order and one
+// draw per tie. Only the bookkeeping differs: a contiguous copy of the matrix, unrolled
+// scans, no allocation, the random state kept in a register and a tie's draw decided on the
+// integer state.
+namespace {
+
+// One tie's draw on the random state kept in *state: steps it as uniformRandom does and
+// tells whether uniformRandom() would have returned less than 1 / k, for 2 <= k <= 13.
+// That draw is s / 134456.0 for the new state s < 134456; the exact quotients s / 134456
+// and 1 / k differ by at least 1 / (134456 k) unless they are equal, far more than either
+// rounding moves them, and equal ones round alike. So the test is s k < 134456.
+inline bool drawBelowOneIn(std::uint32_t* state, std::uint32_t k) {
+    *state = randomStateAfter(*state);
+    return *state * k < 134456u;
+}
+
+// The reference's bestResponseStep on N totals, unrolled: adds a line of the matrix (entries
+// line[0], line[Stride], ...: the column played, for the row step (Max); the row played,
+// for the column step) to the totals and scans them in index order; a total worse than the
+// best, or NaN, is passed over with one comparison. Returns the choice and sets *best to its
+// total, bit for bit: a tie's total equals the best, and totals start at +0 and so are never
+// -0. When every total is NaN the choice stays `current` and *best stays infinite, and the
+// reference's bound is NaN: either way the check after the iteration fails.
+template <int N, int Stride, bool Max>
+inline int bestResponse(double* totals, const double* line, int current, double* best,
+                        std::uint32_t* state) {
+    double b = Max ? -HUGE_VAL : HUGE_VAL;
+    std::uint32_t k = 1;
+#pragma GCC unroll 16
+    for (int i = 0; i < N; i++) {
+        double t = totals[i] + line[i * Stride];
+        totals[i] = t;
+        if (Max ? t >= b : t <= b) {
+            if (Max ? t > b : t < b) {
+                b = t;
+                current = i;
+                k = 1;
+            } else {
+                k = k + 1;
+                current = drawBelowOneIn(state, k) ? i : current;
+            }
+        }
+    }
+    *best = b;
+    return current;
+}
+
+// Fictitious play on an N x N matrix, as solveIteratively does it, on a copy of the matrix
+// in one block (row r at cells + r N, column c at cells + c with stride N) and on a copy of
+// the random state, stored back before the return. A failed check ends the program, so the
+// state it leaves behind is never seen.
+template <int N>
+double solveSquare(const double* const* matrix, double* rowStrategy, double* colStrategy) {
+    double cells[N * N], rowTotals[N] = {}, colTotals[N] = {}, rowCounts[N] = {}, colCounts[N] = {};
+    for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
+    std::uint32_t state = getRandomSeed();
+    int c = startingColumn(N, N, matrix), r = 0, n = 0, work = 0;
+    double vala = 0, valb = 0;
+    for (;;) {
+        double rowBest = 0, colBest = 0;
+        r = bestResponse<N, N, true>(rowTotals, cells + c, r, &rowBest, &state);
+        rowCounts[r] = rowCounts[r] + 1;
+        c = bestResponse<N, 1, false>(colTotals, cells + r * N, c, &colBest, &state);
+        colCounts[c] = colCounts[c] + 1;
+        n = n + 1;
+        vala = rowBest * (1.0 / n);
+        valb = colBest * (1.0 / n);
+        work = work + N + N;
+        check(vala - valb > -1e-9, Check::BoundsOrdered);
+        if (std::fabs(vala - valb) < 0.7 || work >= workLimit) break;
+    }
+    setRandomSeed(state);
+#pragma GCC unroll 16
+    for (int i = 0; i < N; i++) rowStrategy[i] = rowCounts[i] / n;
+#pragma GCC unroll 16
+    for (int j = 0; j < N; j++) colStrategy[j] = colCounts[j] / n;
+    return (vala + valb) * 0.5;
+}
+
+using SquareSolver = double (*)(const double* const*, double*, double*);
+
+// solveSquare<N> at index N - 3, for N = 3 .. Suitsize.
+template <int... Sizes>
+constexpr std::array<SquareSolver, sizeof...(Sizes)> squareSolvers(
+    std::integer_sequence<int, Sizes...>) {
+    return {solveSquare<Sizes + 3>...};
+}
+constexpr auto fastSquares = squareSolvers(std::make_integer_sequence<int, Suitsize - 2>());
+
+}  // namespace
+
+double solveMatrixGame(int na, int nb, const double* const* matrix, double* rowStrategy,
+                       double* colStrategy) {
+    check(na > 0 && nb > 0, Check::ShapeNotEmpty);
+    if (veryVerbose) printMatrix(na, nb, matrix);
+    if (na == nb && na >= 3 && na <= Suitsize)
+        return fastSquares[(size_t)(na - 3)](matrix, rowStrategy, colStrategy);
+    return solveByShape(na, nb, matrix, rowStrategy, colStrategy);
+}

@@ -1,0 +1,5 @@
+#include "matchloop.h"
+
+int main(int argc, char** argv) {
+    return tarnMain(argc, argv);
+}

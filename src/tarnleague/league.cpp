@@ -1,0 +1,254 @@
+#include "league.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "base.h"
+#include "text.h"
+
+// ---------------------------------------------------------------- pairs and units
+
+std::vector<PlayerPair> planPairs(const LeaguePlan& plan) {
+    std::vector<PlayerPair> pairs;
+    int n = (int)plan.players.size();
+    for (int i = 0; i < n; i++)
+        for (int j = i + 1; j < n; j++)
+            if (!plan.gauntlet || i == 0) pairs.push_back({i, j});
+    return pairs;
+}
+
+long long statesPerPair(const LeaguePlan& plan) {
+    return plan.choice == StateChoice::Sample ? plan.games : StartStates;
+}
+
+int unitStates(const LeaguePlan& plan) {
+    if (plan.choice == StateChoice::All) return 1024;
+    if (plan.choice == StateChoice::Sprt) return 32;
+    long long sixteenth = (plan.games + 15) / 16;
+    return (int)std::min(std::max(sixteenth, 16LL), 1024LL);
+}
+
+// Chunks of unitStates in every pair's sequence.
+static long long chunksPerPair(const LeaguePlan& plan) {
+    long long size = unitStates(plan);
+    return (statesPerPair(plan) + size - 1) / size;
+}
+
+long long unitCount(const LeaguePlan& plan) {
+    return chunksPerPair(plan) * (long long)planPairs(plan).size();
+}
+
+Unit planUnit(const LeaguePlan& plan, long long index) {
+    long long pairs = (long long)planPairs(plan).size();
+    Unit unit;
+    unit.index = index;
+    unit.pair = (int)(index % pairs);
+    unit.firstState = index / pairs * unitStates(plan);
+    unit.states = (int)std::min((long long)unitStates(plan), statesPerPair(plan) - unit.firstState);
+    return unit;
+}
+
+UnitRange shardUnits(const LeaguePlan& plan) {
+    long long units = unitCount(plan);
+    return {units * (plan.shard - 1) / plan.shards, units * plan.shard / plan.shards};
+}
+
+// ---------------------------------------------------------------- start states
+
+// A 64-bit generator for the permutation (splitmix64): its state advances by a constant and
+// each output is a mix of it, so every seed gives its own well-spread sequence.
+static std::uint64_t nextMix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+// A uniform draw from 0 .. bound-1, without the bias of a plain remainder: a draw that falls
+// in the incomplete last round of the 2^64 values is drawn again.
+static std::uint64_t drawBelow(std::uint64_t& state, std::uint64_t bound) {
+    std::uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
+    std::uint64_t x;
+    do {
+        x = nextMix(state);
+    } while (x >= limit);
+    return x % bound;
+}
+
+std::vector<std::uint32_t> startStates(const LeaguePlan& plan) {
+    std::vector<std::uint32_t> states((size_t)StartStates);
+    for (size_t i = 0; i < states.size(); i++) states[i] = (std::uint32_t)i;
+    if (plan.choice != StateChoice::All) {  // the first statesPerPair places of a shuffle
+        std::uint64_t mix = plan.seed;
+        size_t wanted = (size_t)statesPerPair(plan);
+        for (size_t i = 0; i < wanted && i + 1 < states.size(); i++)
+            std::swap(states[i], states[i + (size_t)drawBelow(mix, states.size() - i)]);
+    }
+    states.resize((size_t)statesPerPair(plan));
+    return states;
+}
+
+// ---------------------------------------------------------------- the plan file
+
+// The shortest "%g" text of a double that reads back to it.
+static std::string shortest(double value) {
+    std::string best = format("%.17g", value);
+    for (int digits = 1; digits < 17; digits++) {
+        std::string text = format("%.*g", digits, value);
+        if (std::strtod(text.c_str(), nullptr) == value && text.size() < best.size()) best = text;
+    }
+    return best;
+}
+
+static const char* const choiceNames[] = {"sample", "all", "sprt"};
+
+std::string formatPlan(const LeaguePlan& plan) {
+    std::string text = "tarnleague plan 1\nplayers";
+    for (const std::string& p : plan.players) text += " " + p;
+    text += format("\ncards %d\npairs %s\nstates %s", plan.cards,
+                   plan.gauntlet ? "gauntlet" : "round-robin", choiceNames[(int)plan.choice]);
+    if (plan.choice == StateChoice::Sample) text += format(" %lld", plan.games);
+    text += "\n";
+    if (plan.choice != StateChoice::All)
+        text += format("seed %llu\n", (unsigned long long)plan.seed);
+    if (plan.choice == StateChoice::Sprt)
+        text += "sprt " + shortest(plan.sprt.elo0) + " " + shortest(plan.sprt.elo1) + " " +
+                shortest(plan.sprt.alpha) + " " + shortest(plan.sprt.beta) + "\n";
+    text += format("unit_states %d\nunits %lld\nshard %d/%d\n", unitStates(plan), unitCount(plan),
+                   plan.shard, plan.shards);
+    return text;
+}
+
+// Takes up one line of a plan file; false when it does not fit.
+static bool planLine(const std::string& key, std::istringstream& in, LeaguePlan& plan) {
+    std::string word;
+    if (key == "players") {
+        while (in >> word) plan.players.push_back(word);
+        return true;
+    }
+    if (key == "pairs") {
+        if (!(in >> word)) return false;
+        plan.gauntlet = word == "gauntlet";
+        return plan.gauntlet || word == "round-robin";
+    }
+    if (key == "states") {
+        if (!(in >> word)) return false;
+        for (int c = 0; c < 3; c++)
+            if (word == choiceNames[c]) plan.choice = (StateChoice)c;
+        if (word != choiceNames[(int)plan.choice]) return false;
+        return plan.choice != StateChoice::Sample || (bool)(in >> plan.games);
+    }
+    if (key == "cards") return (bool)(in >> plan.cards);
+    if (key == "seed") {
+        unsigned long long seed = 0;
+        bool ok = (bool)(in >> seed);
+        plan.seed = seed;
+        return ok;
+    }
+    if (key == "sprt")
+        return (bool)(in >> plan.sprt.elo0 >> plan.sprt.elo1 >> plan.sprt.alpha >> plan.sprt.beta);
+    if (key == "shard") {
+        char slash = 0;
+        return (in >> plan.shard >> slash >> plan.shards) && slash == '/';
+    }
+    return key == "unit_states" || key == "units";  // derived: checked by the round trip
+}
+
+bool parsePlan(const std::string& text, LeaguePlan& plan) {
+    plan = LeaguePlan();
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || line != "tarnleague plan 1") return false;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string key;
+        if (!(in >> key) || !planLine(key, in, plan)) return false;
+    }
+    bool sane =
+        plan.players.size() >= 2 && plan.cards >= 1 && plan.cards <= Suitsize && plan.shards >= 1 &&
+        plan.shard >= 1 && plan.shard <= plan.shards &&
+        (plan.choice != StateChoice::Sample || (plan.games >= 1 && plan.games <= StartStates));
+    return sane && formatPlan(plan) == text;
+}
+
+bool sameLeague(const LeaguePlan& a, const LeaguePlan& b) {
+    LeaguePlan x = a, y = b;
+    x.shard = x.shards = y.shard = y.shards = 1;
+    return formatPlan(x) == formatPlan(y);
+}
+
+// ---------------------------------------------------------------- unit results
+
+std::string formatResult(const UnitResult& r) {
+    const Tally& t = r.tally;
+    return format(
+        "tarnleague result 1\nunit %lld\npair %d %d\nstates %lld\ncounts %lld %lld %lld %lld "
+        "%lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\nsum_diff %lld\n"
+        "sum_pair_diff_squares %lld\n",
+        r.unit, r.first, r.second, r.states, t.counts[0], t.counts[1], t.counts[2], t.counts[3],
+        t.counts[4], t.games, t.wins, t.ties, t.losses, t.sumDiff, t.sumPairDiffSquares);
+}
+
+// Reads the numbers of a result's lines in their order; false when one is missing.
+static bool readResultLines(const std::string& text, UnitResult& r) {
+    Tally& t = r.tally;
+    int chars = 0;
+    int got = std::sscanf(
+        text.c_str(),
+        "tarnleague result 1\nunit %lld\npair %d %d\nstates %lld\ncounts %lld %lld %lld %lld "
+        "%lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\nsum_diff %lld\n"
+        "sum_pair_diff_squares %lld%n",
+        &r.unit, &r.first, &r.second, &r.states, &t.counts[0], &t.counts[1], &t.counts[2],
+        &t.counts[3], &t.counts[4], &t.games, &t.wins, &t.ties, &t.losses, &t.sumDiff,
+        &t.sumPairDiffSquares, &chars);
+    return got == 15 && chars > 0;
+}
+
+bool parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
+                 UnitResult& result) {
+    result = UnitResult();
+    if (!readResultLines(text, result) || formatResult(result) != text) return false;
+    Unit u = planUnit(plan, unit);
+    PlayerPair pair = planPairs(plan)[(size_t)u.pair];
+    const Tally& t = result.tally;
+    long long pairs = 0;
+    for (long long c : t.counts) pairs += c;
+    return result.unit == unit && result.first == pair.first && result.second == pair.second &&
+           result.states == u.states && pairs == u.states && t.games == 2 * pairs &&
+           t.wins + t.ties + t.losses == t.games;
+}
+
+League emptyLeague(const LeaguePlan& plan) {
+    League league;
+    startLeague(league, plan.players, plan.cards);
+    for (PairResult& pair : league.pairs) pair.scheduled = !plan.gauntlet || pair.first == 0;
+    return league;
+}
+
+void addResult(League& league, const LeaguePlan& plan, const UnitResult& result) {
+    bool flipped = false;
+    PairResult* pair = findPair(league, result.first, result.second, flipped);
+    if (pair == nullptr || flipped) return;
+    addTally(pair->tally, result.tally);
+    if (plan.choice == StateChoice::All) pair->enumeratedPairs += result.states;
+}
+
+SprtProgress sprtProgress(const LeaguePlan& plan, const std::vector<const UnitResult*>& byUnit) {
+    SprtProgress p;
+    const SprtBounds& b = plan.sprt;
+    p.result = sprt(p.counts, b.elo0, b.elo1, b.alpha, b.beta);
+    for (const UnitResult* r : byUnit) {
+        if (r == nullptr) return p;
+        for (int k = 0; k < PairOutcomes; k++) p.counts[k] += r->tally.counts[k];
+        p.units++;
+        p.result = sprt(p.counts, b.elo0, b.elo1, b.alpha, b.beta);
+        if (p.result.verdict != SprtVerdict::Continue) {
+            p.decided = true;
+            return p;
+        }
+    }
+    p.exhausted = true;
+    return p;
+}

@@ -1,0 +1,317 @@
+#include "runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "leagueprogress.h"
+#include "statusline.h"
+#include "worker.h"
+
+namespace {
+
+// What the workers share with the parent, in memory mapped into all of them.
+struct Shared {
+    std::atomic<long long> next;   // the next place in the list of units to hand out
+    std::atomic<long long> games;  // games played by this run so far
+    std::atomic<int> stop;         // nonzero: workers give up their unit and end
+};
+
+// A worker's report of one unit, written to the parent's pipe in one write (it is shorter
+// than PIPE_BUF, so reports of several workers never mix).
+struct Report {
+    int failed = 0;
+    int error = 0;
+    char step[12] = "";
+    UnitResult result;
+};
+static_assert(sizeof(Report) <= PIPE_BUF, "a report must be written in one piece");
+
+volatile sig_atomic_t interrupted = 0;
+void onInterrupt(int) {
+    interrupted = 1;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+// Writes a report whole; a parent that is gone ends the worker.
+static void sendReport(int fd, const Report& report) {
+    ssize_t n;
+    do {
+        n = write(fd, &report, sizeof report);
+    } while (n < 0 && errno == EINTR);
+    if (n != (ssize_t)sizeof report) _exit(1);
+}
+
+// A worker: plays units from the shared list until it is used up or the parent says stop.
+// It ends with the parent (even a parent killed outright) and never returns.
+[[noreturn]] static void workerMain(const RunRequest& r, Shared* shared, int reportFd,
+                                    pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    UnitWork work;
+    work.plan = r.plan;
+    work.states = r.states;
+    work.players = r.players;
+    work.dir = r.dir;
+    work.gamesPlayed = &shared->games;
+    work.stop = &shared->stop;
+    for (;;) {
+        long long next = shared->next.fetch_add(1);
+        if (next >= (long long)r.todo.size() || shared->stop.load() != 0) _exit(0);
+        UnitOutcome outcome = playUnit(work, r.todo[(size_t)next]);
+        if (outcome.status == UnitStatus::Stopped) _exit(0);
+        Report report;
+        std::memset((void*)&report, 0, sizeof report);  // no stray bytes in the padding
+        report.failed = outcome.status == UnitStatus::Failed;
+        report.error = outcome.error;
+        std::snprintf(report.step, sizeof report.step, "%s", outcome.step);
+        report.result = outcome.result;
+        report.result.unit = r.todo[(size_t)next];
+        sendReport(reportFd, report);
+        if (report.failed) _exit(1);
+    }
+}
+
+namespace {
+
+// The parent's view of a run.
+struct Parent {
+    const RunRequest* request;
+    std::vector<UnitResult>* finished;
+    Shared* shared;
+    std::vector<pid_t> workers;
+    std::vector<bool> reaped;
+    League league;                   // of the finished units, for the leader
+    std::vector<long long> placeOf;  // unit -> index into finished, -1 while unfinished
+    SprtProgress sprt;
+    std::chrono::steady_clock::time_point start;
+    double lastDraw = -1;
+    bool failed = false;
+    RunFailure failure;
+};
+
+}  // namespace
+
+// Counts a finished unit in.
+static void countResult(Parent& p, const UnitResult& result) {
+    p.placeOf[(size_t)result.unit] = (long long)p.finished->size();
+    p.finished->push_back(result);
+    addResult(p.league, *p.request->plan, result);
+}
+
+// Looks at a sequential test again; once it has decided, the workers stop.
+static void judgeSprt(Parent& p) {
+    if (p.request->plan->choice != StateChoice::Sprt) return;
+    std::vector<const UnitResult*> byUnit(p.placeOf.size(), nullptr);
+    for (size_t u = 0; u < byUnit.size(); u++)
+        if (p.placeOf[u] >= 0) byUnit[u] = &(*p.finished)[(size_t)p.placeOf[u]];
+    p.sprt = sprtProgress(*p.request->plan, byUnit);
+    if (p.sprt.decided) p.shared->stop.store(1);
+}
+
+// Takes up one report: a result, or a failure that stops the run.
+static void takeReport(Parent& p, const Report& report) {
+    if (!report.failed) {
+        countResult(p, report.result);
+        judgeSprt(p);
+        return;
+    }
+    if (!p.failed) {
+        p.failed = true;
+        p.failure.unit = report.result.unit;
+        p.failure.step = std::string(report.step, strnlen(report.step, sizeof report.step));
+        p.failure.error = report.error;
+    }
+    p.shared->stop.store(1);
+}
+
+// Draws the progress line (at most ten times a second unless final); the final one ends
+// the line.
+static void drawProgress(Parent& p, bool final) {
+    if (!p.request->progress) return;
+    double now = secondsSince(p.start);
+    if (!final && p.lastDraw >= 0 && now - p.lastDraw < 0.1) return;
+    p.lastDraw = now;
+    ProgressFigures f;
+    f.played = p.shared->games.load();
+    f.done = p.request->doneGames + f.played;
+    f.total = p.request->totalGames;
+    f.seconds = now;
+    std::vector<Standing> order = leagueStandings(p.league);
+    if (!order.empty() && order[0].tally.games > 0) {
+        const Tally& t = order[0].tally;
+        f.leader = p.league.players[(size_t)order[0].player];
+        f.leaderScore = 100 * ((double)t.wins + 0.5 * (double)t.ties) / (double)t.games;
+    }
+    f.sprt = p.request->plan->choice == StateChoice::Sprt;
+    f.llr = p.sprt.result.llr;
+    f.lower = p.sprt.result.lower;
+    f.upper = p.sprt.result.upper;
+    f.final = final;
+    drawStatusLine(stderr, progressLine(f), final);
+}
+
+// Reads the reports that have come in; false once every worker has closed the pipe.
+static bool readReports(Parent& p, int fd, std::string& pending) {
+    pollfd wait = {fd, POLLIN, 0};
+    if (poll(&wait, 1, 100) <= 0) return true;
+    char buffer[sizeof(Report) * 16];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0) return errno == EINTR || errno == EAGAIN;
+    if (n == 0) return false;
+    pending.append(buffer, (size_t)n);
+    size_t whole = pending.size() / sizeof(Report) * sizeof(Report);
+    for (size_t at = 0; at < whole; at += sizeof(Report)) {
+        Report report;
+        std::memcpy(&report, pending.data() + at, sizeof report);
+        takeReport(p, report);
+    }
+    pending.erase(0, whole);
+    return true;
+}
+
+// Takes up a worker's end: one that died (not killed by the parent) fails the run and stops
+// the others.
+static void workerEnded(Parent& p, size_t i, int status, bool killed) {
+    p.reaped[i] = true;
+    bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (clean || killed) return;
+    if (!p.failed) {
+        p.failed = true;
+        p.failure.workerPid = p.workers[i];
+        p.failure.workerStatus = status;
+    }
+    p.shared->stop.store(1);
+}
+
+// Waits for the workers that have ended (all of them when block is set).
+static void reapWorkers(Parent& p, bool block, bool killed) {
+    for (size_t i = 0; i < p.workers.size(); i++) {
+        if (p.reaped[i]) continue;
+        int status = 0;
+        pid_t got;
+        do {
+            got = waitpid(p.workers[i], &status, block ? 0 : WNOHANG);
+        } while (got < 0 && errno == EINTR);
+        if (got == p.workers[i]) workerEnded(p, i, status, killed);
+    }
+}
+
+// Forks the workers; false (with the failure set) when not one could be started.
+static bool startWorkers(Parent& p, int reportFd) {
+    const RunRequest& r = *p.request;
+    long long count = std::min((long long)r.jobs, (long long)r.todo.size());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t parent = getpid();
+    for (long long i = 0; i < count; i++) {
+        pid_t pid = fork();
+        if (pid == 0) workerMain(r, p.shared, reportFd, parent);
+        if (pid < 0) break;
+        p.workers.push_back(pid);
+        p.reaped.push_back(false);
+    }
+    if (p.workers.empty() && count > 0) {
+        p.failed = true;
+        p.failure.step = "fork";
+        p.failure.error = errno;
+        return false;
+    }
+    return true;
+}
+
+// Sets the interrupt handler of SIGINT and SIGTERM (or restores the old ones).
+static void catchInterrupts(bool on, struct sigaction* old) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 2; i++) {
+        int signal = i == 0 ? SIGINT : SIGTERM;
+        if (on)
+            sigaction(signal, &action, &old[i]);
+        else
+            sigaction(signal, &old[i], nullptr);
+    }
+}
+
+// The parent's loop: reports in, progress out, until the workers are done or interrupted.
+static bool superviseWorkers(Parent& p, int reportFd) {
+    std::string pending;
+    bool killed = false;
+    while (readReports(p, reportFd, pending)) {
+        if (interrupted && !killed) {
+            for (size_t i = 0; i < p.workers.size(); i++)
+                if (!p.reaped[i]) kill(p.workers[i], SIGKILL);
+            killed = true;
+        }
+        reapWorkers(p, false, killed);
+        drawProgress(p, false);
+    }
+    return killed;
+}
+
+// Maps the shared block; null when it cannot be had.
+static Shared* mapShared() {
+    void* memory =
+        mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return nullptr;
+    Shared* shared = new (memory) Shared;
+    shared->next.store(0);
+    shared->games.store(0);
+    shared->stop.store(0);
+    return shared;
+}
+
+RunEnd runUnits(const RunRequest& request, std::vector<UnitResult>& finished, RunFailure& failure) {
+    Parent p;
+    p.request = &request;
+    p.finished = &finished;
+    p.league = emptyLeague(*request.plan);
+    p.placeOf.assign((size_t)unitCount(*request.plan), -1);
+    std::vector<UnitResult> earlier;
+    earlier.swap(finished);
+    int pipeFds[2];
+    p.shared = mapShared();
+    if (p.shared == nullptr || pipe2(pipeFds, O_CLOEXEC) != 0) {
+        failure.step = "start";
+        failure.error = errno;
+        return RunEnd::Failed;
+    }
+    for (const UnitResult& r : earlier) countResult(p, r);
+    judgeSprt(p);
+    p.start = std::chrono::steady_clock::now();
+    interrupted = 0;
+    struct sigaction old[2];
+    catchInterrupts(true, old);
+    bool started = !p.sprt.decided && startWorkers(p, pipeFds[1]);
+    close(pipeFds[1]);
+    drawProgress(p, false);
+    bool killed = started && superviseWorkers(p, pipeFds[0]);
+    close(pipeFds[0]);
+    reapWorkers(p, true, killed);
+    drawProgress(p, true);
+    catchInterrupts(false, old);
+    munmap(p.shared, sizeof(Shared));
+    failure = p.failure;
+    if (killed || interrupted) return RunEnd::Interrupted;
+    return p.failed ? RunEnd::Failed : RunEnd::Finished;
+}
