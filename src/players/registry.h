@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "strategy.h"
 
@@ -19,3 +20,13 @@ Lookup findStrategy(const char* name, Strategy*& found);
 
 // Writes every factory's help lines to out, in registry order.
 void printStrategyHelp(std::FILE* out);
+
+// Every factory's help lines, in registry order, as printStrategyHelp writes them.
+std::string strategyHelpText();
+
+// Looks the name up as findStrategy does; when no single player takes it, message says why:
+// the ambiguity, or the unknown name followed by the listing of every player. Messages of a
+// companion start with its name (program, or null for tarn's own): "tarnleague: strategy x
+// is unknown." against tarn's "Strategy x is unknown.".
+Lookup resolveStrategyName(const char* name, const char* program, Strategy*& found,
+                           std::string& message);

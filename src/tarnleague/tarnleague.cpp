@@ -243,16 +243,9 @@ static int readCommandLine(int argc, char** argv, CommandLine& c) {
 static int resolvePlayers(LeaguePlan& plan, std::vector<Strategy*>& players) {
     for (std::string& name : plan.players) {
         Strategy* player = nullptr;
-        Lookup found = findStrategy(name.c_str(), player);
-        if (found == Lookup::Ambiguous) {
-            std::fprintf(stderr, "tarnleague: ambiguous definition for strategy \"%s\"\n",
-                         name.c_str());
-            return 2;
-        }
-        if (found == Lookup::Unknown) {
-            std::fprintf(stderr, "tarnleague: strategy %s is unknown.\n", name.c_str());
-            std::fputs("\n Valid strategies listed below:\n", stderr);
-            printStrategyHelp(stderr);
+        std::string message;
+        if (resolveStrategyName(name.c_str(), "tarnleague", player, message) != Lookup::Found) {
+            std::fputs(message.c_str(), stderr);
             return 2;
         }
         players.push_back(player);
