@@ -35,28 +35,28 @@ void printStrategyHelp(std::FILE* out) {
     for (int i = 0; i < strategyRegistrySize; i++) strategyRegistry[i]->printHelp(out);
 }
 
-std::string strategyHelpText() {
+std::string strategyListing() {
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* text = open_memstream(&buffer, &size);
     if (text == nullptr) return "";
+    std::fputs("\n Valid strategies listed below:\n", text);
     printStrategyHelp(text);
     std::fclose(text);
-    std::string help(buffer, size);
+    std::string listing(buffer, size);
     std::free(buffer);
-    return help;
+    return listing;
 }
 
-Lookup resolveStrategyName(const char* name, const char* program, Strategy*& found,
-                           std::string& message) {
-    Lookup lookup = findStrategy(name, found);
-    std::string start = program != nullptr ? std::string(program) + ": " : "";
-    if (lookup == Lookup::Ambiguous)
-        message = start + format("%cmbiguous definition for strategy \"%s\"\n",
-                                 program != nullptr ? 'a' : 'A', name);
-    else if (lookup == Lookup::Unknown)
-        message = start +
-                  format("%ctrategy %s is unknown.\n", program != nullptr ? 's' : 'S', name) +
-                  "\n Valid strategies listed below:\n" + strategyHelpText();
-    return lookup;
+Resolution resolveStrategyName(const char* name, Voice voice) {
+    Resolution r;
+    r.lookup = findStrategy(name, r.player);
+    bool tarn = voice == Voice::Tarn;
+    if (r.lookup == Lookup::Ambiguous)
+        r.message = format("%cmbiguous definition for strategy \"%s\"", tarn ? 'A' : 'a', name);
+    if (r.lookup == Lookup::Unknown) {
+        r.message = format("%ctrategy %s is unknown.", tarn ? 'S' : 's', name);
+        r.listing = true;
+    }
+    return r;
 }

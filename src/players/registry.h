@@ -21,12 +21,21 @@ Lookup findStrategy(const char* name, Strategy*& found);
 // Writes every factory's help lines to out, in registry order.
 void printStrategyHelp(std::FILE* out);
 
-// Every factory's help lines, in registry order, as printStrategyHelp writes them.
-std::string strategyHelpText();
+// The listing that follows the message about an unknown name: a heading, then every
+// factory's help lines in registry order.
+std::string strategyListing();
 
-// Looks the name up as findStrategy does; when no single player takes it, message says why:
-// the ambiguity, or the unknown name followed by the listing of every player. Messages of a
-// companion start with its name (program, or null for tarn's own): "tarnleague: strategy x
-// is unknown." against tarn's "Strategy x is unknown.".
-Lookup resolveStrategyName(const char* name, const char* program, Strategy*& found,
-                           std::string& message);
+// Whose message a resolution gives: tarn's own ("Strategy x is unknown."), or a companion's,
+// which follows the companion's name ("tarnleague: strategy x is unknown.").
+enum class Voice { Tarn, Companion };
+
+// What resolving a name came to: the lookup and the player (owned by the caller) as
+// findStrategy gives them, and when no single player takes the name the message that says
+// why (one line, without its newline) and whether strategyListing follows it.
+struct Resolution {
+    Lookup lookup = Lookup::Unknown;
+    Strategy* player = nullptr;
+    std::string message;
+    bool listing = false;
+};
+Resolution resolveStrategyName(const char* name, Voice voice);

@@ -30,10 +30,9 @@
 // Resolves a name or ends the program with status 2: the help listing for an unknown name,
 // the ambiguity message for a name that two factories accept.
 static Strategy* resolveStrategy(const char* name) {
-    Strategy* found = nullptr;
-    std::string message;
-    if (resolveStrategyName(name, nullptr, found, message) != Lookup::Found) fail(message, 2);
-    return found;
+    Resolution r = resolveStrategyName(name, Voice::Tarn);
+    if (r.lookup != Lookup::Found) fail(r.message + "\n" + (r.listing ? strategyListing() : ""), 2);
+    return r.player;
 }
 
 // The log's name: as given, or built from both players' names (and the card count).

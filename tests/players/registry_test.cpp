@@ -7,34 +7,35 @@
 
 #include "support.h"
 
-TEST(ResolveStrategyName, NamesTheUnknownPlayerAndListsEveryPlayerInEitherVoice) {
+TEST(ResolveStrategyName, NamesTheUnknownPlayerInEitherVoiceAndListsEveryPlayer) {
     struct Case {
         const char* name;
-        const char* program;
-        std::string message;
+        Voice voice;
+        const char* message;
     } cases[] = {
-        {"nobody", nullptr, "Strategy nobody is unknown.\n" + helpListing},
-        {"t011", nullptr, "Strategy t011 is unknown.\n" + helpListing},
-        {"nobody", "tarnleague", "tarnleague: strategy nobody is unknown.\n" + helpListing},
+        {"nobody", Voice::Tarn, "Strategy nobody is unknown."},
+        {"t011", Voice::Tarn, "Strategy t011 is unknown."},
+        {"", Voice::Tarn, "Strategy  is unknown."},
+        {"nobody", Voice::Companion, "strategy nobody is unknown."},
     };
     for (const Case& c : cases) {
-        Strategy* found = nullptr;
-        std::string message;
-        EXPECT_EQ(resolveStrategyName(c.name, c.program, found, message), Lookup::Unknown);
-        EXPECT_EQ(found, nullptr);
-        EXPECT_EQ(message, c.message);
+        Resolution r = resolveStrategyName(c.name, c.voice);
+        EXPECT_EQ(r.lookup, Lookup::Unknown);
+        EXPECT_EQ(r.player, nullptr);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_TRUE(r.listing);
     }
-    EXPECT_EQ(strategyHelpText(), helpListing.substr(helpListing.find("random:")));
+    EXPECT_EQ(strategyListing(), helpListing);
 }
 
 TEST(ResolveStrategyName, GivesTheOnePlayerThatTakesTheNameAndNoMessage) {
     for (const char* name : {"random", "MATCHP2", "t010"}) {
-        Strategy* found = nullptr;
-        std::string message;
-        EXPECT_EQ(resolveStrategyName(name, "tarnleague", found, message), Lookup::Found);
-        std::unique_ptr<Strategy> player(found);
+        Resolution r = resolveStrategyName(name, Voice::Companion);
+        std::unique_ptr<Strategy> player(r.player);
+        EXPECT_EQ(r.lookup, Lookup::Found);
         ASSERT_NE(player, nullptr) << name;
         EXPECT_TRUE(equalsIgnoreCase(player->name.c_str(), name)) << player->name;
-        EXPECT_EQ(message, "");
+        EXPECT_EQ(r.message, "");
+        EXPECT_FALSE(r.listing);
     }
 }
