@@ -159,18 +159,9 @@ SeedLine readSeedLine(const char* text, size_t length, std::int32_t& seed) {
 // Reads an optionally signed decimal int at p, moving p past it; false when there is none
 // or it does not fit.
 static bool readInt(const char*& p, const char* end, int& value) {
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    if (p == end || *p < '0' || *p > '9') return false;
-    long long magnitude = 0;
-    for (; p < end && *p >= '0' && *p <= '9'; p++) {
-        magnitude = magnitude * 10 + (*p - '0');
-        if (magnitude > (long long)INT32_MAX + 1) return false;
-    }
-    long long v = negative ? -magnitude : magnitude;
-    if (v > INT32_MAX) return false;
-    value = (int)v;
-    return true;
+    NumberRead number = scanNumber(p, end, INT32_MIN, INT32_MAX);
+    value = (int)number.value;
+    return number.found && number.fits;
 }
 
 // Reads exactly two decimal ints separated by white space, filling p..end.
