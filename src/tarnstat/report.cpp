@@ -193,7 +193,7 @@ static void printRunFields(std::FILE* file, long long size, const char* name, co
 static void printAnyRun(std::FILE* file, long long size, const char* name, const RunInfo& run,
                         const FileLayout& layout, const StatOptions& options, StatTotals& totals,
                         std::FILE* out) {
-    if (options.form == StatForm::Text)
+    if (options.form == ReportForm::Text)
         printRun(file, size, run, layout, options, totals, out);
     else
         printRunFields(file, size, name, run, options, totals, out);
@@ -203,7 +203,7 @@ static void printAnyRun(std::FILE* file, long long size, const char* name, const
 // end is read, from the file again (judged again as the first pass judged them).
 static bool printLog(std::FILE* file, const char* name, long long size, const FileLayout& layout,
                      const StatOptions& options, StatTotals& totals, std::FILE* out) {
-    bool text = options.form == StatForm::Text;
+    bool text = options.form == ReportForm::Text;
     if (text && layout.runs == 0) {
         std::fprintf(out, "%s: no runs\n", name);
         return true;
@@ -402,12 +402,7 @@ void printReplaySummary(const StatTotals& totals, std::FILE* out) {
 
 // ---------------------------------------------------------------- csv and json
 
-// The columns of the run rows and of the pair rows in the CSV and JSON forms; numbers (true)
-// are bare in JSON, the rest strings. An empty field is null in JSON.
-struct Field {
-    const char* name;
-    bool number;
-};
+// The columns of the run rows and of the pair rows in the CSV and JSON forms.
 enum RunField {
     FieldLog,
     FieldRun,
@@ -429,38 +424,28 @@ enum RunField {
     FieldReplay,
     RunFields
 };
-static const Field runFields[RunFields] = {
-    {"log", false},   {"run", true},      {"start", false},      {"a", false},
-    {"b", false},     {"cards", true},    {"games", true},       {"distinct_games", true},
-    {"a_wins", true}, {"b_wins", true},   {"ties", true},        {"a_mean", true},
-    {"b_mean", true}, {"repeats", false}, {"repeat_from", true}, {"period", true},
-    {"notes", false}, {"replay", false}};
-static const Field pairFields[PairColumns] = {
-    {"first", false},         {"second", false},  {"cards", true},    {"games", true},
-    {"distinct_games", true}, {"wins", true},     {"ties", true},     {"losses", true},
-    {"win_pct", true},        {"win_low", true},  {"win_high", true}, {"mean_diff", true},
-    {"diff_low", true},       {"diff_high", true}};
+static const JsonKind Num = JsonKind::Number, Str = JsonKind::String;
+static const DataField runFields[RunFields] = {
+    {"log", Str},    {"run", Num},     {"start", Str},       {"a", Str},
+    {"b", Str},      {"cards", Num},   {"games", Num},       {"distinct_games", Num},
+    {"a_wins", Num}, {"b_wins", Num},  {"ties", Num},        {"a_mean", Num},
+    {"b_mean", Num}, {"repeats", Str}, {"repeat_from", Num}, {"period", Num},
+    {"notes", Str},  {"replay", Str}};
+static const DataField pairFields[PairColumns] = {
+    {"first", Str},          {"second", Str},   {"cards", Num},    {"games", Num},
+    {"distinct_games", Num}, {"wins", Num},     {"ties", Num},     {"losses", Num},
+    {"win_pct", Num},        {"win_low", Num},  {"win_high", Num}, {"mean_diff", Num},
+    {"diff_low", Num},       {"diff_high", Num}};
 
-// One row: a CSV line, or a JSON object on its own line after the separator.
-static void printRow(const Field* fields, const std::string* cells, int count, StatForm form,
-                     const char* separator, std::FILE* out) {
-    std::string line = form == StatForm::Json ? separator + std::string("{") : "";
-    for (int c = 0; c < count; c++) {
-        if (form == StatForm::Csv) {
-            line += (c > 0 ? "," : "") + csvField(cells[c]);
-            continue;
-        }
-        std::string value = cells[c].empty()   ? "null"
-                            : fields[c].number ? cells[c]
-                                               : jsonString(cells[c]);
-        line += format("%s\"%s\": ", c > 0 ? ", " : "", fields[c].name) + value;
+// One row: a CSV line, or a JSON object on its own line after those before it.
+static void printRow(const DataField* fields, const std::string* cells, int count, ReportForm form,
+                     long long row, std::FILE* out) {
+    if (form == ReportForm::Csv) {
+        std::fputs(csvRow(cells, count).c_str(), out);
+    } else {
+        std::fputs(jsonRowSeparator(row), out);
+        std::fputs(jsonObject(fields, cells, count).c_str(), out);
     }
-    std::fputs((line + (form == StatForm::Json ? "}" : "\n")).c_str(), out);
-}
-
-static void printFieldNames(const Field* fields, int count, std::FILE* out) {
-    for (int c = 0; c < count; c++) std::fprintf(out, "%s%s", c > 0 ? "," : "", fields[c].name);
-    std::fputs("\n", out);
 }
 
 static const char* const repeatsText[] = {"unknown", "no", "yes"};
@@ -488,33 +473,30 @@ static void printRunFields(std::FILE* file, long long size, const char* name, co
     cells[FieldPeriod] = repeats ? format("%lld", run.period) : "";
     cells[FieldNotes] = runNotes(run);
     if (options.verify) cells[FieldReplay] = verifyRun(file, size, run, totals).text;
-    printRow(runFields, cells, RunFields, options.form, totals.runRows > 0 ? ",\n    " : "\n    ",
-             out);
+    printRow(runFields, cells, RunFields, options.form, totals.runRows, out);
     totals.runRows++;
 }
 
 void startReport(const StatOptions& options, std::FILE* out) {
-    if (options.form == StatForm::Csv) printFieldNames(runFields, RunFields, out);
-    if (options.form == StatForm::Json) std::fputs("{\n  \"runs\": [", out);
+    if (options.form == ReportForm::Csv) std::fputs(csvHeader(runFields, RunFields).c_str(), out);
+    if (options.form == ReportForm::Json) std::fputs("{\n  \"runs\": [", out);
 }
 
 void finishReport(const StatTotals& totals, const StatOptions& options, std::FILE* out) {
-    if (options.form == StatForm::Text) {
+    if (options.form == ReportForm::Text) {
         printPairs(totals.pairs, out);
         if (options.verify) printReplaySummary(totals, out);
         return;
     }
-    bool json = options.form == StatForm::Json;
-    if (json) {
-        std::fputs(totals.runRows > 0 ? "\n  ],\n  \"pairs\": [" : "],\n  \"pairs\": [", out);
-    } else {
-        std::fputs("\n", out);
-        printFieldNames(pairFields, PairColumns, out);
-    }
+    bool json = options.form == ReportForm::Json;
+    if (json)
+        std::fprintf(out, "%s,\n  \"pairs\": [", jsonRowsEnd(totals.runRows));
+    else
+        std::fprintf(out, "\n%s", csvHeader(pairFields, PairColumns).c_str());
     for (size_t i = 0; i < totals.pairs.pairs.size(); i++) {
         std::string cells[PairColumns];
         pairCells(totals.pairs.pairs[i], cells);
-        printRow(pairFields, cells, PairColumns, options.form, i > 0 ? ",\n    " : "\n    ", out);
+        printRow(pairFields, cells, PairColumns, options.form, (long long)i, out);
     }
-    if (json) std::fputs(totals.pairs.pairs.empty() ? "]\n}\n" : "\n  ]\n}\n", out);
+    if (json) std::fprintf(out, "%s\n}\n", jsonRowsEnd((long long)totals.pairs.pairs.size()));
 }

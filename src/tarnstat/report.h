@@ -7,13 +7,12 @@
 
 #include "replay.h"
 #include "stats.h"
-
-enum class StatForm { Text, Csv, Json };
+#include "table.h"
 
 struct StatOptions {
     bool verbose = false;  // each game's final score (text only)
     bool verify = false;
-    StatForm form = StatForm::Text;
+    ReportForm form = ReportForm::Text;
     // Runs of one log kept from the first pass to the second; a log of more runs is read
     // twice instead. The report is the same either way.
     size_t keepRuns = 100000;

@@ -27,9 +27,9 @@ static int readArguments(int argc, char** argv, StatOptions& options,
         } else if (word == "--verify") {
             options.verify = true;
         } else if (word == "--csv") {
-            options.form = StatForm::Csv;
+            options.form = ReportForm::Csv;
         } else if (word == "--json") {
-            options.form = StatForm::Json;
+            options.form = ReportForm::Json;
         } else if (word == "-h" || word == "--help") {
             std::fputs(usage, stdout);
             return 0;
@@ -75,7 +75,7 @@ int tarnstatMain(int argc, char** argv) {
     StatTotals totals;
     startReport(options, stdout);
     for (size_t i = 0; i < logs.size(); i++) {
-        if (i > 0 && options.form == StatForm::Text) std::fputs("\n", stdout);
+        if (i > 0 && options.form == ReportForm::Text) std::fputs("\n", stdout);
         std::FILE* file = openLogFile(logs[i]);
         if (file == nullptr) {
             totals.status = 2;
