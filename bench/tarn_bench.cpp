@@ -234,6 +234,29 @@ static void buildInPosition(benchmark::State& state, const char* name, int size,
     state.counters["sum"] = m.sum();
 }
 
+// The fast build of every matrix of the recorded games of `name`: one iteration builds them
+// all. Counters: the builds and the sum of all their entries.
+static void buildRecordedGames(benchmark::State& state, const char* name) {
+    const std::vector<Position>& turns = recordedTurns(name);
+    auto s = makeThink(name);
+    Matrix m(13);
+    double sum = 0;
+    for (auto _ : state)
+        for (const Position& p : turns) {
+            buildPayoffMatrix((int)p.mine.size(), p.mine.data(), p.other.data(), p.deck.data(),
+                              s->variant, m.rows.data());
+            benchmark::ClobberMemory();
+        }
+    for (const Position& p : turns) {
+        Matrix built((int)p.mine.size());
+        buildPayoffMatrix((int)p.mine.size(), p.mine.data(), p.other.data(), p.deck.data(),
+                          s->variant, built.rows.data());
+        sum += built.sum();
+    }
+    state.counters["builds"] = (double)turns.size();
+    state.counters["sum"] = sum;
+}
+
 // One chooseCard of `name` in the recorded position of `size` cards, from that turn's random
 // state. Counters: the card chosen and the draws made (the solve's ties and the card's).
 static void chooseInPosition(benchmark::State& state, const char* name, int size) {
@@ -391,6 +414,8 @@ int main(int argc, char** argv) {
                 add((fast ? "build/fast/" : "build/reference/") + std::string(name) + "/" +
                         std::to_string(size),
                     buildInPosition, name, size, fast);
+    for (const char* name : {"t000", "t001", "t010"})
+        add("build/fast/" + std::string(name) + "/games", buildRecordedGames, name);
     add("game/t000-t000/x10", wholeGames);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
