@@ -17,6 +17,7 @@
 
 #include "base.h"
 #include "ledger.h"
+#include "picture.h"
 #include "registry.h"
 #include "runner.h"
 #include "strategy.h"
@@ -25,10 +26,11 @@
 
 static const char* const usage =
     "usage: tarnleague [options] PLAYER PLAYER [PLAYER ...]\n"
-    "       tarnleague --resume DIR [-j N] [--csv | --json]\n"
-    "       tarnleague --report DIR [DIR ...] [--csv | --json]\n"
+    "       tarnleague --resume DIR [-j N] [--csv | --json] [--anchor NAME] [--svg FILE]\n"
+    "       tarnleague --report DIR [DIR ...] [--csv | --json] [--anchor NAME] [--svg FILE]\n"
     "options: -cN  --games N  --all  --seed S  --gauntlet  -j N  --out DIR\n"
-    "         --sprt elo0=E0 elo1=E1 alpha=A beta=B  --plan N  --shard K/N  --csv  --json\n";
+    "         --sprt elo0=E0 elo1=E1 alpha=A beta=B  --plan N  --shard K/N  --csv  --json\n"
+    "         --anchor NAME  --svg FILE\n";
 
 static const char* const defaultOut = "league";
 
@@ -45,6 +47,8 @@ struct CommandLine {
     int jobs = 0;                   // 0: one per processor
     long long planShards = 0;
     ReportForm form = ReportForm::Text;
+    std::string anchor;  // the joint fit's anchor as typed, "" for the default
+    std::string svg;     // the picture's file, "" for none
 };
 
 // ---------------------------------------------------------------- reading the command line
@@ -127,6 +131,9 @@ static bool valueOption(const std::string& name, const char* value, CommandLine&
     } else if (name == "--shard") {
         ok = readShard(value, c.plan.shard, c.plan.shards);
         c.shardGiven = true;
+    } else if (name == "--anchor" || name == "--svg") {
+        ok = *value != '\0';
+        (name == "--anchor" ? c.anchor : c.svg) = value;
     } else if (name == "--out" || name == "--resume") {
         ok = *value != '\0';
         if (name == "--out") c.out = value;
@@ -179,7 +186,8 @@ static bool readOption(int argc, char** argv, int& i, CommandLine& c, std::strin
     for (const char* name : {"-c", "-j"})
         if (word.compare(0, 2, name) == 0)
             return valueOption(name, optionValue(argc, argv, i, 2), c, message);
-    for (const char* name : {"--games", "--seed", "--plan", "--shard", "--out", "--resume"})
+    for (const char* name :
+         {"--games", "--seed", "--plan", "--shard", "--out", "--resume", "--anchor", "--svg"})
         if (word == name) return valueOption(name, optionValue(argc, argv, i, 0), c, message);
     message = "unknown option " + word;
     return false;
@@ -351,9 +359,21 @@ static void printSprt(const LeaguePlan& plan, const SprtProgress& p) {
     std::printf("Verdict: %s\n\n", verdict);
 }
 
-// Prints the report of the finished units (of a sequential test, those it counted).
-static void printReport(const LeaguePlan& plan, const std::vector<UnitResult>& results,
-                        ReportForm form) {
+// The index of the anchor's name among the plan's players (without regard to case), -1 for
+// the default; -2 after a message when no player has that name.
+static int findAnchor(const LeaguePlan& plan, const std::string& name) {
+    if (name.empty()) return -1;
+    for (size_t i = 0; i < plan.players.size(); i++)
+        if (equalsIgnoreCase(plan.players[i].c_str(), name.c_str())) return (int)i;
+    std::fprintf(stderr, "tarnleague: --anchor %s is no player of this league\n", name.c_str());
+    return -2;
+}
+
+// Prints the report of the finished units (of a sequential test, those it counted), and
+// draws its picture when asked; false after a message when the picture cannot be written.
+static bool printReport(const LeaguePlan& plan, const std::vector<UnitResult>& results,
+                        const CommandLine& c, int anchor) {
+    ReportForm form = c.form;
     League league = emptyLeague(plan);
     if (plan.choice == StateChoice::Sprt) {
         SprtProgress p = sprtProgress(plan, resultsByUnit(plan, results));
@@ -363,7 +383,12 @@ static void printReport(const LeaguePlan& plan, const std::vector<UnitResult>& r
     } else {
         for (const UnitResult& r : results) addResult(league, plan, r);
     }
-    printLeague(league, form, stdout);
+    printLeague(league, form, stdout, anchor);
+    if (c.svg.empty()) return true;
+    int error = writeFileAtomically(c.svg, leaguePicture(league, anchor));
+    if (error == 0) return true;
+    std::fprintf(stderr, "tarnleague: cannot write %s: %s\n", c.svg.c_str(), std::strerror(error));
+    return false;
 }
 
 // Ends with the report written, or status 1 when standard output failed.
@@ -532,8 +557,9 @@ static int playLeague(const CommandLine& c, const std::string& dir, LeaguePlan& 
     RunEnd end = runUnits(request, results, failure);
     if (end != RunEnd::Finished) return runStopped(dir, end, failure);
     dropUndecided(dir, plan, results);
-    printReport(plan, results, c.form);
-    return reportWritten();
+    bool drawn = printReport(plan, results, c, findAnchor(plan, c.anchor));
+    int written = reportWritten();
+    return written != 0 ? written : drawn ? 0 : 1;
 }
 
 // ---------------------------------------------------------------- --report and --resume
@@ -599,8 +625,11 @@ static int reportDirectories(const CommandLine& c) {
                      "tarnleague: %lld of the league's %lld units are finished here; the "
                      "report covers those\n",
                      (long long)results.size(), units);
-    printReport(first, results, c.form);
-    return reportWritten();
+    int anchor = findAnchor(first, c.anchor);
+    if (anchor == -2) return 2;
+    bool drawn = printReport(first, results, c, anchor);
+    int written = reportWritten();
+    return written != 0 ? written : drawn ? 0 : 1;
 }
 
 // Plays on in a league's directory, the players and plan taken from its plan file.
@@ -608,6 +637,7 @@ static int resumeDirectory(const CommandLine& c) {
     const std::string& dir = c.dirs.back();
     LeaguePlan plan;
     if (!readPlanOf(dir, plan)) return 1;
+    if (findAnchor(plan, c.anchor) == -2) return 2;
     std::vector<Strategy*> players;
     int status = resolvePlayers(plan, players);
     if (status < 0) status = playLeague(c, dir, plan, players, true);
@@ -635,6 +665,7 @@ int tarnleagueMain(int argc, char** argv) {
     }
     std::vector<Strategy*> players;
     status = resolvePlayers(plan, players);
+    if (status < 0 && findAnchor(plan, c.anchor) == -2) status = 2;
     if (status < 0)
         status = c.action == Action::Plan ? printPlan(c, plan)
                                           : playLeague(c, c.out, plan, players, c.seedGiven);
