@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "random.h"
 #include "table.h"
 #include "text.h"
 
@@ -126,8 +127,8 @@ LeagueStatus mergeLeague(League& into, const League& other) {
 }
 
 bool pairIsExact(const PairResult& pair) {
-    return pairMoments(pair.tally.counts).pairs == StartStates &&
-           pair.enumeratedPairs == StartStates;
+    return pairMoments(pair.tally.counts).pairs == RandomStates &&
+           pair.enumeratedPairs == RandomStates;
 }
 
 bool leagueIsExact(const League& league) {
@@ -365,7 +366,7 @@ static void printText(const League& league, std::FILE* out) {
         std::fprintf(out,
                      "Elo against the field.\nEvery pair played all %lld start states: the "
                      "figures are exact for this generator.\n",
-                     StartStates);
+                     (long long)RandomStates);
     else
         std::fputs(
             "Elo against the field, with its 95% interval over game pairs.\nLOS %: likelihood "

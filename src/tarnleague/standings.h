@@ -12,9 +12,6 @@
 #include "rating.h"
 #include "table.h"
 
-// Start states of the generator: one per random state, 0 .. 134455.
-constexpr long long StartStates = 134456;
-
 // Games against an opponent (or the whole field) from one side.
 struct Tally {
     long long counts[PairOutcomes] = {};  // game pairs by this side's half points 0..4
