@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "logreference.h"
 #include "random.h"
 #include "registry.h"
 #include "strategy.h"
