@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "payoff.h"
 #include "random.h"
 #include "solver.h"
 #include "strategy.h"

@@ -13,12 +13,16 @@
 #   the peak resident size of a 20-game and a 20,000-game run of t000 against t000.
 # Usage: bench/whole_process.sh BEFORE AFTER [ROUNDS]   (default 5 rounds)
 #   BEFORE, AFTER: a build directory (tarn, tarnstat, bench/tarn_bench), the tarn binary in
-#   one, or a commit, built here as RelWithDebInfo like the dev preset.
+#   one, or a commit, built here once for each build type of TYPES.
+#   TYPES="RelWithDebInfo Release" (the default: the dev preset's -O2 and the ci preset's and
+#   packagers' -O3) picks the build types of commits; a directory is taken as it stands for
+#   each of them, so give commits (HEAD for the checkout's last commit) to measure both.
 #   ROWS="t000 t010 random startup tarnstat solver" (the default) picks the rows.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${3:-5}
 rows=${ROWS:-t000 t010 random startup tarnstat solver}
+types=${TYPES:-RelWithDebInfo Release}
 work=$(mktemp -d /tmp/tarn-whole.XXXXXX)
 cleanup() {
   for tree in "$work"/source-*; do
@@ -28,20 +32,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The build directory that argument $1 names, building a commit under $work/$2 first.
+# The build directory that argument $1 names, building a commit under $work/$2 first as
+# build type $3.
 build_dir() {
   if [ -d "$1" ]; then realpath "$1"; return; fi
   if [ -f "$1" ]; then dirname "$(realpath "$1")"; return; fi
-  local tree=$work/source-$2 build=$work/build-$2
-  git -C "$source_dir" worktree add --detach "$tree" "$1" > /dev/null 2>&1
-  cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_TESTS=OFF \
+  local tree=$work/source-$2 build=$work/build-$2-$3
+  [ -d "$tree" ] || git -C "$source_dir" worktree add --detach "$tree" "$1" > /dev/null 2>&1
+  cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE="$3" -DTARN_TESTS=OFF \
     > "$build.log" 2>&1
   cmake --build "$build" -j8 >> "$build.log" 2>&1 || { cat "$build.log" >&2; exit 2; }
   echo "$build"
 }
 declare -A dirs
-dirs[before]=$(build_dir "$1" before)
-dirs[after]=$(build_dir "$2" after)
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 # Round r's command prefix: on CPU r - 1 (modulo the CPUs), when taskset is there.
@@ -133,7 +136,7 @@ startup_row() {
       truncate -s "$size" "$dir/tarn.log"
     done
   done
-  report "start-up on a 100 MB log (-n1 random)" startup ms down 10
+  report "start-up on a 100 MB log (-n1 random)" startup ms down 1
   if cmp -s <(strip "$work/startup-before/appended.1") <(strip "$work/startup-after/appended.1")
   then
     echo "startup: appended blocks identical apart from the time values" >> "$work/notes"
@@ -162,7 +165,7 @@ tarnstat_row() {
         awk '{print $1 * 1000}' >> "$work/tarnstat.$side"
     done
   done
-  report "tarnstat on a 100 MB log" tarnstat ms down 3
+  report "tarnstat on a 100 MB log" tarnstat ms down 1
   local distinctBefore=0 distinctAfter=0
   grep -q '^run .* distinct ' "$work/stat.before/out" && distinctBefore=1
   grep -q '^run .* distinct ' "$work/stat.after/out" && distinctAfter=1
@@ -192,6 +195,8 @@ solver_row() {
     fi
   done
   for name in t000 t010; do
+    target=1.5
+    [ $name = t010 ] && target=2
     for r in $(seq "$rounds"); do
       for side in before after; do
         # The console line: name, time, unit, CPU time, unit, iterations, draws, value.
@@ -202,7 +207,7 @@ solver_row() {
         echo "$line" | awk '{print "draws", $7, "value", $8}' > "$work/solver$name.$side.counters"
       done
     done
-    report "solver alone, $name, 64 openings" "solver$name" "us" down 1.4
+    report "solver alone, $name, 64 openings" "solver$name" "us" down "$target"
     if cmp -s "$work/solver$name.before.counters" "$work/solver$name.after.counters"; then
       echo "solver $name: same value and draws ($(cat "$work/solver$name.after.counters"))" >> "$work/notes"
     else
@@ -211,13 +216,18 @@ solver_row() {
   done
 }
 
+for type in $types; do
+dirs[before]=$(build_dir "$1" before "$type")
+dirs[after]=$(build_dir "$2" after "$type")
+rm -f "$work"/*.before "$work"/*.after "$work"/*.counters
+rm -rf "$work"/t0* "$work"/random.* "$work"/startup-* "$work"/stat.* "$work"/peak.*
 : > "$work/table"
 : > "$work/notes"
 for row in $rows; do
   case $row in
-    t000) games_row t000 20000 1.6 ;;
-    t010) games_row t010 20000 1.6 ;;
-    random) games_row random 200000 4 ;;
+    t000) games_row t000 20000 10 ;;
+    t010) games_row t010 20000 20 ;;
+    random) games_row random 200000 1 ;;
     startup) startup_row ;;
     tarnstat) tarnstat_row ;;
     solver) solver_row ;;
@@ -225,6 +235,7 @@ for row in $rows; do
   esac
 done
 
+echo "build type $type"
 echo "before: ${dirs[before]}"
 echo "after:  ${dirs[after]}"
 echo "medians of $rounds rounds, the two builds taking turns on one CPU a round"
@@ -237,4 +248,5 @@ for side in before after; do
   large=$(mkdir -p "$work/peak.$side.20000" && cd "$work/peak.$side.20000" && echo "SEED 12345" > tarn.log &&
           /usr/bin/time -f %M -o peak "${dirs[$side]}/tarn" t000 t000 -n20000 > /dev/null 2>&1 && cat peak)
   echo "$side: peak resident size $small KB for 20 games, $large KB for 20000 games"
+done
 done

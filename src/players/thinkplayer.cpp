@@ -5,16 +5,10 @@
 #include <cstring>
 
 #include "base.h"
+#include "diagnostics.h"
+#include "payoff.h"
 #include "random.h"
 #include "solver.h"
-
-// pairwiseEstimate's arithmetic: difference (wins - losses) / (n * n) * total, in that order;
-// pairQuotient is its first step, difference / (n * n).
-static double pairQuotient(int difference, int n);
-static double pairShare(int difference, int n, int total);
-
-// greedyEstimate's walk over stakes already sorted ascending; returns its net points.
-static int greedyWalk(int n, const int* mine, const int* other, const int* stakes);
 
 ThinkStrategyFactory thinkFactory;
 
@@ -55,10 +49,10 @@ int ThinkStrategy::chooseCard(int cardsLeft, const int* myHand, const int* other
     double rowStrategy[Suitsize], colStrategy[Suitsize];
     evaluatePosition(cardsLeft, myHand, otherHand, deck, variant, rowStrategy, colStrategy);
     if (verbose) {
-        for (int i = 0; i < cardsLeft; i++) std::printf("%5.2f ", rowStrategy[i]);
-        std::printf("\n");
-        for (int i = 0; i < cardsLeft; i++) std::printf("%5.2f ", colStrategy[i]);
-        std::printf("\n");
+        for (int i = 0; i < cardsLeft; i++) printDiagnostic("%5.2f ", rowStrategy[i]);
+        printDiagnostic("\n");
+        for (int i = 0; i < cardsLeft; i++) printDiagnostic("%5.2f ", colStrategy[i]);
+        printDiagnostic("\n");
     }
     double r = uniformRandom();
     int i = 0;
@@ -126,271 +120,6 @@ void buildPayoffMatrixReference(int size, const int* myHand, const int* otherHan
         for (int j = 0; j < size; j++) matrix[i][j] = cellPayoff(x, i, j);
 }
 
-namespace {
-// The cells of one fast build share these: the position, the variant and the integers
-// that the straightforward build recomputes in every cell.
-struct FastContext {
-    int size, n;  // cards now, and after this turn
-    const int *myHand, *otherHand;
-    int stake;  // this turn's stake, deck[size - 1]
-    int order;  // handOrder of the full hands, 0 unless tieAward
-    bool tieAward;
-    int rest;     // wrapped sum of deck[0 .. size - 2]
-    int carried;  // rest with this turn's stake carried onto it
-};
-}  // namespace
-
-// The widest table of pairwise cell values: the reduced difference lies within the n * n
-// pairs of Suitsize - 1 cards each side.
-constexpr int MaxCellWidth = 2 * (Suitsize - 1) * (Suitsize - 1) + 1;
-
-static int compareCards(int x, int y) {
-    return (x > y) - (x < y);
-}
-
-// This turn's stake won or lost, as the straightforward cell computes it; on a tie sets
-// *total to the stake sum that the continuation sees (carried unless credited by order).
-static double immediatePayoff(const FastContext& x, int mine, int other, bool creditTie,
-                              int* total) {
-    int stake = x.stake;
-    double entry = 0;
-    *total = x.rest;
-    if (mine < other) entry = -stake;
-    if (mine > other) entry = +stake;
-    if (mine == other) {
-        *total = x.carried;
-        if (creditTie && x.tieAward) {
-            entry = x.order * stake;
-            if (x.order != 0) *total = x.rest;
-        }
-    }
-    return entry;
-}
-
-// Fills row i's and column j's sums of compareCards(myHand[i], otherHand[j]) and returns
-// the sum over all pairs.
-static int pairCounts(const FastContext& x, int* rowShare, int* colShare) {
-    int all = 0;
-    for (int k = 0; k < x.size; k++) colShare[k] = 0;
-    for (int i = 0; i < x.size; i++) {
-        int mine = x.myHand[i], row = 0;  // kept in a register: the arrays may alias
-        for (int j = 0; j < x.size; j++) {
-            int c = compareCards(mine, x.otherHand[j]);
-            row += c;
-            colShare[j] += c;
-        }
-        rowShare[i] = row;
-        all += row;
-    }
-    return all;
-}
-
-// cumulative[v] = the number of cards of hand that are at most v, for v = 0 .. Suitsize;
-// false when a card lies outside 1 .. Suitsize.
-static bool countUpTo(int size, const int* hand, int* cumulative) {
-    for (int v = 0; v <= Suitsize; v++) cumulative[v] = 0;
-    for (int k = 0; k < size; k++) {
-        if (hand[k] < 1 || hand[k] > Suitsize) return false;
-        cumulative[hand[k]]++;
-    }
-    for (int v = 1; v <= Suitsize; v++) cumulative[v] += cumulative[v - 1];
-    return true;
-}
-
-// pairCounts by counting when every card is 1 .. Suitsize: a card beats the other hand's
-// cards below it and loses to those above it. work holds 2 (Suitsize + 1) ints.
-static int shareCounts(const FastContext& x, int* rowShare, int* colShare, int* work) {
-    int *mine = work, *other = work + Suitsize + 1;
-    if (!countUpTo(x.size, x.myHand, mine) || !countUpTo(x.size, x.otherHand, other))
-        return pairCounts(x, rowShare, colShare);
-    int all = 0;
-    for (int k = 0; k < x.size; k++) {
-        int m = x.myHand[k], o = x.otherHand[k];
-        rowShare[k] = other[m - 1] + other[m] - x.size;
-        colShare[k] = x.size - mine[o] - mine[o - 1];
-        all += rowShare[k];
-    }
-    return all;
-}
-
-// The largest |difference| any cell can have: at most the row's and column's shares
-// apart, plus one for the removed pair, and never more than the n * n pairs left.
-static int differenceBound(const FastContext& x, int all, const int* rowShare,
-                           const int* colShare) {
-    int rowMost = 0, colMost = 0;
-    for (int k = 0; k < x.size; k++) {
-        int r = all - rowShare[k], c = colShare[k];
-        rowMost = std::max(rowMost, r < 0 ? -r : r);
-        colMost = std::max(colMost, c < 0 ? -c : c);
-    }
-    return std::min(x.n * x.n, rowMost + colMost + 1);
-}
-
-// Every value a pairwise cell can take, computed as the straightforward cell does,
-// pairShare(d, n, total) + entry: row c + 1 of the table for the played cards' comparison
-// c (-1, 0, +1), column bound + d for the reduced difference d. IEEE division and product
-// round symmetrically, so -d takes the negated quotient of d: one division per |d|.
-static void fillCellTable(const FastContext& x, int bound, double* table) {
-    int width = 2 * bound + 1, tieTotal = 0;
-    double tieEntry = immediatePayoff(x, 0, 0, true, &tieTotal);
-    double lost = -x.stake, won = +x.stake;
-    for (int d = 0; d <= bound; d++) {
-        double quotient = pairQuotient(d, x.n);
-        for (int sign = 1; sign >= (d == 0 ? 1 : -1); sign -= 2) {
-            double q = sign > 0 ? quotient : -quotient;
-            double share = q * x.rest, tieShare = q * tieTotal;  // rounded before the sums
-            int at = bound + sign * d;
-            table[at] = share + lost;
-            table[width + at] = tieShare + tieEntry;
-            table[2 * width + at] = share + won;
-        }
-    }
-}
-
-static_assert(Suitsize <= 16, "a row of cells fits in 16 lanes");
-
-// The table index of each cell of row i, 16 lanes whatever the size (the lanes past
-// size are padding), in straight-line integer code that compilers vectorise.
-static void rowIndexes(int mine, int base, int stride, const int* other, const int* colShare,
-                       int* index) {
-    for (int j = 0; j < 16; j++) {
-        int q = other[j];
-        index[j] = base - colShare[j] + (mine > q ? stride : 0) - (mine < q ? stride : 0);
-    }
-}
-
-// True when the two hands hold the same cards in strictly ascending order, as both hands
-// of a normal deal do at its first turn.
-static bool equalAscending(int size, const int* myHand, const int* otherHand) {
-    for (int k = 0; k < size; k++)
-        if (myHand[k] != otherHand[k] || (k > 0 && myHand[k - 1] >= myHand[k])) return false;
-    return true;
-}
-
-// Pairwise cells of two equal ascending hands: row i's share is 2 i - (size - 1), so the
-// reduced difference of cell (i, j) is 2 (j - i) + sgn(i - j) and every cell depends on
-// j - i alone. Row 0 and the first column are computed as the straightforward cell does;
-// every further row is the row above shifted right by one.
-static void buildPairwiseEqualHands(const FastContext& x, double* const* matrix) {
-    int size = x.size, tieTotal = 0;
-    double tieEntry = immediatePayoff(x, 0, 0, true, &tieTotal);
-    double lost = -x.stake, won = +x.stake;
-    matrix[0][0] = pairShare(0, x.n, tieTotal) + tieEntry;
-    for (int k = 1; k < size; k++)
-        matrix[0][k] = pairShare(2 * k - 1, x.n, x.rest) + lost;  // the other card is higher
-    for (int i = 1; i < size; i++) {
-        matrix[i][0] = pairShare(-(2 * i - 1), x.n, x.rest) + won;  // the own card is higher
-        std::memcpy(matrix[i] + 1, matrix[i - 1], sizeof(double) * (size_t)(size - 1));
-    }
-}
-
-// Pairwise cells in O(size^2): the reduced difference of cell (i, j) is the full-hand sum
-// of compareCards less row i's and column j's shares, plus the removed pair's own term;
-// each cell is then one look-up in the table of cell values.
-static void buildPairwise(const FastContext& x, double* const* matrix) {
-    int size = x.size;
-    if (equalAscending(size, x.myHand, x.otherHand)) {
-        buildPairwiseEqualHands(x, matrix);
-        return;
-    }
-    // 16 lanes each of column shares, other cards and one row's indexes; the counting work.
-    int rowShare[Suitsize], colShare[16], other[16], index[16], counts[2 * (Suitsize + 1)];
-    for (int j = 0; j < 16; j++) colShare[j] = 0, other[j] = j < size ? x.otherHand[j] : 0;
-    int all = shareCounts(x, rowShare, colShare, counts);
-    int bound = differenceBound(x, all, rowShare, colShare), width = 2 * bound + 1;
-    double table[3 * MaxCellWidth];
-    fillCellTable(x, bound, table);
-    for (int i = 0; i < size; i++) {
-        rowIndexes(x.myHand[i], width + bound + all - rowShare[i], width + 1, other, colShare,
-                   index);
-        double* out = matrix[i];
-        for (int j = 0; j < size; j++) out[j] = table[index[j]];
-    }
-}
-
-// Writes the stakes after this turn to stakes, sorted ascending; with carry the tied stake
-// is added first. Any sort gives the bubble sort's result; insertion moves each stake once
-// into place.
-static void sortedStakes(const int* deck, int n, int stake, bool carry, int* stakes) {
-    for (int k = 0; k < n; k++) {
-        int value = k == n - 1 && carry ? addWrapping(deck[k], stake) : deck[k];
-        int at = k;
-        for (; at > 0 && stakes[at - 1] > value; at--) stakes[at] = stakes[at - 1];
-        stakes[at] = value;
-    }
-}
-
-// Greedy cells of two equal ascending hands. Without card i on one side and card j on the
-// other, the walk spends the cards from the top in turns, starting with the side that kept
-// the higher of the two played cards, and stops (the rest being equal) once the lower one
-// is spent: with the stakes sorted downward into T, the walk gains +-(T[0] - T[1] + ...)
-// over min(n, 2 (size - 1 - min(i, j))) terms; equal cards leave equal hands, worth 0.
-// So below the diagonal a cell depends on its column only, above it on its row only.
-static void buildGreedyEqualHands(const FastContext& x, const int* deck, double* const* matrix) {
-    int size = x.size, n = x.n;
-    int plain[Suitsize];
-    sortedStakes(deck, n, x.stake, false, plain);
-    double sides[2 * Suitsize];      // won with column j's card, lost with row i's
-    int alternating = 0, terms = 0;  // T[0] - T[1] + ... over `terms` terms
-    double won = +x.stake, lost = -x.stake;
-    for (int k = size - 1; k >= 0; k--) {
-        for (int limit = std::min(n, 2 * (size - 1 - k)); terms < limit; terms++) {
-            int term = plain[n - 1 - terms];
-            alternating = addWrapping(alternating, terms % 2 == 0 ? term : -term);
-        }
-        sides[k] = (int)(0u - (unsigned)alternating) + won;
-        sides[size + k] = alternating + lost;
-    }
-    for (int i = 0; i < size; i++) {
-        double* out = matrix[i];
-        double above = sides[size + i];
-        for (int j = 0; j < size; j++) out[j] = j < i ? sides[j] : above;
-        out[i] = 0.0;  // a tie leaves equal hands: a walk of 0 plus an entry of 0
-    }
-}
-
-// Greedy cells: the sorted stakes are one array for untied cells and one for tied cells,
-// sorted once; each cell is then one walk over its reduced hands.
-static void buildGreedy(const FastContext& x, const int* deck, double* const* matrix) {
-    int size = x.size, n = x.n;
-    if (equalAscending(size, x.myHand, x.otherHand)) {
-        buildGreedyEqualHands(x, deck, matrix);
-        return;
-    }
-    int plain[Suitsize], carried[Suitsize], ownRest[Suitsize];
-    sortedStakes(deck, n, x.stake, false, plain);
-    sortedStakes(deck, n, x.stake, true, carried);
-    int otherRests[Suitsize * Suitsize];  // row j: otherHand without card j
-    for (int j = 0; j < size; j++) copyWithout(x.otherHand, size, j, otherRests + j * n);
-    for (int i = 0; i < size; i++) {
-        copyWithout(x.myHand, size, i, ownRest);
-        for (int j = 0; j < size; j++) {
-            int mine = x.myHand[i], other = x.otherHand[j], total = 0;
-            double entry = immediatePayoff(x, mine, other, false, &total);
-            const int* stakes = mine == other ? carried : plain;
-            matrix[i][j] = greedyWalk(n, ownRest, otherRests + j * n, stakes) + entry;
-        }
-    }
-}
-
-void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const int* deck,
-                       const ThinkVariant& variant, double* const* matrix) {
-    bool known = variant.estimate == Estimate::Pairwise || variant.estimate == Estimate::Greedy;
-    if ((variant.lookahead == 1 && size == 3) || !known) {
-        // Sub-games, and the check of an unknown estimate, take the straightforward path.
-        buildPayoffMatrixReference(size, myHand, otherHand, deck, variant, matrix);
-        return;
-    }
-    FastContext x{size, size - 1, myHand, otherHand, deck[size - 1], 0, variant.tieAward, 0, 0};
-    x.order = variant.tieAward ? handOrder(size, myHand, otherHand) : 0;
-    for (int k = 0; k < size - 1; k++) x.rest = addWrapping(x.rest, deck[k]);
-    x.carried = addWrapping(x.rest, x.stake);
-    if (variant.estimate == Estimate::Pairwise)
-        buildPairwise(x, matrix);
-    else
-        buildGreedy(x, deck, matrix);
-}
-
 double evaluatePosition(int size, const int* myHand, const int* otherHand, const int* deck,
                         const ThinkVariant& variant, double* rowStrategy, double* colStrategy) {
     check(size > 1, Check::SizeAboveOne);
@@ -408,11 +137,11 @@ void copyWithout(const int* src, int size, int skip, int* dst) {
     for (int k = skip + 1; k < size; k++) dst[k - 1] = src[k];
 }
 
-static double pairQuotient(int difference, int n) {
+double pairQuotient(int difference, int n) {
     return (double)difference / (double)(n * n);
 }
 
-static double pairShare(int difference, int n, int total) {
+double pairShare(int difference, int n, int total) {
     return pairQuotient(difference, n) * total;
 }
 
@@ -438,7 +167,7 @@ static void bubbleSort(int n, int* stakes) {
             }
 }
 
-static int greedyWalk(int n, const int* mine, const int* other, const int* stakes) {
+int greedyWalk(int n, const int* mine, const int* other, const int* stakes) {
     int s = 0, a = n - 1, b = n - 1;
     for (int k = n - 1; k >= 0; k--) {
         int d = mine[a] - other[b];

@@ -30,6 +30,7 @@ class ThinkStrategy : public Strategy {
         : Strategy(name), variant(variant) {}
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                    const int* deck) override;
+    bool keepsNothingBetweenGames() const override { return true; }
 
     const ThinkVariant variant;
 };
@@ -46,18 +47,11 @@ extern ThinkStrategyFactory thinkFactory;
 // differ, 0 when they are equal throughout.
 int handOrder(int size, const int* myHand, const int* otherHand);
 
-// Fills the size x size payoff matrix of a position: entry [i][j] is the own side's net
+// The payoff matrix of a position built cell by cell: entry [i][j] is the own side's net
 // gain if myHand[i] meets otherHand[j] now, this turn's stake exactly and the rest
-// estimated (or solved as a sub-game). Requires 1 < size <= Suitsize; the arrays passed in
-// are only read.
-// Leaf cells cost O(1) (pairwise) or one walk of the hands (greedy; O(1) too when the hands
-// are equal) from counts and sorted stakes shared by the whole matrix; every entry equals
-// the reference build's bit for bit.
-void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const int* deck,
-                       const ThinkVariant& variant, double* const* matrix);
-
-// The same matrix built cell by cell: each cell copies the deck and both hands and runs its
-// estimate from scratch. Kept as the reference the fast build is checked and timed against.
+// estimated (or solved as a sub-game); each cell copies the deck and both hands and runs
+// its estimate from scratch. Kept as the reference the fast build (payoff.h) is checked
+// and timed against, and used for the sub-games.
 void buildPayoffMatrixReference(int size, const int* myHand, const int* otherHand, const int* deck,
                                 const ThinkVariant& variant, double* const* matrix);
 
@@ -76,3 +70,11 @@ double pairwiseEstimate(int n, const int* mine, const int* other, const int* sta
 // Sorts stakes[0..n-1] ascending in place and returns the net points of a walk that spends
 // the top cards of both hands on the stakes from the largest down.
 int greedyEstimate(int n, const int* mine, const int* other, int* stakes);
+
+// pairwiseEstimate's arithmetic: difference (wins - losses) / (n * n) * total, in that order;
+// pairQuotient is its first step, difference / (n * n).
+double pairQuotient(int difference, int n);
+double pairShare(int difference, int n, int total);
+
+// greedyEstimate's walk over stakes already sorted ascending; returns its net points.
+int greedyWalk(int n, const int* mine, const int* other, const int* stakes);

@@ -305,7 +305,7 @@ static void printRunFields(const LogReport& r, const RunInfo& run);
 static void printAnyRun(const LogReport& r, const RunInfo& run) {
     if (r.layout.league != nullptr) {
         if (r.options.verify) verifyRun(r, run);
-    } else if (r.options.form == StatForm::Text) {
+    } else if (r.options.form == ReportForm::Text) {
         printRun(r, run);
     } else {
         printRunFields(r, run);
@@ -316,7 +316,7 @@ static void printAnyRun(const LogReport& r, const RunInfo& run) {
 // end is read, from the file again (judged again as the first pass judged them). A league's
 // log prints nothing of its own: its replays go into the league's summary.
 static bool printLog(const LogReport& r) {
-    bool text = r.options.form == StatForm::Text && r.layout.league == nullptr;
+    bool text = r.options.form == ReportForm::Text && r.layout.league == nullptr;
     if (text && r.totals.printedLog) std::fputs("\n", r.out);
     if (text) r.totals.printedLog = true;
     if (text && r.layout.runs == 0) {
@@ -532,12 +532,7 @@ void printReplaySummary(const StatTotals& totals, std::FILE* out) {
 
 // ---------------------------------------------------------------- csv and json
 
-// The columns of the run rows and of the pair rows in the CSV and JSON forms; numbers (true)
-// are bare in JSON, the rest strings. An empty field is null in JSON.
-struct Field {
-    const char* name;
-    bool number;
-};
+// The columns of the run rows and of the pair rows in the CSV and JSON forms.
 enum RunField {
     FieldLog,
     FieldRun,
@@ -560,51 +555,41 @@ enum RunField {
     FieldReplay,
     RunFields
 };
-static const Field runFields[RunFields] = {{"log", false},
-                                           {"run", true},
-                                           {"start", false},
-                                           {"a", false},
-                                           {"b", false},
-                                           {"cards", true},
-                                           {"games", true},
-                                           {"distinct_moves", true},
-                                           {"distinct_games", true},
-                                           {"a_wins", true},
-                                           {"b_wins", true},
-                                           {"ties", true},
-                                           {"a_mean", true},
-                                           {"b_mean", true},
-                                           {"repeats", false},
-                                           {"repeat_from", true},
-                                           {"period", true},
-                                           {"notes", false},
-                                           {"replay", false}};
-static const Field pairFields[PairColumns] = {
-    {"first", false},         {"second", false},        {"cards", true},    {"games", true},
-    {"distinct_moves", true}, {"distinct_games", true}, {"wins", true},     {"ties", true},
-    {"losses", true},         {"win_pct", true},        {"win_low", true},  {"win_high", true},
-    {"mean_diff", true},      {"diff_low", true},       {"diff_high", true}};
+static const JsonKind Num = JsonKind::Number, Str = JsonKind::String;
+static const DataField runFields[RunFields] = {{"log", Str},
+                                               {"run", Num},
+                                               {"start", Str},
+                                               {"a", Str},
+                                               {"b", Str},
+                                               {"cards", Num},
+                                               {"games", Num},
+                                               {"distinct_moves", Num},
+                                               {"distinct_games", Num},
+                                               {"a_wins", Num},
+                                               {"b_wins", Num},
+                                               {"ties", Num},
+                                               {"a_mean", Num},
+                                               {"b_mean", Num},
+                                               {"repeats", Str},
+                                               {"repeat_from", Num},
+                                               {"period", Num},
+                                               {"notes", Str},
+                                               {"replay", Str}};
+static const DataField pairFields[PairColumns] = {
+    {"first", Str},          {"second", Str},         {"cards", Num},    {"games", Num},
+    {"distinct_moves", Num}, {"distinct_games", Num}, {"wins", Num},     {"ties", Num},
+    {"losses", Num},         {"win_pct", Num},        {"win_low", Num},  {"win_high", Num},
+    {"mean_diff", Num},      {"diff_low", Num},       {"diff_high", Num}};
 
-// One row: a CSV line, or a JSON object on its own line after the separator.
-static void printRow(const Field* fields, const std::string* cells, int count, StatForm form,
-                     const char* separator, std::FILE* out) {
-    std::string line = form == StatForm::Json ? separator + std::string("{") : "";
-    for (int c = 0; c < count; c++) {
-        if (form == StatForm::Csv) {
-            line += (c > 0 ? "," : "") + csvField(cells[c]);
-            continue;
-        }
-        std::string value = cells[c].empty()   ? "null"
-                            : fields[c].number ? cells[c]
-                                               : jsonString(cells[c]);
-        line += format("%s\"%s\": ", c > 0 ? ", " : "", fields[c].name) + value;
+// One row: a CSV line, or a JSON object on its own line after those before it.
+static void printRow(const DataField* fields, const std::string* cells, int count, ReportForm form,
+                     long long row, std::FILE* out) {
+    if (form == ReportForm::Csv) {
+        put(csvRow(cells, count), out);
+    } else {
+        std::fputs(jsonRowSeparator(row), out);
+        put(jsonObject(fields, cells, count), out);
     }
-    put(line + (form == StatForm::Json ? "}" : "\n"), out);
-}
-
-static void printFieldNames(const Field* fields, int count, std::FILE* out) {
-    for (int c = 0; c < count; c++) std::fprintf(out, "%s%s", c > 0 ? "," : "", fields[c].name);
-    std::fputs("\n", out);
 }
 
 static const char* const repeatsText[] = {"unknown", "no", "yes"};
@@ -626,9 +611,9 @@ static void countFields(const RunCounts& run, std::string cells[RunFields]) {
     cells[FieldMeanB] = played ? mean(run.sumB, run.games) : "";
 }
 
-static void printFields(const std::string cells[RunFields], StatForm form, StatTotals& totals,
+static void printFields(const std::string cells[RunFields], ReportForm form, StatTotals& totals,
                         std::FILE* out) {
-    printRow(runFields, cells, RunFields, form, totals.runRows > 0 ? ",\n    " : "\n    ", out);
+    printRow(runFields, cells, RunFields, form, totals.runRows, out);
     totals.runRows++;
 }
 
@@ -704,13 +689,13 @@ static void printLeagueFields(const LeagueSummary& league, const StatOptions& op
 }
 
 void startReport(const StatOptions& options, std::FILE* out) {
-    if (options.form == StatForm::Csv) printFieldNames(runFields, RunFields, out);
-    if (options.form == StatForm::Json) std::fputs("{\n  \"runs\": [", out);
+    if (options.form == ReportForm::Csv) std::fputs(csvHeader(runFields, RunFields).c_str(), out);
+    if (options.form == ReportForm::Json) std::fputs("{\n  \"runs\": [", out);
 }
 
 void finishReport(StatTotals& totals, const StatOptions& options, std::FILE* out) {
     for (const LeagueSummary& league : totals.leagues) {
-        if (options.form != StatForm::Text) {
+        if (options.form != ReportForm::Text) {
             printLeagueFields(league, options, totals, out);
             continue;
         }
@@ -718,22 +703,20 @@ void finishReport(StatTotals& totals, const StatOptions& options, std::FILE* out
         totals.printedLog = true;
         printLeagueText(league, options, out);
     }
-    if (options.form == StatForm::Text) {
+    if (options.form == ReportForm::Text) {
         printPairs(totals.pairs, out);
         if (options.verify) printReplaySummary(totals, out);
         return;
     }
-    bool json = options.form == StatForm::Json;
-    if (json) {
-        std::fputs(totals.runRows > 0 ? "\n  ],\n  \"pairs\": [" : "],\n  \"pairs\": [", out);
-    } else {
-        std::fputs("\n", out);
-        printFieldNames(pairFields, PairColumns, out);
-    }
+    bool json = options.form == ReportForm::Json;
+    if (json)
+        std::fprintf(out, "%s,\n  \"pairs\": [", jsonRowsEnd(totals.runRows));
+    else
+        std::fprintf(out, "\n%s", csvHeader(pairFields, PairColumns).c_str());
     for (size_t i = 0; i < totals.pairs.pairs.size(); i++) {
         std::string cells[PairColumns];
         pairCells(totals.pairs.pairs[i], cells);
-        printRow(pairFields, cells, PairColumns, options.form, i > 0 ? ",\n    " : "\n    ", out);
+        printRow(pairFields, cells, PairColumns, options.form, (long long)i, out);
     }
-    if (json) std::fputs(totals.pairs.pairs.empty() ? "]\n}\n" : "\n  ]\n}\n", out);
+    if (json) std::fprintf(out, "%s\n}\n", jsonRowsEnd((long long)totals.pairs.pairs.size()));
 }

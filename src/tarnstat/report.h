@@ -9,14 +9,13 @@
 
 #include "replay.h"
 #include "stats.h"
+#include "table.h"
 #include "verify.h"
-
-enum class StatForm { Text, Csv, Json };
 
 struct StatOptions {
     bool verbose = false;  // each game's final score (text only)
     bool verify = false;
-    StatForm form = StatForm::Text;
+    ReportForm form = ReportForm::Text;
     // Runs of one log kept from the first pass to the second; a log of more runs is read
     // twice instead. The report is the same either way.
     size_t keepRuns = 100000;

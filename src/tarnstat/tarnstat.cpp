@@ -73,10 +73,10 @@ static int readArguments(int argc, char** argv, StatOptions& options,
                 options.verify = true;
                 break;
             case Csv:
-                options.form = StatForm::Csv;
+                options.form = ReportForm::Csv;
                 break;
             case Json:
-                options.form = StatForm::Json;
+                options.form = ReportForm::Json;
                 break;
             case 'j':
                 if (!readJobs(optarg, options.jobs))

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base.h"
+#include "payoff.h"
 #include "random.h"
 #include "solver.h"
 #include "support.h"

@@ -167,7 +167,7 @@ TEST(MachineForms, CsvAndJsonOfASmallLog) {
 namespace {
 
 // The report of one log in one form, in process, with at most keep runs kept between passes.
-std::string reportOf(const std::string& path, StatForm form, size_t keep) {
+std::string reportOf(const std::string& path, ReportForm form, size_t keep) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
@@ -201,12 +201,12 @@ TEST(MachineForms, TheReportIsTheSameWhetherRunsAreKeptOrReadAgain) {
                                                  {"-n40", "-c3", "random", "random"}})
         ASSERT_EQ(runTarn(args, "1\n2\n3\ny\n3\n2\n1\nn\n", dir.path()).status, 0);
     writeFile(dir.file("tarn.log"), readFile(dir.file("tarn.log")) + "MOVES x\n");
-    for (StatForm form : {StatForm::Text, StatForm::Csv, StatForm::Json}) {
+    for (ReportForm form : {ReportForm::Text, ReportForm::Csv, ReportForm::Json}) {
         std::string kept = reportOf(dir.file("tarn.log"), form, 100000);
         EXPECT_EQ(reportOf(dir.file("tarn.log"), form, 0), kept);
         EXPECT_EQ(reportOf(dir.file("tarn.log"), form, 2), kept);
         EXPECT_NE(kept.find("replays exactly"), std::string::npos);
     }
-    EXPECT_NE(reportOf(dir.file("tarn.log"), StatForm::Text, 0).find("warning: game"),
+    EXPECT_NE(reportOf(dir.file("tarn.log"), ReportForm::Text, 0).find("warning: game"),
               std::string::npos);
 }

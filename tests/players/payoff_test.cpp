@@ -1,4 +1,6 @@
 // The fast payoff-matrix build against the cell-by-cell reference, bit for bit.
+#include "payoff.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
