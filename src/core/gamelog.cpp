@@ -1,6 +1,7 @@
 #include "gamelog.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -288,8 +289,10 @@ static LogOpen refuse(GameLog& log, LogOpen why) {
 
 LogOpen openLog(GameLog& log, const char* fileName) {
     log.writeFailed = false;
+    log.blockStarted = false;
     log.endsMidLine = false;
     log.device = false;
+    log.locking = log.locked = false;
     log.pending.clear();
     // Without waiting: a FIFO's reader, a line's carrier. The flag is cleared again below.
     log.fd = open(fileName, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
@@ -298,6 +301,7 @@ LogOpen openLog(GameLog& log, const char* fileName) {
     if (fstat(log.fd, &info) != 0) return refuse(log, LogOpen::CannotExamine);
     if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) return refuse(log, LogOpen::CannotOpen);
     log.device = S_ISCHR(info.st_mode);
+    log.locking = !log.device;
     int flags = fcntl(log.fd, F_GETFL);
     if (flags == -1 || fcntl(log.fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
         return refuse(log, LogOpen::CannotSetUp);
@@ -361,8 +365,26 @@ static void scanBlock(SeedScan& scan, const char* block, size_t size) {
     std::memcpy(scan.head, block + complete, scan.headLength);
 }
 
+void lockLog(GameLog& log) {
+    if (!log.locking || log.locked || log.fd < 0) return;
+    int result;
+    do {
+        result = flock(log.fd, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    log.locked = result == 0;
+    log.locking = log.locked;  // ENOLCK, EOPNOTSUPP, EINVAL...: no locks here
+}
+
+// Lets the next run on the log have its turn.
+static void unlockLog(GameLog& log) {
+    if (!log.locked) return;
+    flock(log.fd, LOCK_UN);
+    log.locked = false;
+}
+
 bool readLogSeed(GameLog& log, std::uint32_t& seed) {
     if (log.fd < 0 || log.device) return true;
+    lockLog(log);                         // no other run's write is read half-done
     LogReader* reader = new LogReader();  // its block is too large for the stack of a test
     reader->fd = log.fd;
     SeedScan scan{seed, false, false, 0, {}};
@@ -384,13 +406,32 @@ void writeLogLine(GameLog& log, const char* key, const char* value) {
     if (length == 0 || value[length - 1] != '\n') log.pending += '\n';
 }
 
+// Takes the done bytes of a write that failed part-way off the file's end, while they are
+// still its last bytes (as they are under the lock), so that the file ends where it ended
+// before the write: on a whole line. False when they could not be taken back.
+static bool takeBack(int fd, size_t done) {
+    off_t end = lseek(fd, 0, SEEK_CUR);  // appending leaves the offset after the last byte written
+    struct stat info;
+    if (end < (off_t)done || fstat(fd, &info) != 0 || info.st_size != end) return false;
+    return ftruncate(fd, end - (off_t)done) == 0;
+}
+
 bool flushLog(GameLog& log) {
     bool written = log.pending.empty();
+    int error = 0;
     if (!written && log.fd >= 0) {
-        written = writeAll(log.fd, log.pending.data(), log.pending.size()) == 0;
-        if (!written) log.writeFailed = true;
+        lockLog(log);
+        size_t done = 0;
+        error = writeAll(log.fd, log.pending.data(), log.pending.size(), &done);
+        written = error == 0;
+        if (!written) {
+            log.writeFailed = true;
+            if (done > 0 && !log.device) takeBack(log.fd, done);
+        }
     }
+    unlockLog(log);
     log.pending.clear();
+    if (!written) errno = error;
     return written;
 }
 
@@ -440,11 +481,15 @@ void writeStartLines(GameLog& log, std::time_t now, std::uint32_t tickCount, con
     addTimeLines(log, LogKey::StartTime, LogKey::StartClock, now, tickCount);
     writeLogLine(log, logKeyText(LogKey::StratA), nameA);
     writeLogLine(log, logKeyText(LogKey::StratB), nameB);
-    flushLog(log);
+    log.blockStarted = flushLog(log);
 }
 
 void writeEndLines(GameLog& log, std::time_t now, std::uint32_t tickCount, std::uint32_t seed) {
     if (log.fd < 0) return;
+    if (log.writeFailed && !log.blockStarted) {
+        log.pending.clear();
+        return;
+    }
     addTimeLines(log, LogKey::EndTime, LogKey::EndClock, now, tickCount);
     std::string value;
     appendNumber(value, (long)(std::int32_t)seed, 0);
