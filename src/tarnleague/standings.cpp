@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "random.h"
 #include "rankings.h"
 #include "table.h"
 #include "text.h"
@@ -127,8 +128,8 @@ LeagueStatus mergeLeague(League& into, const League& other) {
 }
 
 bool pairIsExact(const PairResult& pair) {
-    return pairMoments(pair.tally.counts).pairs == StartStates &&
-           pair.enumeratedPairs == StartStates;
+    return pairMoments(pair.tally.counts).pairs == RandomStates &&
+           pair.enumeratedPairs == RandomStates;
 }
 
 bool leagueIsExact(const League& league) {
@@ -212,38 +213,39 @@ enum Column {
     DrawPct,
     Columns
 };
-static const char* const columnNames[Columns] = {"rank",
-                                                 "player",
-                                                 "opponent",
-                                                 "games",
-                                                 "wins",
-                                                 "ties",
-                                                 "losses",
-                                                 "score",
-                                                 "score_pct",
-                                                 "elo",
-                                                 "elo_low",
-                                                 "elo_high",
-                                                 "los_pct",
-                                                 "mean_diff",
-                                                 "diff_low",
-                                                 "diff_high",
-                                                 "exact",
-                                                 "joint_elo",
-                                                 "joint_low",
-                                                 "joint_high",
-                                                 "eq_rank",
-                                                 "eq_weight",
-                                                 "eq_result",
-                                                 "eq_score_rank",
-                                                 "eq_score_weight",
-                                                 "eq_score_result",
-                                                 "pairs_0",
-                                                 "pairs_1",
-                                                 "pairs_2",
-                                                 "pairs_3",
-                                                 "pairs_4",
-                                                 "draw_pct"};
+static const JsonKind Num = JsonKind::Number, Str = JsonKind::String;
+static const DataField columnFields[Columns] = {{"rank", Num},
+                                                {"player", Str},
+                                                {"opponent", Str},
+                                                {"games", Num},
+                                                {"wins", Num},
+                                                {"ties", Num},
+                                                {"losses", Num},
+                                                {"score", Num},
+                                                {"score_pct", Num},
+                                                {"elo", Num},
+                                                {"elo_low", Num},
+                                                {"elo_high", Num},
+                                                {"los_pct", Num},
+                                                {"mean_diff", Num},
+                                                {"diff_low", Num},
+                                                {"diff_high", Num},
+                                                {"exact", JsonKind::Boolean},
+                                                {"joint_elo", Num},
+                                                {"joint_low", Num},
+                                                {"joint_high", Num},
+                                                {"eq_rank", Num},
+                                                {"eq_weight", Num},
+                                                {"eq_result", Num},
+                                                {"eq_score_rank", Num},
+                                                {"eq_score_weight", Num},
+                                                {"eq_score_result", Num},
+                                                {"pairs_0", Num},
+                                                {"pairs_1", Num},
+                                                {"pairs_2", Num},
+                                                {"pairs_3", Num},
+                                                {"pairs_4", Num},
+                                                {"draw_pct", Num}};
 
 // One row's figures as text, "" where there is none.
 struct Figures {
@@ -425,7 +427,7 @@ static std::string prose(const std::vector<std::string>& names) {
 static std::string basisLine(const League& league) {
     if (leagueIsExact(league))
         return format("The figures are exact: every pair played all %lld start states.",
-                      StartStates);
+                      (long long)RandomStates);
     long long least = -1, most = 0;
     for (const PairResult& p : league.pairs) {
         if (!p.scheduled) continue;
@@ -437,7 +439,7 @@ static std::string basisLine(const League& league) {
     return format(
         "The figures rest on a sample: %s game pairs per pair, %s in all, of the %lld "
         "start states.",
-        each.c_str(), counted(gamePairs(league), "game pair").c_str(), StartStates);
+        each.c_str(), counted(gamePairs(league), "game pair").c_str(), (long long)RandomStates);
 }
 
 // The first verdict line of a league of three players or more: the strongest player by the
@@ -721,7 +723,7 @@ static void printText(const League& league, const Rankings& rankings, std::FILE*
         std::fprintf(out,
                      "Every pair played all %lld start states: the figures are exact for this "
                      "generator.\n",
-                     StartStates);
+                     (long long)RandomStates);
     else
         std::fputs(
             "Intervals are 95% over game pairs; LOS %: the likelihood of superiority, "
@@ -760,21 +762,9 @@ static void printText(const League& league, const Rankings& rankings, std::FILE*
 // The column names, then one line per row.
 static void printCsv(const League& league, const Rankings& rankings, std::FILE* out) {
     std::vector<Standing> order = leagueStandings(league);
-    for (int c = 0; c < Columns; c++) std::fprintf(out, "%s%s", c > 0 ? "," : "", columnNames[c]);
-    std::fputs("\n", out);
-    for (const Figures& f : leagueFigures(league, order, rankings)) {
-        for (int c = 0; c < Columns; c++)
-            std::fprintf(out, "%s%s", c > 0 ? "," : "", csvField(f.cells[c]).c_str());
-        std::fputs("\n", out);
-    }
-}
-
-// A row's value: a string, a boolean, a number, or null where there is none.
-static std::string jsonValue(const Figures& f, int column) {
-    const std::string& cell = f.cells[column];
-    if (column == Exact) return cell == "1" ? "true" : "false";
-    if (cell.empty()) return "null";
-    return column == Player || column == Opponent ? jsonString(cell) : cell;
+    std::fputs(csvHeader(columnFields, Columns).c_str(), out);
+    for (const Figures& f : leagueFigures(league, order, rankings))
+        std::fputs(csvRow(f.cells, Columns).c_str(), out);
 }
 
 // One object: the league's own values, then the rows as objects of the same columns.
@@ -795,13 +785,10 @@ static void printJson(const League& league, const Rankings& rankings, std::FILE*
     std::fputs(rankings.cycle.empty() ? ",\n  \"rows\": [" : "],\n  \"rows\": [", out);
     std::vector<Figures> rows = leagueFigures(league, order, rankings);
     for (size_t r = 0; r < rows.size(); r++) {
-        std::fputs(r > 0 ? ",\n    {" : "\n    {", out);
-        for (int c = 0; c < Columns; c++)
-            std::fprintf(out, "%s\"%s\": %s", c > 0 ? ", " : "", columnNames[c],
-                         jsonValue(rows[r], c).c_str());
-        std::fputs("}", out);
+        std::fputs(jsonRowSeparator((long long)r), out);
+        std::fputs(jsonObject(columnFields, rows[r].cells, Columns).c_str(), out);
     }
-    std::fputs(rows.empty() ? "]\n}\n" : "\n  ]\n}\n", out);
+    std::fprintf(out, "%s\n}\n", jsonRowsEnd((long long)rows.size()));
 }
 
 void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor) {

@@ -37,7 +37,7 @@ done
 
 # tarnleague's options, as its usage lines name them, each a tag of the OPTIONS section.
 if [ -n "$league" ]; then
-  options=$("$league" --help | grep -oE -- '(^| |\[)--?[a-z]+' | tr -d ' [' | sort -u)
+  options=$("$league" --help | grep -oE -- '(^| |\[)--?[a-z][a-z-]*' | tr -d ' [' | sort -u)
   [ "$(echo "$options" | wc -l)" -ge 10 ] || fail "too few options in tarnleague --help: $options"
   section=$(groff -man -Tutf8 -P-cbou "$source_dir/man/tarnleague.6" 2>/dev/null |
     sed -n '/^OPTIONS/,/^[A-Z]/p')

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -136,6 +137,11 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
         bool usage;  // the usage lines follow the message
         int status;
     };
+    // -j takes up to four workers per processor this process may run on.
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    const std::string jobsMost = std::to_string(4 * CPU_COUNT(&set));
+    const std::string jobsLimit = std::to_string(4 * CPU_COUNT(&set) + 1);
     const std::string human = " is the interactive player; a league plays computer players only\n";
     const std::vector<Case> cases = {
         {{"t000", "human"}, "tarnleague: human" + human, false, 2},
@@ -144,41 +150,64 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
          "tarnleague: strategy nobody is unknown.\n" + helpListing,
          false,
          2},
-        {{"t000", "random", "T000"}, "tarnleague: T000 is named twice\n", false, 1},
-        {{"t000"}, "tarnleague: a league needs two players or more\n", true, 1},
+        {{"t000", "random", "T000"}, "tarnleague: T000 is named twice\n", false, 2},
+        {{"t000"}, "tarnleague: a league needs two players or more\n", true, 2},
         {{"-c14", "t000", "random"},
          "tarnleague: -c cannot take 14 (cards are 1 to 13)\n",
          true,
-         1},
+         2},
         {{"--games", "0", "t000", "random"},
          "tarnleague: --games cannot take 0 (1 to 134456 start states)\n",
          true,
-         1},
+         2},
         {{"--games", "t000", "random"},
          "tarnleague: --games cannot take t000 (1 to 134456 start states)\n",
          true,
-         1},
+         2},
         {{"--all", "--games", "5", "t000", "random"},
          "tarnleague: choose one of --games, --all and --sprt\n",
          true,
-         1},
+         2},
         {{"--sprt", "elo0=5", "elo1=0", "alpha=0.05", "beta=0.05", "t000", "random"},
          "tarnleague: --sprt needs elo0=E0 elo1=E1 alpha=A beta=B, with E0 < E1 and A and B "
          "between 0 and 1\n",
          true,
-         1},
+         2},
         {{"--sprt", "elo0=0", "elo1=5", "alpha=0.05", "beta=0.05", "t000", "random", "match"},
          "tarnleague: --sprt plays exactly two players\n",
          true,
-         1},
-        {{"--shard", "3/2", "t000", "random"}, "tarnleague: --shard cannot take 3/2\n", true, 1},
+         2},
+        {{"--shard", "3/2", "t000", "random"}, "tarnleague: --shard cannot take 3/2\n", true, 2},
         {{"--shard", "2/4", "--games", "16", "t000", "random"},
          "tarnleague: this league has 1 unit of work: at most as many shards\n",
          false,
-         1},
-        {{"-j", "0", "t000", "random"}, "tarnleague: -j cannot take 0\n", true, 1},
-        {{"--frob", "t000", "random"}, "tarnleague: unknown option --frob\n", true, 1},
-        {{"--report"}, "tarnleague: --report needs a directory\n", true, 1},
+         2},
+        {{"-j", "0", "t000", "random"}, "tarnleague: -j cannot take 0\n", true, 2},
+        {{"--frob", "t000", "random"}, "tarnleague: unknown option --frob\n", true, 2},
+        {{"--report"}, "tarnleague: --report needs a directory\n", true, 2},
+        {{"--games=0", "t000", "random"},
+         "tarnleague: --games cannot take 0 (1 to 134456 start states)\n",
+         true,
+         2},
+        {{"-j", jobsLimit, "t000", "random"},
+         "tarnleague: -j cannot take " + jobsLimit + " (at most " + jobsMost +
+             ": four per processor)\n",
+         true,
+         2},
+        {{"--all=1", "t000", "random"}, "tarnleague: --all takes no value\n", true, 2},
+        {{"--s", "1", "t000", "random"},
+         "tarnleague: ambiguous option --s (--seed, --sprt, --shard, --svg)\n",
+         true,
+         2},
+        {{"--resume", "a", "--resume", "b"}, "tarnleague: --resume takes one directory\n", true, 2},
+        {{"--resume", "a", "--games", "5"},
+         "tarnleague: --resume takes the league's plan from a: --games cannot go with it\n",
+         true,
+         2},
+        {{"--resume", "a", "--report", "b"},
+         "tarnleague: choose one of --resume, --report, --check and --plan\n",
+         true,
+         2},
         {{"--report", "nowhere"},
          "tarnleague: nowhere: no league here (no league.plan)\n",
          false,
