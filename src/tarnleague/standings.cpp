@@ -428,13 +428,17 @@ static std::string basisLine(const League& league) {
     if (leagueIsExact(league))
         return format("The figures are exact: every pair played all %lld start states.",
                       (long long)RandomStates);
-    long long least = -1, most = 0;
+    long long least = -1, most = 0, scheduled = 0;
     for (const PairResult& p : league.pairs) {
         if (!p.scheduled) continue;
+        scheduled++;
         long long n = pairMoments(p.tally.counts).pairs;
         least = least < 0 ? n : std::min(least, n);
         most = std::max(most, n);
     }
+    if (scheduled == 1)
+        return format("The figures rest on a sample: %s of the %lld start states.",
+                      counted(most, "game pair").c_str(), (long long)RandomStates);
     std::string each = least == most ? format("%lld", most) : format("%lld to %lld", least, most);
     return format(
         "The figures rest on a sample: %s game pairs per pair, %s in all, of the %lld "
@@ -484,7 +488,7 @@ static std::string fieldVerdict(const League& league, const std::vector<Standing
 // An Elo figure from one side with its interval, as prose: "by 42.6 Elo (95% interval 10.1
 // to 75.3, LOS 99.5%)"; no interval in an exact league.
 static std::string eloProse(const Tally& t, bool exact) {
-    std::string text = "by " + fixed(pairElo(t.counts), 1) + " Elo per game";
+    std::string text = "by " + fixed(pairElo(t.counts), 1) + " Elo";
     if (exact || pairMoments(t.counts).pairs < 2) return text;
     Bounds b = pairEloBounds(t.counts);
     return text + " (95% interval " + fixed(b.low, 1) + " to " + fixed(b.high, 1) + ", LOS " +
@@ -532,10 +536,8 @@ static std::vector<std::string> gauntletVerdict(const League& league,
     bool exact = leagueIsExact(league);
     if (!beats.empty()) parts.push_back("beats " + prose(beats));
     if (!loses.empty()) parts.push_back("loses to " + prose(loses));
-    if (!level.empty())
-        parts.push_back(std::string(exact ? "is level with " : "is not apart from ") +
-                        prose(level));
-    lines.push_back("It " + prose(parts) + (exact ? "." : " beyond the 95% intervals."));
+    if (!level.empty()) parts.push_back("is level with " + prose(level));
+    lines.push_back("It " + prose(parts) + (exact ? "." : ", by the 95% intervals."));
     return lines;
 }
 

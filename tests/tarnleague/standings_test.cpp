@@ -310,7 +310,7 @@ TEST(Standings, AnExactLeaguePrintsNoIntervalsAndSaysItIsExact) {
     League league = enumeratedLeague(16807);
     EXPECT_TRUE(leagueIsExact(league));
     std::string expected =
-        "Stronger: a, by 88.7 Elo per game over b.\nThe figures are exact: every pair played all "
+        "Stronger: a, by 88.7 Elo over b.\nThe figures are exact: every pair played all "
         "134456 start states.\n\nLeague of 2 players, 13 cards: 134456 game pairs, 268912 "
         "games\n" +
         legend + exactLegend + "\na against b, the difference between them:\n" +
@@ -363,7 +363,7 @@ TEST(Standings, AnUnscheduledPairTakesNoGamesAndLeavesTheLeagueExact) {
     // The challenger stands apart: its result against each opponent and overall.
     std::string text = report(gauntlet, ReportForm::Text);
     EXPECT_EQ(text.substr(0, text.find("League of")),
-              "Challenger a: 62.5% against 2 opponents, by 88.7 Elo per game over them.\nIt beats "
+              "Challenger a: 62.5% against 2 opponents, by 88.7 Elo over them.\nIt beats "
               "b and c.\nThe figures are exact: every pair played all 134456 start states.\n\n");
     EXPECT_NE(text.find("the figures are exact for this generator"), std::string::npos);
     EXPECT_NE(text.find("\nChallenger a against each opponent, and overall:\n" +
