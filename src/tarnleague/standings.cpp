@@ -144,8 +144,7 @@ bool leagueIsExact(const League& league) {
 
 // ---------------------------------------------------------------- standings
 
-// The tally of player a against b (a != b), from a's side.
-static Tally headToHead(const League& league, int a, int b) {
+Tally headToHead(const League& league, int a, int b) {
     bool flipped = false;
     const PairResult* pair = findPair(league, a, b, flipped);
     if (pair == nullptr) return Tally();
@@ -601,21 +600,30 @@ static std::string supportOf(const League& league, const Equilibrium& eq,
 
 // Both equilibria, when they were solved.
 static void printEquilibria(const League& league, const Rankings& r, std::FILE* out) {
-    if (r.pointsStatus == EquilibriumStatus::Ok) {
-        std::fprintf(out,
-                     "\nThe league's equilibrium on points, the mixture of players that nobody "
-                     "beats in mean points per game (its support: %s); each player's result is "
-                     "its mean point difference per game against that mixture:\n",
-                     supportOf(league, r.points, r.pointsOrder).c_str());
-        printEquilibrium(league, r.points, r.pointsOrder, 2, out);
-    }
-    if (r.scoreStatus == EquilibriumStatus::Ok) {
-        std::fprintf(out,
-                     "\nThe league's equilibrium on score, the same in score per game (its "
-                     "support: %s); each player's result is its score %% against that mixture, "
-                     "minus 50:\n",
-                     supportOf(league, r.score, r.scoreOrder).c_str());
-        printEquilibrium(league, r.score, r.scoreOrder, 1, out);
+    struct Shown {
+        EquilibriumStatus status;
+        const Equilibrium& eq;
+        const std::vector<int>& order;
+        const char* heading;  // with %s for the support
+        int decimals;
+    };
+    const Shown shown[] = {
+        {r.pointsStatus, r.points, r.pointsOrder,
+         "\nThe league's equilibrium on points, the mixture of players that nobody beats in mean "
+         "points per game (its support: %s); each player's result is its mean point difference "
+         "per game against that mixture:\n",
+         2},
+        {r.scoreStatus, r.score, r.scoreOrder,
+         "\nThe league's equilibrium on score, the same in score per game (its support: %s); "
+         "each player's result is its score % against that mixture, minus 50:\n",
+         1}};
+    for (const Shown& s : shown) {
+        if (s.status != EquilibriumStatus::Ok) continue;
+        std::string support = supportOf(league, s.eq, s.order);
+        std::string heading = s.heading;
+        heading.replace(heading.find("%s"), 2, support);
+        std::fputs(heading.c_str(), out);
+        printEquilibrium(league, s.eq, s.order, s.decimals, out);
     }
 }
 
