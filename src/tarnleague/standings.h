@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "league.h"
-#include "rating.h"
 #include "table.h"
 
 enum class LeagueStatus {

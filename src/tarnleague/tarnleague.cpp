@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include "ledger.h"
 #include "registry.h"
 #include "runner.h"
+#include "standings.h"
 #include "strategy.h"
 #include "table.h"
 #include "text.h"

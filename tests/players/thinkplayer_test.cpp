@@ -14,7 +14,6 @@
 #include "base.h"
 #include "payoff.h"
 #include "random.h"
-#include "solver.h"
 #include "support.h"
 
 namespace {
