@@ -1,5 +1,6 @@
 #include "registry.h"
 
+#include "exactplayer.h"
 #include "humanplayer.h"
 #include "matchplayer.h"
 #include "randomplayer.h"
@@ -9,11 +10,17 @@ StrategyFactory* const strategyRegistry[] = {&randomFactory, &humanFactory, &mat
                                              &thinkFactory};
 const int strategyRegistrySize = sizeof strategyRegistry / sizeof strategyRegistry[0];
 
-Lookup findStrategy(const char* name, Strategy*& found) {
+StrategyFactory* const leagueRegistry[] = {&randomFactory, &humanFactory, &matchFactory,
+                                           &thinkFactory,  &exactFactory, &exactWinFactory};
+const int leagueRegistrySize = sizeof leagueRegistry / sizeof leagueRegistry[0];
+
+// The lookup of findStrategy over any registry.
+static Lookup findIn(StrategyFactory* const* registry, int size, const char* name,
+                     Strategy*& found) {
     found = nullptr;
     int accepted = 0;
-    for (int i = 0; i < strategyRegistrySize; i++) {
-        Strategy* made = strategyRegistry[i]->create(name);
+    for (int i = 0; i < size; i++) {
+        Strategy* made = registry[i]->create(name);
         if (made == nullptr) continue;
         if (++accepted == 1)
             found = made;
@@ -28,6 +35,18 @@ Lookup findStrategy(const char* name, Strategy*& found) {
     return accepted == 1 ? Lookup::Found : Lookup::Unknown;
 }
 
+Lookup findStrategy(const char* name, Strategy*& found) {
+    return findIn(strategyRegistry, strategyRegistrySize, name, found);
+}
+
+Lookup findLeagueStrategy(const char* name, Strategy*& found) {
+    return findIn(leagueRegistry, leagueRegistrySize, name, found);
+}
+
 void printStrategyHelp(std::FILE* out) {
     for (int i = 0; i < strategyRegistrySize; i++) strategyRegistry[i]->printHelp(out);
+}
+
+void printLeagueStrategyHelp(std::FILE* out) {
+    for (int i = 0; i < leagueRegistrySize; i++) leagueRegistry[i]->printHelp(out);
 }

@@ -19,3 +19,14 @@ Lookup findStrategy(const char* name, Strategy*& found);
 
 // Writes every factory's help lines to out, in registry order.
 void printStrategyHelp(std::FILE* out);
+
+// The league registry: tarn's factories, in the same order, and after them the players only
+// the companions offer (exact, exactwin). tarn itself keeps to the registry above.
+extern StrategyFactory* const leagueRegistry[];
+extern const int leagueRegistrySize;
+
+// findStrategy across the league registry.
+Lookup findLeagueStrategy(const char* name, Strategy*& found);
+
+// Writes every league factory's help lines to out, in league registry order.
+void printLeagueStrategyHelp(std::FILE* out);

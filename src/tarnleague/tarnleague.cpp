@@ -62,7 +62,7 @@ static int finish(const Status& s) {
     }
     if (s.players) {
         std::fputs("\n Valid strategies listed below:\n", stderr);
-        printStrategyHelp(stderr);
+        printLeagueStrategyHelp(stderr);
     }
     if (s.usage) std::fputs(usageText(), stderr);
     return s.exit;
@@ -76,7 +76,7 @@ static int finish(const Status& s) {
 static Status resolvePlayers(LeaguePlan& plan, std::vector<Strategy*>& players) {
     for (std::string& name : plan.players) {
         Strategy* player = nullptr;
-        Lookup found = findStrategy(name.c_str(), player);
+        Lookup found = findLeagueStrategy(name.c_str(), player);
         if (found == Lookup::Ambiguous)
             return failure(2, "ambiguous definition for strategy \"" + name + "\"");
         if (found == Lookup::Unknown) {

@@ -152,7 +152,7 @@ static Strategy* replayPlayer(Replay* replay, const std::string& name, bool side
                               std::string& why) {
     if (equalsIgnoreCase(name.c_str(), "human")) return new ReplayHuman(replay, sideA);
     Strategy* player = nullptr;
-    if (findStrategy(name.c_str(), player) != Lookup::Found) {
+    if (findLeagueStrategy(name.c_str(), player) != Lookup::Found) {
         why = "no player is named " + name;
     } else if (player->isInteractive()) {
         why = name + " is an interactive player";
@@ -231,7 +231,7 @@ class GameHasher : public GameObserver {
 // A computer player of the registry for a logged name, or null.
 static Strategy* computerPlayer(const std::string& name) {
     Strategy* player = nullptr;
-    if (findStrategy(name.c_str(), player) != Lookup::Found) return nullptr;
+    if (findLeagueStrategy(name.c_str(), player) != Lookup::Found) return nullptr;
     if (!player->isInteractive()) return player;
     delete player;
     return nullptr;
