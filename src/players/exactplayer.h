@@ -21,6 +21,7 @@ class ExactStrategy : public Strategy {
                    const int* deck) override;
     void observeRound(int myCard, int otherCard, int myScore, int otherScore) override;
     bool gameOver(int myScore, int otherScore) override;
+    DealObjective objectiveOf() const { return objective; }
 
   private:
     DealObjective objective;
