@@ -1,9 +1,12 @@
 #include "registry.h"
 
+#include <cstdlib>
+
 #include "exactplayer.h"
 #include "humanplayer.h"
 #include "matchplayer.h"
 #include "randomplayer.h"
+#include "text.h"
 #include "thinkplayer.h"
 
 StrategyFactory* const strategyRegistry[] = {&randomFactory, &humanFactory, &matchFactory,
@@ -49,4 +52,39 @@ void printStrategyHelp(std::FILE* out) {
 
 void printLeagueStrategyHelp(std::FILE* out) {
     for (int i = 0; i < leagueRegistrySize; i++) leagueRegistry[i]->printHelp(out);
+}
+
+// The heading and the help lines that print writes.
+static std::string listingOf(void (*print)(std::FILE*)) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* text = open_memstream(&buffer, &size);
+    if (text == nullptr) return "";
+    std::fputs("\n Valid strategies listed below:\n", text);
+    print(text);
+    std::fclose(text);
+    std::string listing(buffer, size);
+    std::free(buffer);
+    return listing;
+}
+
+std::string strategyListing() {
+    return listingOf(printStrategyHelp);
+}
+
+std::string leagueStrategyListing() {
+    return listingOf(printLeagueStrategyHelp);
+}
+
+Resolution resolveStrategyName(const char* name, Voice voice) {
+    Resolution r;
+    bool tarn = voice == Voice::Tarn;
+    r.lookup = tarn ? findStrategy(name, r.player) : findLeagueStrategy(name, r.player);
+    if (r.lookup == Lookup::Ambiguous)
+        r.message = format("%cmbiguous definition for strategy \"%s\"", tarn ? 'A' : 'a', name);
+    if (r.lookup == Lookup::Unknown) {
+        r.message = format("%ctrategy %s is unknown.", tarn ? 'S' : 's', name);
+        r.listing = true;
+    }
+    return r;
 }

@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "rating.h"
-
-// Start states of the generator: one per random state, 0 .. 134455.
-constexpr long long StartStates = 134456;
+#include "table.h"
 
 // Games against an opponent (or the whole field) from one side.
 struct Tally {
@@ -96,8 +94,6 @@ struct Standing {
 // many games), equal ones by name in byte order; players without games last, by name.
 std::vector<Standing> leagueStandings(const League& league);
 
-enum class ReportForm { Text, Csv, Json };
-
 // Prints the league's report. Text: a heading, the standings (rank, player, games, score,
 // score %, Elo against the field with its 95% interval, LOS % over the next player below),
 // and the cross tables of score % and mean point difference per game, rows and columns in
@@ -113,4 +109,4 @@ enum class ReportForm { Text, Csv, Json };
 // league's. A figure that does not exist (no games, intervals and LOS of fewer than two game
 // pairs or of an exact league, LOS of the last player) is empty in Csv and null in Json.
 // Json is one object: cards, players (given order), game_pairs, exact, rows (objects).
-void printLeague(const League& league, ReportForm form, std::FILE* out);
+void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor = -1);
