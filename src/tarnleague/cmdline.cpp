@@ -34,6 +34,8 @@ enum class Opt {
     Check,
     Csv,
     Json,
+    Anchor,
+    Svg,
     Help,
     Version
 };
@@ -73,6 +75,10 @@ const OptionSpec options[] = {
      "print the report of the directories named, without playing"},
     {Opt::Csv, "csv", 0, nullptr, WithResume::Allowed, "the report as CSV"},
     {Opt::Json, "json", 0, nullptr, WithResume::Allowed, "the report as JSON"},
+    {Opt::Anchor, "anchor", 0, "NAME", WithResume::Allowed,
+     "the player at 0 in the joint fit (default random, else the first)"},
+    {Opt::Svg, "svg", 0, "FILE", WithResume::Allowed,
+     "also draw the report's picture into FILE (SVG)"},
     {Opt::Help, "help", 'h', nullptr, WithResume::Allowed, "print this help and exit"},
     {Opt::Version, "version", 0, nullptr, WithResume::Allowed, "print the version and exit"},
 };
@@ -245,6 +251,11 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
         case Opt::Json:
             c.form = ReportForm::Json;
             break;
+        case Opt::Anchor:
+        case Opt::Svg:
+            ok = *value != '\0';
+            (id == Opt::Anchor ? c.anchor : c.svg) = value;
+            break;
         case Opt::Help:
             c.action = Action::Help;
             break;
@@ -371,8 +382,9 @@ std::string readCommandLine(int argc, char** argv, int processors, CommandLine& 
 
 const char* usageText() {
     return "usage: tarnleague [options] PLAYER PLAYER [PLAYER ...]\n"
-           "       tarnleague --resume DIR [-j N] [--csv | --json]\n"
-           "       tarnleague --report DIR [DIR ...] [--csv | --json]\n";
+           "       tarnleague --resume DIR [-j N] [--csv | --json] [--anchor NAME] [--svg FILE]\n"
+           "       tarnleague --report DIR [DIR ...] [--csv | --json] [--anchor NAME]\n"
+           "                  [--svg FILE]\n";
 }
 
 std::string helpText() {

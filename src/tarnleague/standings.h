@@ -78,4 +78,4 @@ std::vector<Standing> leagueStandings(const League& league);
 // league's. A figure that does not exist (no games, intervals and LOS of fewer than two game
 // pairs or of an exact league, LOS of the last player) is empty in Csv and null in Json.
 // Json is one object: cards, players (given order), game_pairs, exact, rows (objects).
-void printLeague(const League& league, ReportForm form, std::FILE* out);
+void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor = -1);

@@ -121,6 +121,11 @@ inline const std::string helpListing =
     "matchpN: Match the stake + N\n"
     "matchmN: Match the stake - N\n" +
     thinkHelp;
+// The companions' listing: tarn's players, then the two only they offer.
+inline const std::string leagueHelpListing =
+    helpListing +
+    "exact: play the exact equilibrium of the dealt game\n"
+    "exactwin: play the exact equilibrium to win the dealt game\n";
 
 // A program running in a detached 80 x 24 tmux session on a private server whose socket
 // lies in dir; the server is killed with the session when this goes.
