@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "picture.h"
 #include "registry.h"
 #include "runner.h"
+#include "standings.h"
 #include "strategy.h"
 #include "table.h"
 #include "text.h"
@@ -61,7 +61,7 @@ static int finish(const Status& s) {
         std::fprintf(stderr, "tarnleague: %s\n", s.message.substr(at, end - at).c_str());
         at = end + 1;
     }
-    if (s.players) std::fputs(strategyListing().c_str(), stderr);
+    if (s.players) std::fputs(leagueStrategyListing().c_str(), stderr);
     if (s.usage) std::fputs(usageText(), stderr);
     return s.exit;
 }

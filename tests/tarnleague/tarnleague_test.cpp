@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,7 +146,7 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
         {{"t000", "human"}, "tarnleague: human" + human, false, 2},
         {{"Human", "t000"}, "tarnleague: Human" + human, false, 2},
         {{"t000", "nobody", "human"},
-         "tarnleague: strategy nobody is unknown.\n" + helpListing,
+         "tarnleague: strategy nobody is unknown.\n" + leagueHelpListing,
          false,
          2},
         {{"t000", "random", "T000"}, "tarnleague: T000 is named twice\n", false, 2},
