@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -163,5 +166,50 @@ TEST(Equilibrium, CopiesAndBeatenPlayersMoveNobody) {
         // random gets no weight, and the copies t000 and t200 the same.
         EXPECT_EQ(all.weights[9], 0);
         EXPECT_NEAR(all.weights[5], all.weights[6], 1e-9);
+    }
+}
+
+// Tables of every size, of small integer results (many ties: a polytope of optimal mixtures
+// that is thin and has many faces), of results with two decimals and of real numbers, some
+// with a copy of player 0 as player 1: every one is solved, to a mixture that nobody beats
+// and that gives the copies the same weight.
+TEST(Equilibrium, EveryKindOfTableIsSolvedToAnOptimalMixture) {
+    std::mt19937 rng(1);
+    for (int trial = 0; trial < 400; trial++) {
+        int n = 2 + (int)(rng() % 31), kind = trial % 4;
+        std::vector<double> t((size_t)(n * n), 0);
+        for (int i = 0; i < n; i++)
+            for (int j = i + 1; j < n; j++) {
+                double u = (double)rng() / (double)rng.max();
+                double v = kind == 0   ? (double)((int)(rng() % 21) - 10)
+                           : kind == 1 ? std::round((u - 0.5) * 2000) / 100
+                           : kind == 2 ? (double)((int)(rng() % 3) - 1)
+                                       : (u - 0.45) * 30;
+                t[i * n + j] = v;
+                t[j * n + i] = -v;
+            }
+        bool copy = trial % 8 == 5 && n > 3;
+        if (copy) {
+            for (int j = 0; j < n; j++) {
+                t[1 * n + j] = t[0 * n + j];
+                t[j * n + 1] = -t[1 * n + j];
+            }
+            t[1 * n + 0] = t[0 * n + 1] = t[1 * n + 1] = 0;
+        }
+        SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(n) + " players");
+        Equilibrium eq;
+        ASSERT_EQ(leagueEquilibrium(n, t, eq), EquilibriumStatus::Ok);
+        double scale = 0, sum = 0;
+        for (double v : t) scale = std::max(scale, std::fabs(v));
+        for (double w : eq.weights) sum += w;
+        EXPECT_NEAR(sum, 1, 1e-9);
+        for (int j = 0; j < n; j++) {
+            double gain = 0;
+            for (int i = 0; i < n; i++) gain += eq.weights[i] * t[i * n + j];
+            EXPECT_GE(gain, -1e-7 * scale) << "against " << j;
+        }
+        if (copy) {
+            EXPECT_NEAR(eq.weights[0], eq.weights[1], 1e-6);
+        }
     }
 }
