@@ -64,12 +64,19 @@ const OptionSpec options[] = {
     {Opt::Jobs, "jobs", 'j', "N", WithResume::Allowed,
      "N worker processes (default: one per processor)"},
     {Opt::Out, "out", 0, "DIR", WithResume::Refused, "the league's directory (default league)"},
+    {Opt::Logs, "logs", 0, "plain|gzip|none", WithResume::Allowed,
+     "how the units' games are kept (default plain)"},
+    {Opt::ProgressEvery, "progress-every", 0, "N", WithResume::Allowed,
+     "off a terminal, a standings line every N seconds (default 60, 0 none)"},
+    {Opt::Pgn, "pgn", 0, "FILE", WithResume::Allowed, "write every game's record to FILE as PGN"},
     {Opt::Plan, "plan", 0, "N", WithResume::Refused,
      "print N commands, one per shard, instead of playing"},
     {Opt::Shard, "shard", 0, "K/N", WithResume::Refused, "play only shard K of N"},
     {Opt::Resume, "resume", 0, "DIR", WithResume::Allowed, "play on in a league's directory"},
     {Opt::Report, "report", 0, nullptr, WithResume::Refused,
      "print the report of the directories named, without playing"},
+    {Opt::Check, "check", 0, nullptr, WithResume::Refused,
+     "check the directories' logs against their results and replay them"},
     {Opt::Csv, "csv", 0, nullptr, WithResume::Allowed, "the report as CSV"},
     {Opt::Json, "json", 0, nullptr, WithResume::Allowed, "the report as JSON"},
     {Opt::Help, "help", 'h', nullptr, WithResume::Allowed, "print this help and exit"},
@@ -264,6 +271,12 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
 std::string optionsAgree(CommandLine& c, const Seen& seen, const std::vector<std::string>& words) {
     LeaguePlan& plan = c.plan;
     if (c.action == Action::Report || c.action == Action::Check) {
+        const char* action = c.action == Action::Report ? "--report" : "--check";
+        for (int i : seen.refusedWithResume)
+            if (options[i].id != Opt::Report && options[i].id != Opt::Check)
+                return std::string(action) +
+                       " takes the league's plan from its directories: " + nameOf(i) +
+                       " cannot go with it";
         c.dirs = words;
         if (c.dirs.empty())
             return std::string(c.action == Action::Report ? "--report" : "--check") +
@@ -273,11 +286,15 @@ std::string optionsAgree(CommandLine& c, const Seen& seen, const std::vector<std
     if (c.action == Action::Resume) {
         if (seen.resumes > 1) return "--resume takes one directory";
         if (!words.empty()) return "--resume takes a directory and no players";
+        if (!c.pgn.empty() && c.logs == LogForm::None)
+            return "--pgn reads the games from the units' logs: it cannot go with --logs none";
         if (!seen.refusedWithResume.empty())
             return "--resume takes the league's plan from " + c.dirs[0] + ": " +
                    nameOf(seen.refusedWithResume[0]) + " cannot go with it";
         return "";
     }
+    if (!c.pgn.empty() && c.logs == LogForm::None)
+        return "--pgn reads the games from the units' logs: it cannot go with --logs none";
     plan.players = words;
     std::string message;
     if (words.size() < 2) message = "a league needs two players or more";
@@ -370,8 +387,9 @@ std::string readCommandLine(int argc, char** argv, int processors, CommandLine& 
 
 const char* usageText() {
     return "usage: tarnleague [options] PLAYER PLAYER [PLAYER ...]\n"
-           "       tarnleague --resume DIR [-j N] [--csv | --json]\n"
-           "       tarnleague --report DIR [DIR ...] [--csv | --json]\n";
+           "       tarnleague --resume DIR [-j N] [--logs FORM] [--pgn FILE] [--csv | --json]\n"
+           "       tarnleague --report DIR [DIR ...] [--pgn FILE] [--csv | --json]\n"
+           "       tarnleague --check DIR [DIR ...] [-j N]\n";
 }
 
 std::string helpText() {

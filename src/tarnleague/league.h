@@ -16,6 +16,9 @@
 #include "rating.h"
 #include "standings.h"
 
+// How a unit's games are kept: a plain log, a gzip-compressed log, or no log.
+enum class LogForm { Plain, Gzip, None };
+
 // Which start states every pair plays.
 enum class StateChoice {
     Sample,  // the first `games` of the seed's permutation
@@ -86,21 +89,43 @@ bool parsePlan(const std::string& text, LeaguePlan& plan);
 // The same league, whatever the shard: what shards of one plan share.
 bool sameLeague(const LeaguePlan& a, const LeaguePlan& b);
 
-// A finished unit: its index, pair and the tally of its games from the pair's first side.
+// The league's key: 16 hex digits of the FNV-1a checksum of its plan's text with the shard
+// left out (seed, cards, players as resolved, pairs, start states), which every unit's log
+// and result carry.
+std::string leagueKey(const LeaguePlan& plan);
+
+// The first line of a unit's log: "LEAGUE_UNIT <unit> <league key>".
+std::string unitLogHeader(const LeaguePlan& plan, long long unit);
+
+// The log a result vouches for: its file name in the directory (empty when the unit kept no
+// log), its length in bytes and its FNV-1a checksum, both of the file as it is stored.
+struct LogRecord {
+    std::string name;
+    long long bytes = 0;
+    std::uint64_t checksum = 0;
+};
+
+// A finished unit: its league, index, pair, the tally of its games from the pair's first
+// side, and its log.
 struct UnitResult {
+    std::string league;  // the key
     long long unit = 0;
     int first = 0, second = 0;
     long long states = 0;
     Tally tally;
+    LogRecord log;
 };
 
 // A result file's text, one "key numbers" line each.
 std::string formatResult(const UnitResult& result);
 
-// Reads a result file's text; false when it is damaged or is not the plan's unit of that
-// index (another pair or another number of states), or its counts do not add up.
-bool parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
-                 UnitResult& result);
+// What reading a result file came to: the plan's unit of that index, a file that is no
+// result of this program or does not add up, or the result of a unit of another league
+// (another key, or another unit, pair or number of states).
+enum class ResultRead { Ok, Damaged, Foreign };
+
+ResultRead parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
+                       UnitResult& result);
 
 // An empty league of the plan's players and cards, the pairs it does not play unscheduled.
 League emptyLeague(const LeaguePlan& plan);

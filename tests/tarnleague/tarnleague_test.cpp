@@ -52,14 +52,26 @@ std::vector<std::string> namesIn(const std::string& dir) {
     return names;
 }
 
-// Every file of a league's directory by name: logs without their time values, the rest
-// as they are.
+// A result without its log's length and checksum, which follow the log's time values.
+std::string withoutLogSum(const std::string& result) {
+    size_t at = result.find("\nlog ");
+    if (at == std::string::npos) return result;
+    size_t name = result.find(' ', at + 5);
+    return result.substr(0, name == std::string::npos ? result.size() : name) + "\n";
+}
+
+// Every file of a league's directory by name: logs without their time values, results
+// without their log's length and checksum, the plan as it is.
 std::map<std::string, std::string> leagueFiles(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const std::string& name : namesIn(dir)) {
         std::string text = readFile(dir + "/" + name);
-        files[name] =
-            name.size() > 4 && name.substr(name.size() - 4) == ".log" ? withoutTimes(text) : text;
+        auto endsWith = [&name](const std::string& end) {
+            return name.size() > end.size() && name.substr(name.size() - end.size()) == end;
+        };
+        files[name] = endsWith(".log") ? withoutTimes(text)
+                      : endsWith(".result") ? withoutLogSum(text)
+                                            : text;
     }
     return files;
 }
