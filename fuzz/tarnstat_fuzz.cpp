@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "logreference.h"
 #include "tarnstat.h"
 
 namespace {
@@ -32,7 +33,7 @@ void compareClassifications(std::FILE* file) {
 }
 
 // The whole report of the data in one form, runs kept between the passes up to keep.
-std::string report(std::FILE* file, StatForm form, size_t keep) {
+std::string report(std::FILE* file, ReportForm form, size_t keep) {
     char* text = nullptr;
     size_t length = 0;
     std::FILE* out = open_memstream(&text, &length);
@@ -62,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* file = fmemopen(&bytes[0], size, "rb");
     if (file == nullptr) return 0;
     compareClassifications(file);
-    StatForm form = size > 0 && data[0] % 3 == 1   ? StatForm::Csv
-                    : size > 0 && data[0] % 3 == 2 ? StatForm::Json
-                                                   : StatForm::Text;
+    ReportForm form = size > 0 && data[0] % 3 == 1   ? ReportForm::Csv
+                      : size > 0 && data[0] % 3 == 2 ? ReportForm::Json
+                                                     : ReportForm::Text;
     if (report(file, form, 100000) != report(file, form, 0)) __builtin_trap();
     std::fclose(file);
     return 0;

@@ -1,6 +1,7 @@
 #include "gamelog.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,18 +159,9 @@ SeedLine readSeedLine(const char* text, size_t length, std::int32_t& seed) {
 // Reads an optionally signed decimal int at p, moving p past it; false when there is none
 // or it does not fit.
 static bool readInt(const char*& p, const char* end, int& value) {
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    if (p == end || *p < '0' || *p > '9') return false;
-    long long magnitude = 0;
-    for (; p < end && *p >= '0' && *p <= '9'; p++) {
-        magnitude = magnitude * 10 + (*p - '0');
-        if (magnitude > (long long)INT32_MAX + 1) return false;
-    }
-    long long v = negative ? -magnitude : magnitude;
-    if (v > INT32_MAX) return false;
-    value = (int)v;
-    return true;
+    NumberRead number = scanNumber(p, end, INT32_MIN, INT32_MAX);
+    value = (int)number.value;
+    return number.found && number.fits;
 }
 
 // Reads exactly two decimal ints separated by white space, filling p..end.
@@ -177,84 +169,6 @@ static bool readTwoNumbers(const char* p, const char* end, int& first, int& seco
     if (!readInt(p, end, first) || p == end || !isSpace(*p)) return false;
     while (p < end && isSpace(*p)) p++;
     return readInt(p, end, second) && p == end;
-}
-
-static bool readTwoNumbers(const std::string& value, int& first, int& second) {
-    return readTwoNumbers(value.data(), value.data() + value.size(), first, second);
-}
-
-// Checks the value of a keyed line other than SEED; null when it is fine, else why the
-// line is skipped.
-static const char* checkValue(LogLine& line) {
-    switch (line.key) {
-        case LogKey::Moves:
-            return readTwoNumbers(line.value, line.first, line.second)
-                       ? nullptr
-                       : "MOVES value is not two numbers";
-        case LogKey::FinalScore:
-            return readTwoNumbers(line.value, line.first, line.second)
-                       ? nullptr
-                       : "FINAL_SCORE value is not two numbers";
-        case LogKey::StratA:
-        case LogKey::StratB:
-            return line.value.empty() ? "player line without a name" : nullptr;
-        default:
-            return nullptr;
-    }
-}
-
-// The value after the key at p, with its surrounding white space removed.
-static std::string trimmedValue(const char* p, const char* end) {
-    while (p < end && isSpace(*p)) p++;
-    while (end > p && isSpace(end[-1])) end--;
-    return std::string(p, (size_t)(end - p));
-}
-
-LogLine parseLogLine(const RawLine& raw) {
-    LogLine line;
-    if (raw.tooLong) {
-        line.damage = "line too long for a line of the log";
-        return line;
-    }
-    const char* text = raw.text;
-    const char* end = text + raw.length;
-    std::int32_t seed = 0;
-    switch (readSeedLine(text, raw.length, seed)) {
-        case SeedLine::Good:
-            line.key = LogKey::Seed;
-            line.first = seed;
-            break;
-        case SeedLine::Bad:
-            line.damage = "SEED value is not a number";
-            return line;
-        case SeedLine::NotSeed:
-            break;
-    }
-    const char* p = text;
-    while (p < end && isSpace(*p)) p++;
-    const char* keyEnd = p;
-    if (line.key == LogKey::Seed) {  // its text, as tarn's, ends at a NUL byte
-        const char* nul = (const char*)std::memchr(p, '\0', (size_t)(end - p));
-        line.value = trimmedValue(p + 4, nul != nullptr ? nul : end);
-        return line;
-    }
-    while (keyEnd < end && !isSpace(*keyEnd)) keyEnd++;
-    for (const KeyName& k : keyNames) {
-        if ((size_t)(keyEnd - p) == std::strlen(k.text) &&
-            std::memcmp(p, k.text, keyEnd - p) == 0) {
-            line.key = k.key;
-            break;
-        }
-    }
-    if (line.key == LogKey::None || line.key == LogKey::Seed) {
-        line.key = LogKey::None;
-        line.damage = "not a keyed line of the log";
-        return line;
-    }
-    line.value = trimmedValue(keyEnd, end);
-    line.damage = checkValue(line);
-    if (line.damage != nullptr) line.key = LogKey::None;
-    return line;
 }
 
 // The key of a line's first word (None for SEED, whose lines are told apart first).
@@ -364,43 +278,6 @@ LogFields parseLogFields(const RawLine& raw) {
     return fields;
 }
 
-// Reads one line of at most MaxLogLine characters into line (terminated, newline dropped);
-// the rest of a longer line is read and dropped. Returns false when nothing could be read.
-static bool readLogLine(std::FILE* file, char (&line)[MaxLogLine + 1]) {
-    int length = 0, c;
-    bool any = false;
-    while ((c = std::getc(file)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (length < MaxLogLine) line[length++] = (char)c;
-    }
-    line[length] = '\0';
-    return any;
-}
-
-int readLogValue(std::FILE* file, const char* key, char* buffer, int capacity) {
-    if (file == nullptr) return -1;
-    while (isSpace(*key)) key++;
-    size_t keyLength = std::strlen(key);
-    char line[MaxLogLine + 1];
-    for (;;) {
-        if (!readLogLine(file, line)) {
-            std::clearerr(file);
-            return -1;
-        }
-        const char* p = line;
-        while (isSpace(*p)) p++;
-        if (std::strncmp(p, key, keyLength) != 0) continue;
-        p += keyLength;
-        if (*p != '\0' && !isSpace(*p)) continue;
-        while (isSpace(*p)) p++;
-        size_t valueLength = std::strlen(p);
-        if ((long)valueLength + 1 > capacity) return -2;
-        std::memcpy(buffer, p, valueLength + 1);
-        return (int)valueLength;
-    }
-}
-
 // ---------------------------------------------------------------- the run's log
 
 // Closes a descriptor that is not to be the log, and says why.
@@ -412,8 +289,10 @@ static LogOpen refuse(GameLog& log, LogOpen why) {
 
 LogOpen openLog(GameLog& log, const char* fileName) {
     log.writeFailed = false;
+    log.blockStarted = false;
     log.endsMidLine = false;
     log.device = false;
+    log.locking = log.locked = false;
     log.pending.clear();
     // Without waiting: a FIFO's reader, a line's carrier. The flag is cleared again below.
     log.fd = open(fileName, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
@@ -422,6 +301,7 @@ LogOpen openLog(GameLog& log, const char* fileName) {
     if (fstat(log.fd, &info) != 0) return refuse(log, LogOpen::CannotExamine);
     if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) return refuse(log, LogOpen::CannotOpen);
     log.device = S_ISCHR(info.st_mode);
+    log.locking = !log.device;
     int flags = fcntl(log.fd, F_GETFL);
     if (flags == -1 || fcntl(log.fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
         return refuse(log, LogOpen::CannotSetUp);
@@ -485,8 +365,26 @@ static void scanBlock(SeedScan& scan, const char* block, size_t size) {
     std::memcpy(scan.head, block + complete, scan.headLength);
 }
 
+void lockLog(GameLog& log) {
+    if (!log.locking || log.locked || log.fd < 0) return;
+    int result;
+    do {
+        result = flock(log.fd, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    log.locked = result == 0;
+    log.locking = log.locked;  // ENOLCK, EOPNOTSUPP, EINVAL...: no locks here
+}
+
+// Lets the next run on the log have its turn.
+static void unlockLog(GameLog& log) {
+    if (!log.locked) return;
+    flock(log.fd, LOCK_UN);
+    log.locked = false;
+}
+
 bool readLogSeed(GameLog& log, std::uint32_t& seed) {
     if (log.fd < 0 || log.device) return true;
+    lockLog(log);                         // no other run's write is read half-done
     LogReader* reader = new LogReader();  // its block is too large for the stack of a test
     reader->fd = log.fd;
     SeedScan scan{seed, false, false, 0, {}};
@@ -508,13 +406,32 @@ void writeLogLine(GameLog& log, const char* key, const char* value) {
     if (length == 0 || value[length - 1] != '\n') log.pending += '\n';
 }
 
+// Takes the done bytes of a write that failed part-way off the file's end, while they are
+// still its last bytes (as they are under the lock), so that the file ends where it ended
+// before the write: on a whole line. False when they could not be taken back.
+static bool takeBack(int fd, size_t done) {
+    off_t end = lseek(fd, 0, SEEK_CUR);  // appending leaves the offset after the last byte written
+    struct stat info;
+    if (end < (off_t)done || fstat(fd, &info) != 0 || info.st_size != end) return false;
+    return ftruncate(fd, end - (off_t)done) == 0;
+}
+
 bool flushLog(GameLog& log) {
     bool written = log.pending.empty();
+    int error = 0;
     if (!written && log.fd >= 0) {
-        written = writeAll(log.fd, log.pending.data(), log.pending.size()) == 0;
-        if (!written) log.writeFailed = true;
+        lockLog(log);
+        size_t done = 0;
+        error = writeAll(log.fd, log.pending.data(), log.pending.size(), &done);
+        written = error == 0;
+        if (!written) {
+            log.writeFailed = true;
+            if (done > 0 && !log.device) takeBack(log.fd, done);
+        }
     }
+    unlockLog(log);
     log.pending.clear();
+    if (!written) errno = error;
     return written;
 }
 
@@ -564,11 +481,15 @@ void writeStartLines(GameLog& log, std::time_t now, std::uint32_t tickCount, con
     addTimeLines(log, LogKey::StartTime, LogKey::StartClock, now, tickCount);
     writeLogLine(log, logKeyText(LogKey::StratA), nameA);
     writeLogLine(log, logKeyText(LogKey::StratB), nameB);
-    flushLog(log);
+    log.blockStarted = flushLog(log);
 }
 
 void writeEndLines(GameLog& log, std::time_t now, std::uint32_t tickCount, std::uint32_t seed) {
     if (log.fd < 0) return;
+    if (log.writeFailed && !log.blockStarted) {
+        log.pending.clear();
+        return;
+    }
     addTimeLines(log, LogKey::EndTime, LogKey::EndClock, now, tickCount);
     std::string value;
     appendNumber(value, (long)(std::int32_t)seed, 0);

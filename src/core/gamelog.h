@@ -1,5 +1,6 @@
 // The game log: its keys, line formats and limits, the one writer of its text (tarn's log
-// block), and the one reader (tarn's seed read-back and tarnstat alike).
+// block), and its readers: the lines of a log for tarnstat, and tarn's seed read-back, both
+// by the one rule of a SEED line.
 #pragma once
 
 #include <cstdint>
@@ -77,50 +78,39 @@ int readRawLine(LogReader& reader, RawLine& line);
 enum class SeedLine { NotSeed, Bad, Good };
 SeedLine readSeedLine(const char* text, size_t length, std::int32_t& seed);
 
-// A line taken apart. key None means it is no line of the log; damage then says why.
-struct LogLine {
-    LogKey key = LogKey::None;
-    std::string value;          // after the key and its blanks, trailing white space removed
-    int first = 0, second = 0;  // the two numbers of MOVES and FINAL_SCORE; SEED's in first
-    const char* damage = nullptr;
-};
-
-// Classifies a line: key, blanks, value; SEED lines exactly as tarn's read-back sees them.
-// The straightforward classification, the reference for parseLogFields.
-LogLine parseLogLine(const RawLine& raw);
-
-// A line taken apart in place, as parseLogLine takes it: the value is a view into the raw
-// line's text (valid until the next read) instead of a copy.
+// A line taken apart in place. key None means it is no line of the log; damage then says
+// why. The value is a view into the raw line's text (valid until the next read).
 struct LogFields {
     LogKey key = LogKey::None;
     const char* value = nullptr;
     size_t valueLength = 0;
-    int first = 0, second = 0;
+    int first = 0, second = 0;  // the two numbers of MOVES and FINAL_SCORE; SEED's in first
     const char* damage = nullptr;
 };
 
-// Classifies a line exactly as parseLogLine does, without copying it: the reader of tarnstat.
+// Classifies a line: its key (after leading white space, followed by white space or the
+// end), and its value after the key and its blanks, trailing white space removed. SEED lines
+// as tarn's read-back sees them (readSeedLine); MOVES and FINAL_SCORE hold exactly two
+// decimal ints between white space; a player line holds a name. The reader of tarnstat.
 LogFields parseLogFields(const RawLine& raw);
-
-// The straightforward read-back, one character at a time: finds the next line of file
-// that begins with key (after white space, followed by white space or the end) and copies
-// its value (after white space, trailing white space kept) into buffer. Returns the value's
-// length, -1 when no further line has the key (the file then stands at its end), -2 when
-// the value and its terminator do not fit in capacity characters. The fast scan of
-// readLogSeed is checked against it.
-int readLogValue(std::FILE* file, const char* key, char* buffer, int capacity);
 
 // ---------------------------------------------------------------- the run's log
 
 // The log file of a run, open for reading (the seed read-back) and appending. Its lines are
 // gathered and written in one write each: the start lines, each game's MOVES and
-// FINAL_SCORE lines when the game ends, and the end lines.
+// FINAL_SCORE lines when the game ends, and the end lines. A write that fails part-way is
+// taken off the file's end again, so the log always ends on a whole line. With locking, the
+// file's lock (flock) is held from the read-back to the start lines and for each later write,
+// so that runs on one log take turns at its end.
 struct GameLog : GameObserver {
     int fd = -1;
-    bool device = false;       // a character device (/dev/null): written, never read back
-    bool writeFailed = false;  // a write since opening failed
-    bool endsMidLine = false;  // the file's last byte, when read back, was no newline
-    std::string pending;       // lines gathered and not yet written
+    bool device = false;        // a character device (/dev/null): written, never read back
+    bool locking = false;       // take the lock; cleared where the file system has no locks
+    bool locked = false;        // the lock is held now
+    bool writeFailed = false;   // a write since opening failed
+    bool blockStarted = false;  // the start lines are in the log
+    bool endsMidLine = false;   // the file's last byte, when read back, was no newline
+    std::string pending;        // lines gathered and not yet written
 
     void moveMade(int cardA, int cardB) override;
     void gameEnds(int scoreA, int scoreB) override;
@@ -135,19 +125,26 @@ enum class LogOpen {
     CannotSetUp,    // opened, but its writes could not be made to wait
 };
 
-// Opens (or creates, mode 0644) the log for reading and appending. Never waits: a FIFO is
-// refused at once; a character device is taken for writing only.
+// Opens (or creates, mode 0644) the log for reading and appending, with locking when it is a
+// file. Never waits: a FIFO is refused at once; a character device is taken for writing only.
 LogOpen openLog(GameLog& log, const char* fileName);
 
-// Reads the open log's SEED lines from its start; the last one's value replaces seed. False
-// when a SEED value is too long or does not begin with an integer. A device holds no SEED.
+// Takes the log's lock (with locking), and keeps it until the next write: waits while another
+// run holds it; where the file system has no locks, turns locking off and goes on without.
+void lockLog(GameLog& log);
+
+// Reads the open log's SEED lines from its start, under the lock that the start lines then
+// release; the last one's value replaces seed. False when a SEED value is too long or does
+// not begin with an integer. A device holds no SEED.
 bool readLogSeed(GameLog& log, std::uint32_t& seed);
 
 // Adds one line to the pending ones: the key, a blank, the value, and a newline unless the
 // value already ends in one. Nothing happens while the log is not open.
 void writeLogLine(GameLog& log, const char* key, const char* value);
 
-// Writes the pending lines in one write; false when it fails (writeFailed is then set).
+// Writes the pending lines in one write, under the lock, and releases the lock; false when
+// the write fails (writeFailed is then set, errno says why, and whatever part of the lines
+// reached the file is taken off its end again).
 bool flushLog(GameLog& log);
 
 // The run's start lines (START_TIME, START_CLOCK, STRATA, STRATB), written at once; a log
@@ -155,7 +152,8 @@ bool flushLog(GameLog& log);
 void writeStartLines(GameLog& log, std::time_t now, std::uint32_t tickCount, const char* nameA,
                      const char* nameB);
 
-// What the game under way has, then the end lines (END_TIME, END_CLOCK, SEED), written at once.
+// What the game under way has, then the end lines (END_TIME, END_CLOCK, SEED), written at once;
+// nothing when the start lines could not be written, so that such a run adds nothing.
 void writeEndLines(GameLog& log, std::time_t now, std::uint32_t tickCount, std::uint32_t seed);
 
 // Writes what is pending and closes the log; false when any write since opening failed.

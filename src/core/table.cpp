@@ -35,7 +35,6 @@ std::string tableLine(const std::vector<std::string>& cells, const std::vector<i
     return tableLine(cells.data(), widths.data(), flags.get(), (int)cells.size(), "");
 }
 
-// A CSV field, quoted when it holds a comma, a quote or a line break.
 std::string csvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
@@ -54,8 +53,6 @@ static size_t utf8Length(const unsigned char* p, size_t n) {
     return overlongOrSurrogate ? 0 : length;
 }
 
-// A JSON string: quotes, backslashes and control characters escaped, and a byte that is no
-// part of a UTF-8 character given as the character of its value (U+0080 to U+00FF).
 std::string jsonString(const std::string& text) {
     std::string quoted = "\"";
     const unsigned char* p = (const unsigned char*)text.data();
@@ -71,4 +68,46 @@ std::string jsonString(const std::string& text) {
         i += length == 0 ? 1 : length;
     }
     return quoted + "\"";
+}
+
+std::string csvHeader(const DataField* fields, int count) {
+    std::string line;
+    for (int c = 0; c < count; c++) line += (c > 0 ? "," : "") + std::string(fields[c].name);
+    return line + "\n";
+}
+
+std::string csvRow(const std::string* cells, int count) {
+    std::string line;
+    for (int c = 0; c < count; c++) line += (c > 0 ? "," : "") + csvField(cells[c]);
+    return line + "\n";
+}
+
+// A cell as a JSON value of its column's kind.
+static std::string jsonValue(const DataField& field, const std::string& cell) {
+    if (cell.empty()) return "null";
+    switch (field.kind) {
+        case JsonKind::Number:
+            return cell;
+        case JsonKind::Boolean:
+            return cell == "1" ? "true" : "false";
+        case JsonKind::String:
+            break;
+    }
+    return jsonString(cell);
+}
+
+std::string jsonObject(const DataField* fields, const std::string* cells, int count) {
+    std::string object = "{";
+    for (int c = 0; c < count; c++)
+        object += format("%s\"%s\": ", c > 0 ? ", " : "", fields[c].name) +
+                  jsonValue(fields[c], cells[c]);
+    return object + "}";
+}
+
+const char* jsonRowSeparator(long long row) {
+    return row > 0 ? ",\n    " : "\n    ";
+}
+
+const char* jsonRowsEnd(long long rows) {
+    return rows > 0 ? "\n  ]" : "]";
 }

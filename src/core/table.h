@@ -1,9 +1,12 @@
-// Text tables for the reports of tarnstat and tarnleague: numbers with fixed decimals,
-// counted nouns, table lines with padded columns, and the fields of their CSV and JSON forms.
+// The tables of the reports of tarnstat and tarnleague in their three forms: as text (numbers
+// with fixed decimals, counted nouns, lines with padded columns), and as CSV and JSON rows.
 #pragma once
 
 #include <string>
 #include <vector>
+
+// The forms of a report.
+enum class ReportForm { Text, Csv, Json };
 
 // A number with a fixed count of decimals, never "-0.00".
 std::string fixed(double value, int decimals);
@@ -24,3 +27,25 @@ std::string csvField(const std::string& text);
 // A JSON string: quotes, backslashes and control characters escaped, and a byte that is no
 // part of a UTF-8 character given as the character of its value (U+0080 to U+00FF).
 std::string jsonString(const std::string& text);
+
+// A column of a table's CSV and JSON forms: its name, and how its cells stand in JSON.
+enum class JsonKind { String, Number, Boolean };
+struct DataField {
+    const char* name;
+    JsonKind kind;
+};
+
+// The CSV line of the column names.
+std::string csvHeader(const DataField* fields, int count);
+
+// A row's CSV line: its fields, quoted where they need it, between commas.
+std::string csvRow(const std::string* cells, int count);
+
+// A row's JSON object on one line, {"name": value, ...}: an empty cell is null, a number
+// bare, a boolean true for "1" and false otherwise, a string quoted.
+std::string jsonObject(const DataField* fields, const std::string* cells, int count);
+
+// An array of row objects as the value of a member of the report's object, one object a
+// line: what stands before the object of index row, and what closes an array of rows objects.
+const char* jsonRowSeparator(long long row);
+const char* jsonRowsEnd(long long rows);

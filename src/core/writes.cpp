@@ -4,13 +4,18 @@
 
 #include <cerrno>
 
-int writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
+int writeAll(int fd, const char* data, std::size_t size, std::size_t* written) {
+    std::size_t done = 0;
+    int error = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        data += n;
-        size -= (std::size_t)n;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        done += (std::size_t)n;
     }
-    return 0;
+    if (written != nullptr) *written = done;
+    return error;
 }

@@ -38,18 +38,23 @@ bool findSaddle(int rows, int cols, const double* matrix, int stride, int* row, 
 // of y subject to (shifted matrix) y <= 1, y >= 0. The optimum is 1 / value; y / sum is the
 // column strategy and the duals (the objective row under the slack labels) over the sum the
 // row strategy. Variables are labelled 0..cols-1 (the y) and cols..cols+rows-1 (the slacks).
+// It runs in double first and, when that solution fails its check, again in extended
+// precision: near-degenerate games (lines that differ in the tenth digit, which a dealt
+// game's states often give) lose too many digits in double.
+template <typename Real>
 struct Tableau {
     int rows, cols;
-    double cell[MaxLines + 1][MaxLines + 1];  // [rows][cols] is the corner, row rows the objective
+    Real cell[MaxLines + 1][MaxLines + 1];  // [rows][cols] is the corner, row rows the objective
     int rowLabel[MaxLines], colLabel[MaxLines];
 };
 
-void pivot(Tableau& t, int p, int e) {
-    const double piv = t.cell[p][e];
-    const double inv = 1.0 / piv;
+template <typename Real>
+void pivot(Tableau<Real>& t, int p, int e) {
+    const Real piv = t.cell[p][e];
+    const Real inv = 1 / piv;
     for (int i = 0; i <= t.rows; ++i) {
         if (i == p) continue;
-        const double factor = t.cell[i][e] * inv;
+        const Real factor = t.cell[i][e] * inv;
         if (factor == 0) continue;
         for (int j = 0; j <= t.cols; ++j)
             if (j != e) t.cell[i][j] -= t.cell[p][j] * factor;
@@ -66,36 +71,88 @@ void pivot(Tableau& t, int p, int e) {
 // Runs the simplex method to the optimum. The entering column is the most negative
 // objective entry; after a run of degenerate pivots the method keeps to Bland's rule
 // (smallest labels), which cannot cycle. False if it does not finish within its pivot limit.
-bool runSimplex(Tableau& t) {
-    constexpr double eps = 1e-11;
+template <typename Real>
+bool runSimplex(Tableau<Real>& t) {
+    const Real eps = sizeof(Real) > sizeof(double) ? 1e-13L : 1e-11;
     const int limit = 50 * (t.rows + t.cols) + 100;
     int degenerate = 0;
     for (int step = 0; step < limit; ++step) {
         const bool bland = degenerate > t.rows + t.cols;
         int e = -1;
         for (int j = 0; j < t.cols; ++j) {
-            const double c = t.cell[t.rows][j];
+            const Real c = t.cell[t.rows][j];
             if (c >= -eps) continue;
             if (e < 0 || (bland ? t.colLabel[j] < t.colLabel[e] : c < t.cell[t.rows][e])) e = j;
         }
         if (e < 0) return true;
+        // The leaving row: the smallest ratio; among ratios equal up to rounding the
+        // largest pivot (or, under Bland's rule, the smallest label).
         int p = -1;
-        double best = 0;
+        Real best = 0;
         for (int i = 0; i < t.rows; ++i) {
-            const double a = t.cell[i][e];
+            const Real a = t.cell[i][e];
             if (a <= eps) continue;
-            const double ratio = t.cell[i][t.cols] / a;
-            if (p < 0 || ratio < best - eps ||
-                (ratio <= best + eps && t.rowLabel[i] < t.rowLabel[p])) {
+            const Real ratio = t.cell[i][t.cols] / a;
+            const Real slack = (sizeof(Real) > sizeof(double) ? 1e-15L : 1e-12) * (1 + best);
+            if (p < 0 || ratio < best - slack) {
                 p = i;
                 best = ratio;
+            } else if (ratio <= best + slack &&
+                       (bland ? t.rowLabel[i] < t.rowLabel[p] : a > t.cell[p][e])) {
+                p = i;
+                best = std::fmin(best, ratio);
             }
         }
         if (p < 0) return false;  // unbounded: cannot happen with positive entries
         if (best <= eps) ++degenerate;
         pivot(t, p, e);
+        // A right-hand side is never negative; rounding may leave a hair below 0.
+        for (int i = 0; i < t.rows; ++i)
+            if (t.cell[i][t.cols] < 0) t.cell[i][t.cols] = 0;
     }
     return false;
+}
+
+// Solves the game, shifted by shift to positive entries, as a linear program in Real; true
+// when the solution passes the gap check.
+template <typename Real>
+bool solveByProgram(int rows, int cols, const double* matrix, int stride, double shift,
+                    double* rowStrategy, double* colStrategy, double* value) {
+    for (int i = 0; i < rows; ++i) rowStrategy[i] = 0;
+    for (int j = 0; j < cols; ++j) colStrategy[j] = 0;
+    Tableau<Real> t;
+    t.rows = rows;
+    t.cols = cols;
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) t.cell[i][j] = at(matrix, stride, i, j) + shift;
+        t.cell[i][cols] = 1;
+        t.rowLabel[i] = cols + i;
+    }
+    for (int j = 0; j < cols; ++j) {
+        t.cell[rows][j] = -1;
+        t.colLabel[j] = j;
+    }
+    t.cell[rows][cols] = 0;
+    if (!runSimplex(t)) return false;
+
+    const Real sum = t.cell[rows][cols];
+    if (!(sum > 0)) return false;
+    for (int i = 0; i < rows; ++i)
+        if (t.rowLabel[i] < cols)
+            colStrategy[t.rowLabel[i]] = std::fmax(0.0, double(t.cell[i][cols] / sum));
+    for (int j = 0; j < cols; ++j)
+        if (t.colLabel[j] >= cols)
+            rowStrategy[t.colLabel[j] - cols] = std::fmax(0.0, double(t.cell[rows][j] / sum));
+    // Rounding leaves the sums a hair off 1; scale them back so they are distributions.
+    double rowSum = 0, colSum = 0;
+    for (int i = 0; i < rows; ++i) rowSum += rowStrategy[i];
+    for (int j = 0; j < cols; ++j) colSum += colStrategy[j];
+    if (!(rowSum > 0) || !(colSum > 0)) return false;
+    for (int i = 0; i < rows; ++i) rowStrategy[i] /= rowSum;
+    for (int j = 0; j < cols; ++j) colStrategy[j] /= colSum;
+    *value = double(1 / sum - shift);
+    return zeroSumGap(rows, cols, matrix, stride, rowStrategy, colStrategy) <=
+           zeroSumAllowedGap(rows, cols, matrix, stride);
 }
 
 }  // namespace
@@ -148,40 +205,10 @@ ZeroSumStatus solveZeroSumGame(int rows, int cols, const double* matrix, int str
     }
 
     const double shift = 1 - low;
-    Tableau t;
-    t.rows = rows;
-    t.cols = cols;
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) t.cell[i][j] = at(matrix, stride, i, j) + shift;
-        t.cell[i][cols] = 1;
-        t.rowLabel[i] = cols + i;
-    }
-    for (int j = 0; j < cols; ++j) {
-        t.cell[rows][j] = -1;
-        t.colLabel[j] = j;
-    }
-    t.cell[rows][cols] = 0;
-    if (!runSimplex(t)) return ZeroSumStatus::Inaccurate;
-
-    const double sum = t.cell[rows][cols];
-    if (!(sum > 0)) return ZeroSumStatus::Inaccurate;
-    for (int i = 0; i < rows; ++i)
-        if (t.rowLabel[i] < cols)
-            colStrategy[t.rowLabel[i]] = std::fmax(0.0, t.cell[i][cols] / sum);
-    for (int j = 0; j < cols; ++j)
-        if (t.colLabel[j] >= cols)
-            rowStrategy[t.colLabel[j] - cols] = std::fmax(0.0, t.cell[rows][j] / sum);
-    // Rounding leaves the sums a hair off 1; scale them back so they are distributions.
-    double rowSum = 0, colSum = 0;
-    for (int i = 0; i < rows; ++i) rowSum += rowStrategy[i];
-    for (int j = 0; j < cols; ++j) colSum += colStrategy[j];
-    if (!(rowSum > 0) || !(colSum > 0)) return ZeroSumStatus::Inaccurate;
-    for (int i = 0; i < rows; ++i) rowStrategy[i] /= rowSum;
-    for (int j = 0; j < cols; ++j) colStrategy[j] /= colSum;
-    *value = 1 / sum - shift;
-
-    if (zeroSumGap(rows, cols, matrix, stride, rowStrategy, colStrategy) >
-        zeroSumAllowedGap(rows, cols, matrix, stride))
-        return ZeroSumStatus::Inaccurate;
-    return ZeroSumStatus::Solved;
+    if (solveByProgram<double>(rows, cols, matrix, stride, shift, rowStrategy, colStrategy,
+                               value) ||
+        solveByProgram<long double>(rows, cols, matrix, stride, shift, rowStrategy, colStrategy,
+                                    value))
+        return ZeroSumStatus::Solved;
+    return ZeroSumStatus::Inaccurate;
 }

@@ -8,6 +8,7 @@
 
 #include "base.h"
 #include "signals.h"
+#include "text.h"
 
 std::ostream& ScreenAttribute::writeTo(std::ostream& out) const {
     return out << "\x1b[" << (int)code << 'm';
@@ -101,13 +102,19 @@ static bool isBlank(int c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The value of c as a digit of any base up to 16; 16 when it is no such digit.
-static int digitValue(int c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 16;
-}
+namespace {
+// Standard input as a source of characters for readNumber, starting with one already read.
+struct InputSource {
+    int first;
+    bool firstTaken = false;
+    int get() {
+        if (firstTaken) return readChar();
+        firstTaken = true;
+        return first;
+    }
+    void unget(int c) { std::ungetc(c, stdin); }
+};
+}  // namespace
 
 // Reads a signed integer after blanks other than the newline; its base follows its prefix:
 // "0x" with a hexadecimal digit after it hexadecimal, a leading 0 octal, else decimal. next
@@ -116,41 +123,10 @@ static int digitValue(int c) {
 static bool readInteger(int& value, int& next) {
     int c = readChar();
     while (isBlank(c)) c = readChar();
-    bool negative = c == '-';
-    if (c == '+' || c == '-') c = readChar();
-    if (digitValue(c) >= 10) {
-        next = c;
-        return false;
-    }
-    int base = 10;
-    if (c == '0') {
-        base = 8;
-        c = readChar();
-        if (c == 'x' || c == 'X') {
-            int after = readChar();
-            if (digitValue(after) == 16) {  // the number is the 0, and the x comes next
-                std::ungetc(after, stdin);
-                value = 0;
-                next = c;
-                return true;
-            }
-            base = 16;
-            c = after;
-        }
-    }
-    const long long limit = negative ? -(long long)INT_MIN : INT_MAX;
-    long long magnitude = 0;
-    bool fits = true;
-    for (; digitValue(c) < base; c = readChar()) {
-        magnitude = magnitude * base + digitValue(c);
-        if (magnitude > limit) {
-            fits = false;
-            magnitude = limit;
-        }
-    }
-    next = c;
-    value = (int)(negative ? -magnitude : magnitude);
-    return fits;
+    InputSource in{c};
+    NumberRead number = readNumber(in, next, INT_MIN, INT_MAX, NumberBase::ByPrefix);
+    value = (int)number.value;
+    return number.found && number.fits;
 }
 
 static bool holds(int cardsLeft, const int* hand, int card) {

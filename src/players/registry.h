@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "strategy.h"
 
@@ -19,3 +20,22 @@ Lookup findStrategy(const char* name, Strategy*& found);
 
 // Writes every factory's help lines to out, in registry order.
 void printStrategyHelp(std::FILE* out);
+
+// The listing that follows the message about an unknown name: a heading, then every
+// factory's help lines in registry order.
+std::string strategyListing();
+
+// Whose message a resolution gives: tarn's own ("Strategy x is unknown."), or a companion's,
+// which follows the companion's name ("tarnleague: strategy x is unknown.").
+enum class Voice { Tarn, Companion };
+
+// What resolving a name came to: the lookup and the player (owned by the caller) as
+// findStrategy gives them, and when no single player takes the name the message that says
+// why (one line, without its newline) and whether strategyListing follows it.
+struct Resolution {
+    Lookup lookup = Lookup::Unknown;
+    Strategy* player = nullptr;
+    std::string message;
+    bool listing = false;
+};
+Resolution resolveStrategyName(const char* name, Voice voice);

@@ -17,6 +17,7 @@
 #include "options.h"
 #include "random.h"
 #include "registry.h"
+#include "rememberedgames.h"
 #include "signals.h"
 #include "strategy.h"
 #include "text.h"
@@ -27,22 +28,12 @@
     std::exit(status);
 }
 
-// Resolves a name or ends the program: the help listing for an unknown name (status 2),
-// the ambiguity message for a name that two factories accept (status 2).
+// Resolves a name or ends the program with status 2: the help listing for an unknown name,
+// the ambiguity message for a name that two factories accept.
 static Strategy* resolveStrategy(const char* name) {
-    Strategy* found = nullptr;
-    switch (findStrategy(name, found)) {
-        case Lookup::Found:
-            return found;
-        case Lookup::Ambiguous:
-            fail(format("Ambiguous definition for strategy \"%s\"\n", name), 2);
-        case Lookup::Unknown:
-            break;
-    }
-    std::fprintf(stderr, "Strategy %s is unknown.\n", name);
-    std::fputs("\n Valid strategies listed below:\n", stderr);
-    printStrategyHelp(stderr);
-    std::exit(2);
+    Resolution r = resolveStrategyName(name, Voice::Tarn);
+    if (r.lookup != Lookup::Found) fail(r.message + "\n" + (r.listing ? strategyListing() : ""), 2);
+    return r.player;
 }
 
 // The log's name: as given, or built from both players' names (and the card count).
@@ -137,8 +128,11 @@ static MatchEnd playMatch(Match& m) {
     game.presetDeal = m.settings.presetDeal;
     int gamesLeft = m.settings.gameLimit;
     ObserverPair observers(&m.log, m.progress);
+    std::unique_ptr<GameMemory> memory;
+    if (mayRememberGames(m.a, m.b)) memory.reset(new GameMemory);
     for (;;) {
-        GameEnd end = playGame(game, m.a, m.b, &observers);
+        GameEnd end = memory ? memory->play(game, m.a, m.b, &observers)
+                             : playGame(game, m.a, m.b, &observers);
         if (m.log.writeFailed) return MatchEnd::LogFailed;
         if (stopSignal() != 0) return MatchEnd::Interrupted;
         if (end == GameEnd::Abandoned) return MatchEnd::Abandoned;

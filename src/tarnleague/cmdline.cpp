@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base.h"
+#include "random.h"
 #include "text.h"
 
 // ---------------------------------------------------------------- the table of options
@@ -158,7 +159,7 @@ struct Seen {
 // The text after "cannot take VALUE" for an option whose value is out of range.
 std::string rangeNote(Opt id, const char* value, int processors) {
     if (id == Opt::Cards) return " (cards are 1 to 13)";
-    if (id == Opt::Games) return format(" (1 to %lld start states)", StartStates);
+    if (id == Opt::Games) return format(" (1 to %lld start states)", (long long)RandomStates);
     unsigned long long n = 0;
     if (id == Opt::Jobs && readCount(value, UINT64_MAX, n) && n > 0)
         return format(" (at most %d: four per processor)", 4 * processors);
@@ -180,7 +181,7 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
             plan.cards = (int)n;
             break;
         case Opt::Games:
-            ok = readCount(value, (unsigned long long)StartStates, n) && n >= 1;
+            ok = readCount(value, (unsigned long long)RandomStates, n) && n >= 1;
             plan.games = (long long)n;
             seen.games = true;
             break;

@@ -1,7 +1,7 @@
 // A league's plan: who plays whom at how many cards, from which start states, cut into units
 // of work and shards; and the text of its two kinds of files, the plan and a unit's result.
 //
-// A start state is a state of the random source (0 .. StartStates-1) set just before a game's
+// A start state is a state of the random source (0 .. RandomStates-1) set just before a game's
 // deal. Every pair plays the same sequence of start states, each from both seats: the pair's
 // first player as A, then its second as A. The sequence is 0, 1, .. for --all, and a random
 // permutation of every state drawn from the plan's seed otherwise (its first `games` states,

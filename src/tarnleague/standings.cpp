@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "random.h"
 #include "table.h"
 #include "text.h"
 
@@ -126,8 +127,8 @@ LeagueStatus mergeLeague(League& into, const League& other) {
 }
 
 bool pairIsExact(const PairResult& pair) {
-    return pairMoments(pair.tally.counts).pairs == StartStates &&
-           pair.enumeratedPairs == StartStates;
+    return pairMoments(pair.tally.counts).pairs == RandomStates &&
+           pair.enumeratedPairs == RandomStates;
 }
 
 bool leagueIsExact(const League& league) {
@@ -196,10 +197,24 @@ enum Column {
     Exact,
     Columns
 };
-static const char* const columnNames[Columns] = {
-    "rank",    "player",    "opponent",  "games",     "wins",    "ties",
-    "losses",  "score",     "score_pct", "elo",       "elo_low", "elo_high",
-    "los_pct", "mean_diff", "diff_low",  "diff_high", "exact"};
+static const JsonKind Num = JsonKind::Number, Str = JsonKind::String;
+static const DataField columnFields[Columns] = {{"rank", Num},
+                                                {"player", Str},
+                                                {"opponent", Str},
+                                                {"games", Num},
+                                                {"wins", Num},
+                                                {"ties", Num},
+                                                {"losses", Num},
+                                                {"score", Num},
+                                                {"score_pct", Num},
+                                                {"elo", Num},
+                                                {"elo_low", Num},
+                                                {"elo_high", Num},
+                                                {"los_pct", Num},
+                                                {"mean_diff", Num},
+                                                {"diff_low", Num},
+                                                {"diff_high", Num},
+                                                {"exact", JsonKind::Boolean}};
 
 // One row's figures as text, "" where there is none.
 struct Figures {
@@ -351,7 +366,7 @@ static void printText(const League& league, std::FILE* out) {
         std::fprintf(out,
                      "Elo against the field.\nEvery pair played all %lld start states: the "
                      "figures are exact for this generator.\n",
-                     StartStates);
+                     (long long)RandomStates);
     else
         std::fputs(
             "Elo against the field, with its 95% interval over game pairs.\nLOS %: likelihood "
@@ -370,21 +385,9 @@ static void printText(const League& league, std::FILE* out) {
 // The column names, then one line per row.
 static void printCsv(const League& league, std::FILE* out) {
     std::vector<Standing> order = leagueStandings(league);
-    for (int c = 0; c < Columns; c++) std::fprintf(out, "%s%s", c > 0 ? "," : "", columnNames[c]);
-    std::fputs("\n", out);
-    for (const Figures& f : leagueFigures(league, order)) {
-        for (int c = 0; c < Columns; c++)
-            std::fprintf(out, "%s%s", c > 0 ? "," : "", csvField(f.cells[c]).c_str());
-        std::fputs("\n", out);
-    }
-}
-
-// A row's value: a string, a boolean, a number, or null where there is none.
-static std::string jsonValue(const Figures& f, int column) {
-    const std::string& cell = f.cells[column];
-    if (column == Exact) return cell == "1" ? "true" : "false";
-    if (cell.empty()) return "null";
-    return column == Player || column == Opponent ? jsonString(cell) : cell;
+    std::fputs(csvHeader(columnFields, Columns).c_str(), out);
+    for (const Figures& f : leagueFigures(league, order))
+        std::fputs(csvRow(f.cells, Columns).c_str(), out);
 }
 
 // One object: the league's own values, then the rows as objects of the same columns.
@@ -398,13 +401,10 @@ static void printJson(const League& league, std::FILE* out) {
                  leagueIsExact(league) ? "true" : "false");
     std::vector<Figures> rows = leagueFigures(league, order);
     for (size_t r = 0; r < rows.size(); r++) {
-        std::fputs(r > 0 ? ",\n    {" : "\n    {", out);
-        for (int c = 0; c < Columns; c++)
-            std::fprintf(out, "%s\"%s\": %s", c > 0 ? ", " : "", columnNames[c],
-                         jsonValue(rows[r], c).c_str());
-        std::fputs("}", out);
+        std::fputs(jsonRowSeparator((long long)r), out);
+        std::fputs(jsonObject(columnFields, rows[r].cells, Columns).c_str(), out);
     }
-    std::fputs(rows.empty() ? "]\n}\n" : "\n  ]\n}\n", out);
+    std::fprintf(out, "%s\n}\n", jsonRowsEnd((long long)rows.size()));
 }
 
 void printLeague(const League& league, ReportForm form, std::FILE* out) {

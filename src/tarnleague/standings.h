@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "rating.h"
-
-// Start states of the generator: one per random state, 0 .. 134455.
-constexpr long long StartStates = 134456;
+#include "table.h"
 
 // Games against an opponent (or the whole field) from one side.
 struct Tally {
@@ -95,8 +93,6 @@ struct Standing {
 // The standings, best first: by score per game (the same as by score when all played as
 // many games), equal ones by name in byte order; players without games last, by name.
 std::vector<Standing> leagueStandings(const League& league);
-
-enum class ReportForm { Text, Csv, Json };
 
 // Prints the league's report. Text: a heading, the standings (rank, player, games, score,
 // score %, Elo against the field with its 95% interval, LOS % over the next player below),

@@ -64,10 +64,7 @@ static int finish(const Status& s) {
         std::fprintf(stderr, "tarnleague: %s\n", s.message.substr(at, end - at).c_str());
         at = end + 1;
     }
-    if (s.players) {
-        std::fputs("\n Valid strategies listed below:\n", stderr);
-        printStrategyHelp(stderr);
-    }
+    if (s.players) std::fputs(strategyListing().c_str(), stderr);
     if (s.usage) std::fputs(usageText(), stderr);
     return s.exit;
 }
@@ -79,15 +76,13 @@ static int finish(const Status& s) {
 // player, or a player named twice.
 static Status resolvePlayers(LeaguePlan& plan, std::vector<Strategy*>& players) {
     for (std::string& name : plan.players) {
-        Strategy* player = nullptr;
-        Lookup found = findStrategy(name.c_str(), player);
-        if (found == Lookup::Ambiguous)
-            return failure(2, "ambiguous definition for strategy \"" + name + "\"");
-        if (found == Lookup::Unknown) {
-            Status s = failure(2, "strategy " + name + " is unknown.");
-            s.players = true;
+        Resolution r = resolveStrategyName(name.c_str(), Voice::Companion);
+        if (r.lookup != Lookup::Found) {
+            Status s = failure(2, r.message);
+            s.players = r.listing;
             return s;
         }
+        Strategy* player = r.player;
         players.push_back(player);
         if (player->isInteractive())
             return failure(

@@ -164,3 +164,25 @@ TEST(ZeroSum, RefusesBadShapes) {
     m[3] = HUGE_VAL;
     EXPECT_EQ(solveZeroSumGame(2, 2, m, 2, row, col, &value), ZeroSumStatus::BadShape);
 }
+
+// Games met among a dealt game's states whose lines differ only in the sixth digit or
+// beyond: a tiny pivot or a ratio tie taken loosely once left these far off optimal.
+TEST(ZeroSum, NearDegenerateGamesMeetTheTolerance) {
+    const std::vector<Matrix> games = {
+        {{-5, -4.8181818181818201, -2.6791317818249745},
+         {-1, -4.8182282358948196, -2.7023514509100188},
+         {-1, -4.8182127659574459, -4.8182282358948196},
+         {-21, -19.005602240896359, -19.003752345215759}},
+        {{5, 5.0137931034482754, 5.0155616682241, 5.1853946597874216},
+         {11, 5.0137930488418032, 5.0153783865117259, 5.1830536818528721},
+         {11, 5.0137930816056357, 5.0137930488418032, 5.0246910450598889},
+         {-5, -4.8000020571687187, -4.8000007643079829, -8.3815706634311429},
+         {-12.709465368300995, -8.7287184284377926, -8.7091605034306472, -4.8000007643079829}},
+    };
+    for (const Matrix& m : games) {
+        const Solved s = solve(m);
+        ASSERT_EQ(s.status, ZeroSumStatus::Solved);
+        EXPECT_GE(guaranteed(m, s.row), s.value - 1e-9);
+        EXPECT_LE(conceded(m, s.col), s.value + 1e-9);
+    }
+}

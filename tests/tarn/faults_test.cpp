@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -63,7 +65,9 @@ TEST(LogFaults, CreatesANewLogWithMode0644) {
         }());
 }
 
-TEST(LogFaults, ReportsWritesThatFailPartWayAndKeepsWhatTheLogHeld) {
+// The second game's write fails part-way: its bytes are taken back, and the end lines, which
+// still fit, carry the seed reached after that game's draws (39 a game).
+TEST(LogFaults, ReportsWritesThatFailPartWayAndEndsTheLogOnAWholeLine) {
     TempDir dir;
     std::string before = "SEED 12345\n" + std::string(1000, '#') + "\n";
     writeFile(dir.file("tarn.log"), before);
@@ -74,7 +78,13 @@ TEST(LogFaults, ReportsWritesThatFailPartWayAndKeepsWhatTheLogHeld) {
     EXPECT_EQ(r.status, 1);
     std::string after = readFile(dir.file("tarn.log"));
     EXPECT_EQ(after.substr(0, before.size()), before);
-    EXPECT_EQ(after.size(), before.size() + 400);
+    EXPECT_LE(after.size(), before.size() + 400);
+    EXPECT_EQ(after.back(), '\n');
+    EXPECT_EQ(logValues(after, "FINAL_SCORE").size(), 1u);
+    std::uint32_t reached = 12345;
+    for (int draw = 0; draw < 78; draw++) reached = nextState(reached);
+    EXPECT_EQ(after.substr(after.rfind('\n', after.size() - 2) + 1),
+              "SEED " + std::to_string(reached) + "\n");
 }
 
 TEST(LogFaults, FindsTheLastSeedOfAHugeLogAndAppendsAfterIt) {
@@ -700,8 +710,9 @@ TEST(FullDisk, EndsTheMatchAtTheFirstFailedWrite) {
         EXPECT_EQ(r.err, bannerLine + logFileIs + "Error writing log file tarn.log\n");
         std::string log = readFile(dir.file("tarn.log"));
         EXPECT_EQ(log.substr(0, heldBefore.size()), heldBefore);
-        EXPECT_EQ((long)log.size(), limits.fileSizeLimit);
-        std::string whole = log.substr(0, log.rfind('\n') + 1);  // without a cut-off line
+        EXPECT_LE((long)log.size(), limits.fileSizeLimit);
+        EXPECT_EQ(log.back(), '\n') << "the failed write taken back";
+        std::string whole = log;
         long games = (long)logValues(whole, "FINAL_SCORE").size();
         if (c.input.empty()) {
             long lines = (long)std::count(r.out.begin(), r.out.end(), '\n');
@@ -735,10 +746,249 @@ TEST(FullDisk, EndsTheMatchOnAFullFileSystem) {
     std::string log = readFile(dir.file("after.log"));
     EXPECT_EQ(log.substr(0, heldBefore.size()), heldBefore);
     EXPECT_GT(log.size(), 60000u);
-    std::string whole = log.substr(0, log.rfind('\n') + 1);
+    EXPECT_EQ(log.back(), '\n') << "the failed write taken back";
+    std::string whole = log;
     size_t games = logValues(whole, "FINAL_SCORE").size();
     EXPECT_EQ((size_t)std::count(r.out.begin(), r.out.end(), '\n'), 4 * (games + 1))
         << "two lines for each of the first two turns, for the games logged and the one not";
+}
+
+// ---------------------------------------------------------------- every cut point
+
+namespace {
+
+// Under the sanitizers every process starts far more slowly: the loops of runs below take
+// fewer steps there (every cut point is tried in the other builds).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool slowProcesses = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool slowProcesses = true;
+#else
+constexpr bool slowProcesses = false;
+#endif
+#else
+constexpr bool slowProcesses = false;
+#endif
+const size_t cutStride = slowProcesses ? 13 : 1;
+
+// The run that is cut short: one game of five cards, drawing 15 numbers, after SEED 12345.
+const std::vector<std::string> cutRun = {"-n1", "-c5", "random", "random"};
+const std::string heldSeed = "SEED 12345\n";
+
+// The groups of lines a run appended to held: "S" the start lines, "G" a whole game, "E" the
+// end lines, each group whole; "?" and the line when anything else stands there.
+std::string groupsOf(const std::string& appended, std::string& seed) {
+    const std::regex time("(START|END)_TIME \\w{3} \\w{3} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}");
+    const std::regex clock("(START|END)_CLOCK \\d+ +\\d+\\.\\d{3}");
+    const std::regex move("MOVES [ \\d]\\d [ \\d]\\d"),
+        score("FINAL_SCORE [ \\d]{2}\\d [ \\d]{2}\\d");
+    const std::regex strata("STRATA random"), stratb("STRATB random"), seedLine("SEED -?\\d+");
+    std::vector<std::string> lines;
+    std::istringstream in(appended);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::string groups;
+    for (size_t at = 0; at < lines.size();) {
+        auto is = [&](size_t k, const std::regex& pattern) {
+            return at + k < lines.size() && std::regex_match(lines[at + k], pattern);
+        };
+        if (groups.empty() && is(0, time) && is(1, clock) && is(2, strata) && is(3, stratb)) {
+            groups += "S", at += 4;
+        } else if (groups == "S" && is(0, move) && is(1, move) && is(2, move) && is(3, move) &&
+                   is(4, move) && is(5, score)) {
+            groups += "G", at += 6;
+        } else if (!groups.empty() && groups.back() != 'E' && is(0, time) && is(1, clock) &&
+                   is(2, seedLine)) {
+            seed = lines[at + 2].substr(5);
+            groups += "E", at += 3;
+        } else {
+            return "?" + lines[at];
+        }
+    }
+    return groups;
+}
+
+// The last SEED as a plain reading of the log finds it: the value of the last line that is
+// "SEED" and a number.
+std::string lastWholeSeed(const std::string& log) {
+    const std::regex seedLine("SEED -?\\d+");
+    std::string seed;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_match(line, seedLine)) seed = line.substr(5);
+    return seed;
+}
+
+// Checks the log in dir after a cut-short run of cutRun on held: the lines held are kept,
+// then whole groups end on a whole line; status and message say whether all of them fitted;
+// end lines carry the seed reached after the game; and the next run seeds from the last
+// whole SEED line. Returns the groups.
+std::string expectWholeEnding(const std::string& dir, const std::string& held, int status,
+                              const std::string& err) {
+    std::string log = readFile(dir + "/tarn.log");
+    EXPECT_EQ(log.compare(0, held.size(), held), 0) << "the lines the log held are kept";
+    EXPECT_EQ(log.back(), '\n');
+    std::string seed;
+    std::string groups = groupsOf(log.substr(std::min(held.size(), log.size())), seed);
+    EXPECT_NE(groups[0], '?') << groups;
+    bool complete = groups == "SGE";
+    EXPECT_EQ(status, complete ? 0 : 1) << groups;
+    EXPECT_EQ(err, bannerLine + logFileIs + (complete ? "" : "Error writing log file tarn.log\n"));
+    if (groups.find('E') != std::string::npos) {
+        EXPECT_EQ(seed, std::to_string(stateAfter(12345, 15))) << "the seed reached";
+    }
+    std::string plain = lastWholeSeed(log);
+    RunResult next = runTarn({"-n1", "-c1", "random", "random"}, "", dir);
+    EXPECT_EQ(next.status, 0) << next.err;
+    Block block = appendedBlock(readFile(dir + "/tarn.log"), log);
+    EXPECT_TRUE(block.whole) << block.fault;
+    EXPECT_EQ(block.seed, std::to_string(stateAfter((std::uint32_t)std::stol(plain), 3)))
+        << "the next run seeds from SEED " << plain;
+    return groups;
+}
+
+// The length of the log held and the block of cutRun, with room for clock values of more
+// digits than these runs had.
+size_t fullLength(const std::string& held) {
+    TempDir probe;
+    writeFile(probe.file("tarn.log"), held);
+    EXPECT_EQ(runTarn(cutRun, "", probe.path()).status, 0);
+    return readFile(probe.file("tarn.log")).size() + 4;
+}
+
+const std::set<std::string> everyEnding = {"", "S", "SG", "SE", "SGE"};
+
+}  // namespace
+
+// A file-size limit at every byte of the block (as "prlimit --fsize" sets it), with its
+// signal ignored and as a shell leaves it: a write that does not fit is taken back whole, the
+// end lines are tried once, and the next run continues from the last whole SEED line. Every
+// ending appears: nothing (the start lines did not fit), the start lines alone, with the game,
+// with the end lines but without the game, and the whole block.
+TEST(FullDisk, EndsTheLogOnAWholeLineAtEveryCutPoint) {
+    size_t full = fullLength(heldSeed);
+    for (bool ignored : {true, false}) {
+        std::set<std::string> endings;
+        for (size_t limit = heldSeed.size(); limit <= full; limit += cutStride) {
+            SCOPED_TRACE("file-size limit " + std::to_string(limit) +
+                         (ignored ? ", its signal ignored" : ""));
+            TempDir dir;
+            writeFile(dir.file("tarn.log"), heldSeed);
+            RunLimits limits;
+            limits.fileSizeLimit = (long)limit;
+            limits.fileSizeSignalIgnored = ignored;
+            RunResult r = runTarn(cutRun, "", dir.path(), limits);
+            endings.insert(expectWholeEnding(dir.path(), heldSeed, r.status, r.err));
+        }
+        if (cutStride == 1) {
+            EXPECT_EQ(endings, everyEnding);
+        }
+    }
+}
+
+// The same where the file system fills up: a tmpfs of one page (where the test may mount
+// one), the log padded by a line of its owner so that the page ends at every byte of the
+// block.
+TEST(FullDisk, EndsTheLogOnAWholeLineWhereverTheFileSystemFillsUp) {
+    const size_t page = 4096;
+    size_t full = fullLength(heldSeed) - heldSeed.size();
+    TempDir dir;
+    auto held = [&](size_t room) {
+        return heldSeed + "#" + std::string(page - room - heldSeed.size() - 2, ' ') + "\n";
+    };
+    for (size_t room = 0; room <= full; room += cutStride)
+        writeFile(dir.file("held." + std::to_string(room)), held(room));
+    std::string script =
+        "mkdir disk && mount -t tmpfs -o size=4k tarn-test disk && cd disk || exit 99; "
+        "for f in ../held.*; do room=${f##*.}; cp \"$f\" tarn.log; "
+        "\"$0\" -n1 -c5 random random 2>../err.$room; echo $? >../status.$room; "
+        "cp tarn.log ../after.$room; rm tarn.log; done";
+    RunResult r =
+        runProgram("/usr/bin/unshare", {"-m", "sh", "-c", script, TARN_BINARY}, "", dir.path());
+    if (r.status != 0) GTEST_SKIP() << "no tmpfs can be mounted here: " << r.err;
+    std::set<std::string> endings;
+    for (size_t room = 0; room <= full; room += cutStride) {
+        SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+        std::string name = std::to_string(room);
+        TempDir next;
+        writeFile(next.file("tarn.log"), readFile(dir.file("after." + name)));
+        endings.insert(expectWholeEnding(next.path(), held(room),
+                                         std::stoi(readFile(dir.file("status." + name))),
+                                         readFile(dir.file("err." + name))));
+    }
+    if (cutStride == 1) {
+        EXPECT_EQ(endings, everyEnding);
+    }
+}
+
+// ---------------------------------------------------------------- runs taking turns
+
+// A run that starts while another writes waits for the lock, and reads the seed once the
+// other's line is whole: here the test holds the lock with half a SEED line written.
+TEST(LogTurns, ReadTheSeedOnlyOnceTheWriteUnderWayIsWhole) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 1\nSEED 99");
+    int fd = open(dir.file("tarn.log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    pid_t pid = startTarn({"-n1", "-c1", "random", "random"}, dir.path());
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time to reach the lock
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run waits";
+    EXPECT_EQ(readFile(dir.file("tarn.log")), "SEED 1\nSEED 99");
+    ASSERT_EQ(write(fd, "999\n", 4), 4);
+    ASSERT_EQ(flock(fd, LOCK_UN), 0);
+    close(fd);
+    ASSERT_EQ(waitForEnd(pid, std::chrono::seconds(10)), 0);
+    Block block = appendedBlock(readFile(dir.file("tarn.log")), "SEED 1\nSEED 99999\n");
+    ASSERT_TRUE(block.whole) << block.fault;
+    EXPECT_EQ(block.seed, std::to_string(stateAfter(99999, 3)));
+}
+
+// Loops of runs on one log: every line whole and keyed (no empty line between blocks), the
+// start lines, games and end lines of the runs each whole, and every run seeded from a whole
+// SEED line of the log (one of -c1 between the random players draws 3 numbers).
+TEST(LogTurns, KeepEveryRunSeededFromAWholeSeedLineWhenLoopsOfRunsShareALog) {
+    const int loops = 4, runs = slowProcesses ? 15 : 50;
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 3\n");
+    std::vector<std::thread> threads;
+    std::vector<int> failures(loops, 0);
+    for (int loop = 0; loop < loops; loop++)
+        threads.emplace_back([&, loop] {
+            for (int run = 0; run < runs; run++)
+                failures[loop] +=
+                    runTarn({"-n1", "-c1", "random", "random"}, "", dir.path()).status != 0;
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(failures, std::vector<int>(loops, 0));
+    std::regex keyed(
+        "START_TIME \\w{3} \\w{3} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}|"
+        "(START|END)_CLOCK \\d+ +\\d+\\.\\d{3}|STRAT[AB] random|MOVES  1  1|"
+        "FINAL_SCORE   [01]   [01]|END_TIME .{24}|SEED \\d+");
+    std::istringstream text(readFile(dir.file("tarn.log")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+        EXPECT_TRUE(std::regex_match(line, keyed)) << "line " << lines.size() + 1 << ": " << line;
+        lines.push_back(line);
+    }
+    std::set<std::uint32_t> reachable;
+    std::map<std::string, int> counts;
+    std::vector<std::uint32_t> ends;
+    for (const std::string& line : lines) {
+        counts[keyOf(line)]++;
+        if (keyOf(line) == "SEED") {
+            std::uint32_t seed = (std::uint32_t)std::stoul(line.substr(5));
+            reachable.insert(stateAfter(seed, 3));
+            ends.push_back(seed);
+        }
+    }
+    for (const char* key : {"START_TIME", "STRATB", "MOVES", "FINAL_SCORE", "END_CLOCK"})
+        EXPECT_EQ(counts[key], loops * runs) << key;
+    ASSERT_EQ(ends.size(), (size_t)(loops * runs + 1));
+    for (size_t i = 1; i < ends.size(); i++)
+        EXPECT_EQ(reachable.count(ends[i]), 1u) << "SEED " << ends[i] << " follows from none";
 }
 
 // tarnstat refuses a log that is no regular file at once, a FIFO without a writer included.
