@@ -2,8 +2,6 @@
 
 #include <getopt.h>
 
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,22 +102,6 @@ std::string nameOf(int i) {
 
 // ---------------------------------------------------------------- values
 
-// Reads a whole word as an unsigned decimal number no greater than most.
-bool readCount(const std::string& word, unsigned long long most, unsigned long long& value) {
-    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    value = std::strtoull(word.c_str(), nullptr, 10);
-    return errno == 0 && value <= most;
-}
-
-// Reads a whole word as a finite double.
-bool readReal(const std::string& word, double& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(word.c_str(), &end);
-    return !word.empty() && end == word.c_str() + word.size() && errno == 0 && std::isfinite(value);
-}
-
 // Reads the four words of --sprt, elo0=E0 elo1=E1 alpha=A beta=B in any order.
 bool readSprt(const std::vector<std::string>& words, SprtBounds& b) {
     const char* keys[] = {"elo0=", "elo1=", "alpha=", "beta="};
@@ -129,7 +111,7 @@ bool readSprt(const std::vector<std::string>& words, SprtBounds& b) {
     for (const std::string& word : words) {
         int k = 0;
         while (k < 4 && word.compare(0, std::strlen(keys[k]), keys[k]) != 0) k++;
-        if (k == 4 || seen[k] || !readReal(word.substr(std::strlen(keys[k])), *values[k]))
+        if (k == 4 || seen[k] || !readWholeReal(word.substr(std::strlen(keys[k])), *values[k]))
             return false;
         seen[k] = true;
     }
@@ -140,8 +122,8 @@ bool readSprt(const std::vector<std::string>& words, SprtBounds& b) {
 bool readShard(const std::string& word, int& shard, int& shards) {
     size_t slash = word.find('/');
     unsigned long long k = 0, n = 0;
-    if (slash == std::string::npos || !readCount(word.substr(0, slash), 1000000, k) ||
-        !readCount(word.substr(slash + 1), 1000000, n) || k < 1 || k > n)
+    if (slash == std::string::npos || !readWholeCount(word.substr(0, slash), 1000000, k) ||
+        !readWholeCount(word.substr(slash + 1), 1000000, n) || k < 1 || k > n)
         return false;
     shard = (int)k;
     shards = (int)n;
@@ -161,7 +143,7 @@ std::string rangeNote(Opt id, const char* value, int processors) {
     if (id == Opt::Cards) return " (cards are 1 to 13)";
     if (id == Opt::Games) return format(" (1 to %lld start states)", (long long)RandomStates);
     unsigned long long n = 0;
-    if (id == Opt::Jobs && readCount(value, UINT64_MAX, n) && n > 0)
+    if (id == Opt::Jobs && readWholeCount(value, UINT64_MAX, n) && n > 0)
         return format(" (at most %d: four per processor)", 4 * processors);
     if (id == Opt::Logs) return " (plain, gzip or none)";
     return "";
@@ -177,11 +159,11 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
     LeaguePlan& plan = c.plan;
     switch (id) {
         case Opt::Cards:
-            ok = readCount(value, Suitsize, n) && n >= 1;
+            ok = readWholeCount(value, Suitsize, n) && n >= 1;
             plan.cards = (int)n;
             break;
         case Opt::Games:
-            ok = readCount(value, (unsigned long long)RandomStates, n) && n >= 1;
+            ok = readWholeCount(value, (unsigned long long)RandomStates, n) && n >= 1;
             plan.games = (long long)n;
             seen.games = true;
             break;
@@ -189,7 +171,7 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
             seen.all = true;
             break;
         case Opt::Seed:
-            ok = readCount(value, UINT64_MAX, n);
+            ok = readWholeCount(value, UINT64_MAX, n);
             plan.seed = n;
             c.seedGiven = true;
             break;
@@ -203,7 +185,7 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
             seen.sprt = true;
             break;
         case Opt::Jobs:
-            ok = readCount(value, (unsigned long long)4 * (unsigned)processors, n) && n >= 1;
+            ok = readWholeCount(value, (unsigned long long)4 * (unsigned)processors, n) && n >= 1;
             c.jobs = (int)n;
             break;
         case Opt::Out:
@@ -218,7 +200,7 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
                                        : LogForm::Plain;
             break;
         case Opt::ProgressEvery:
-            ok = readCount(value, 1000000, n);
+            ok = readWholeCount(value, 1000000, n);
             c.progressEvery = (int)n;
             break;
         case Opt::Pgn:
@@ -226,7 +208,7 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
             c.pgn = value;
             break;
         case Opt::Plan:
-            ok = readCount(value, 1000000, n) && n >= 1;
+            ok = readWholeCount(value, 1000000, n) && n >= 1;
             c.planShards = (long long)n;
             c.action = Action::Plan;
             break;

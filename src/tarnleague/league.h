@@ -39,6 +39,10 @@ struct LeaguePlan {
     std::uint64_t seed = 0;  // of the permutation, Sample and Sprt
     SprtBounds sprt;         // Sprt only
     int shard = 1, shards = 1;
+    // A league extended with more players: how many players it had at each earlier stage,
+    // in order (empty for a league that has had all its players from the start). The units
+    // of each stage's new pairs are numbered after those of the stages before.
+    std::vector<int> stages;
 };
 
 // The pairs the plan plays, as (first, second) player indexes, first < second: every pair in
@@ -51,6 +55,13 @@ std::vector<PlayerPair> planPairs(const LeaguePlan& plan);
 // Start states every pair plays (or may play, for Sprt).
 long long statesPerPair(const LeaguePlan& plan);
 
+// The plan as it was at an earlier stage (the players it had then), or as it is for the last.
+LeaguePlan stagePlan(const LeaguePlan& plan, size_t stage);
+
+// Whether grown is plan with more players appended (everything else alike, no shards, no
+// sequential test): the league plan extended to grown's players.
+bool extendsLeague(const LeaguePlan& plan, const LeaguePlan& grown);
+
 // Start states in a unit: 1024 for All, 32 for Sprt (the test is looked at after each unit),
 // and for Sample a sixteenth of the games, at least 16 and at most 1024.
 int unitStates(const LeaguePlan& plan);
@@ -60,7 +71,8 @@ long long unitCount(const LeaguePlan& plan);
 
 // One unit of work: a pair and a run of positions in the sequence of start states. Units
 // are numbered chunk by chunk, every pair's chunk 0 first, so any prefix is spread evenly
-// over the pairs.
+// over the pairs (of an extended league, stage by stage: each stage's new pairs after the
+// units of the stages before).
 struct Unit {
     long long index = 0;
     int pair = 0;              // into planPairs
@@ -93,6 +105,9 @@ bool sameLeague(const LeaguePlan& a, const LeaguePlan& b);
 // left out (seed, cards, players as resolved, pairs, start states), which every unit's log
 // and result carry.
 std::string leagueKey(const LeaguePlan& plan);
+
+// The key a unit carries: its stage's league key (the league's key but in an extended one).
+std::string unitLeagueKey(const LeaguePlan& plan, long long unit);
 
 // The first line of a unit's log: "LEAGUE_UNIT <unit> <league key>".
 std::string unitLogHeader(const LeaguePlan& plan, long long unit);

@@ -15,8 +15,8 @@
 #include <new>
 
 #include "clock.h"
-#include "ledger.h"
 #include "leagueprogress.h"
+#include "ledger.h"
 #include "signals.h"
 #include "statusline.h"
 #include "worker.h"
@@ -138,7 +138,7 @@ static void judgeSprt(Parent& p) {
 static void takeReport(Parent& p, const Report& report) {
     if (!report.failed) {
         UnitResult r;
-        r.league = leagueKey(*p.request->plan);
+        r.league = unitLeagueKey(*p.request->plan, report.unit);
         r.unit = report.unit;
         r.first = report.first;
         r.second = report.second;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -87,6 +88,17 @@ static Status resolvePlayers(LeaguePlan& plan, std::vector<Strategy*>& players) 
         if (player->isInteractive())
             return failure(
                 2, name + " is the interactive player; a league plays computer players only");
+        // Names are taken without regard to case, and every player's own name is in lower
+        // case: the league keeps that spelling, in its plan and its logs alike.
+        std::string lower = name;
+        for (char& ch : lower) ch = (char)std::tolower((unsigned char)ch);
+        if (lower != name) {
+            Resolution again = resolveStrategyName(lower.c_str(), Voice::Companion);
+            if (again.lookup == Lookup::Found) {
+                delete player;
+                players.back() = player = again.player;
+            }
+        }
         name = player->name;
         for (size_t j = 0; j + 1 < players.size(); j++)
             if (equalsIgnoreCase(players[j]->name.c_str(), name.c_str()))
@@ -266,6 +278,20 @@ static Status systemFailure(const std::string& path, int error) {
     return failure(1, path + ": " + std::strerror(error));
 }
 
+// Extends the league in the directory to the plan's players: the plan records the stage the
+// league was at, its units stay as they are, and only the new pairs are left to play.
+static Status extendLeague(const std::string& dir, const LeaguePlan& there, LeaguePlan& plan) {
+    plan.stages = there.stages;
+    plan.stages.push_back((int)there.players.size());
+    int error = writeFileAtomically(planPath(dir), formatPlan(plan));
+    if (error != 0) return systemFailure(planPath(dir), error);
+    size_t pairs = planPairs(plan).size() - planPairs(there).size();
+    std::fprintf(stderr, "tarnleague: extending %s with %s: %s to play\n", dir.c_str(),
+                 counted((long long)(plan.players.size() - there.players.size()), "player").c_str(),
+                 counted((long long)pairs, "new pair").c_str());
+    return done();
+}
+
 // Creates and locks the league's directory and writes its plan, or checks the plan already
 // there: the same league resumes (taking its seed when none was given).
 static Status openLeague(const std::string& dir, LeaguePlan& plan, bool seedGiven, bool& resumed) {
@@ -291,9 +317,16 @@ static Status openLeague(const std::string& dir, LeaguePlan& plan, bool seedGive
     if (read == PlanRead::Damaged)
         return failure(1, planPath(dir) + ": is not a plan of tarnleague");
     if (read == PlanRead::Unreadable || error != 0) return systemFailure(planPath(dir), error);
-    if (resumed && formatPlan(there) != formatPlan(plan))
+    if (!resumed || formatPlan(there) == formatPlan(plan)) return done();
+    LeaguePlan asGiven = there;
+    asGiven.stages.clear();
+    if (formatPlan(asGiven) == formatPlan(plan)) {  // an extended league, named again in full
+        plan = there;
+        return done();
+    }
+    if (!extendsLeague(there, plan))
         return failure(1, planPath(dir) + ": holds another league: choose another --out");
-    return done();
+    return extendLeague(dir, there, plan);
 }
 
 // The units still to play of the plan's shard, in order.

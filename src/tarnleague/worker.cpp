@@ -114,7 +114,7 @@ UnitOutcome playUnit(const UnitWork& work, long long index) {
     UnitOutcome outcome;
     std::string temporary = temporaryPath(unitLogPath(work.dir, index));
     if (!playIntoLog(work, index, temporary, outcome)) return outcome;
-    outcome.result.league = leagueKey(*work.plan);
+    outcome.result.league = unitLeagueKey(*work.plan, index);
     const char* step = "commit";
     int error = keepLog(work, index, temporary, outcome.result.log, step);
     if (error == 0) {
