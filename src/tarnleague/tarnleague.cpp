@@ -99,10 +99,10 @@ static Status resolvePlayers(LeaguePlan& plan, std::vector<Strategy*>& players) 
                 players.back() = player = again.player;
             }
         }
-        name = player->name;
         for (size_t j = 0; j + 1 < players.size(); j++)
-            if (equalsIgnoreCase(players[j]->name.c_str(), name.c_str()))
+            if (equalsIgnoreCase(players[j]->name.c_str(), player->name.c_str()))
                 return failure(UsageStatus, name + " is named twice");
+        name = player->name;
     }
     return done();
 }

@@ -1,7 +1,6 @@
 // league and ledger: the plan's pairs, units, shards and start states, its file and the unit
 // results' file, the sequential test over units, the directory's finished units, and the
 // progress line.
-#include "checksum.h"
 #include "league.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum.h"
 #include "leagueprogress.h"
 #include "ledger.h"
 #include "random.h"
