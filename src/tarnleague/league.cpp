@@ -7,7 +7,6 @@
 
 #include "base.h"
 #include "random.h"
-#include "standings.h"
 #include "text.h"
 
 // ---------------------------------------------------------------- pairs and units
@@ -220,21 +219,6 @@ bool parseResult(const std::string& text, const LeaguePlan& plan, long long unit
     return result.unit == unit && result.first == pair.first && result.second == pair.second &&
            result.states == u.states && pairs == u.states && t.games == 2 * pairs &&
            t.wins + t.ties + t.losses == t.games;
-}
-
-League emptyLeague(const LeaguePlan& plan) {
-    League league;
-    startLeague(league, plan.players, plan.cards);
-    for (PairResult& pair : league.pairs) pair.scheduled = !plan.gauntlet || pair.first == 0;
-    return league;
-}
-
-void addResult(League& league, const LeaguePlan& plan, const UnitResult& result) {
-    bool flipped = false;
-    PairResult* pair = findPair(league, result.first, result.second, flipped);
-    if (pair == nullptr || flipped) return;
-    addTally(pair->tally, result.tally);
-    if (plan.choice == StateChoice::All) pair->enumeratedPairs += result.states;
 }
 
 SprtProgress sprtProgress(const LeaguePlan& plan, const std::vector<const UnitResult*>& byUnit) {

@@ -134,12 +134,6 @@ std::string formatResult(const UnitResult& result);
 bool parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
                  UnitResult& result);
 
-// An empty league of the plan's players and cards, the pairs it does not play unscheduled.
-League emptyLeague(const LeaguePlan& plan);
-
-// Adds a unit's result to the league (enumerated under All).
-void addResult(League& league, const LeaguePlan& plan, const UnitResult& result);
-
 // The sequential test of an Sprt plan, looked at after each unit in order from unit 0 (byUnit
 // holds every unit's result, null while it is unfinished): it counts units up to the first
 // unfinished one, or up to the first after which the LLR crosses a bound.
