@@ -30,6 +30,13 @@ class Strategy {
     // The match ends before its time (a signal, a failed log write): an interactive player
     // leaves its terminal usable.
     virtual void matchInterrupted() {}
+    // A player declares here that it keeps nothing between games: every card it chooses
+    // depends only on chooseCard's arguments and the draws it makes from the random source,
+    // observeRound changes nothing and gameOver depends only on the scores. A game between
+    // two such players is then fixed by the random state it starts from, so tarn may give a
+    // game met before back from its table of remembered games instead of playing it. The
+    // default, false, is right for every player that learns, counts or asks a person.
+    virtual bool keepsNothingBetweenGames() const { return false; }
 
     std::string name;
 };

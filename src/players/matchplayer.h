@@ -8,6 +8,7 @@ class MatchStrategy : public Strategy {
     MatchStrategy(const char* name, int delta) : Strategy(name), delta(delta) {}
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                    const int* deck) override;
+    bool keepsNothingBetweenGames() const override { return true; }
 
     const int delta;
 };

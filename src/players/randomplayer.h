@@ -8,6 +8,7 @@ class RandomStrategy : public Strategy {
     RandomStrategy() : Strategy("random") {}
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                    const int* deck) override;
+    bool keepsNothingBetweenGames() const override { return true; }
 };
 
 Strategy* newRandomStrategy(const char* name);

@@ -3,20 +3,19 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "base.h"
+#include "diagnostics.h"
 #include "random.h"
 
 // With -vv every matrix is shown before it is solved, whatever its shape.
 static void printMatrix(int na, int nb, const double* const* matrix) {
     for (int i = 0; i < na; i++) {
-        std::printf("\n");
-        for (int j = 0; j < nb; j++) std::printf("%7.2f", matrix[i][j]);
+        printDiagnostic("\n");
+        for (int j = 0; j < nb; j++) printDiagnostic("%7.2f", matrix[i][j]);
     }
-    std::printf("\n\n");
+    printDiagnostic("\n\n");
 }
 
 // The best pure answer to a player fixed on one line. sign +1: the row player is fixed on
@@ -178,7 +177,7 @@ namespace {
 // rounding moves them, and equal ones round alike. So the test is s k < 134456.
 inline bool drawBelowOneIn(std::uint32_t* state, std::uint32_t k) {
     *state = randomStateAfter(*state);
-    return *state * k < 134456u;
+    return *state * k < RandomStates;
 }
 
 // The reference's bestResponseStep on N totals, unrolled: adds a line of the matrix (entries

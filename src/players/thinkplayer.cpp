@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base.h"
+#include "diagnostics.h"
 #include "payoff.h"
 #include "random.h"
 #include "solver.h"
@@ -48,10 +49,10 @@ int ThinkStrategy::chooseCard(int cardsLeft, const int* myHand, const int* other
     double rowStrategy[Suitsize], colStrategy[Suitsize];
     evaluatePosition(cardsLeft, myHand, otherHand, deck, variant, rowStrategy, colStrategy);
     if (verbose) {
-        for (int i = 0; i < cardsLeft; i++) std::printf("%5.2f ", rowStrategy[i]);
-        std::printf("\n");
-        for (int i = 0; i < cardsLeft; i++) std::printf("%5.2f ", colStrategy[i]);
-        std::printf("\n");
+        for (int i = 0; i < cardsLeft; i++) printDiagnostic("%5.2f ", rowStrategy[i]);
+        printDiagnostic("\n");
+        for (int i = 0; i < cardsLeft; i++) printDiagnostic("%5.2f ", colStrategy[i]);
+        printDiagnostic("\n");
     }
     double r = uniformRandom();
     int i = 0;

@@ -30,6 +30,7 @@ class ThinkStrategy : public Strategy {
         : Strategy(name), variant(variant) {}
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                    const int* deck) override;
+    bool keepsNothingBetweenGames() const override { return true; }
 
     const ThinkVariant variant;
 };

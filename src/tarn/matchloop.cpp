@@ -17,6 +17,7 @@
 #include "options.h"
 #include "random.h"
 #include "registry.h"
+#include "rememberedgames.h"
 #include "signals.h"
 #include "strategy.h"
 #include "text.h"
@@ -127,8 +128,11 @@ static MatchEnd playMatch(Match& m) {
     game.presetDeal = m.settings.presetDeal;
     int gamesLeft = m.settings.gameLimit;
     ObserverPair observers(&m.log, m.progress);
+    std::unique_ptr<GameMemory> memory;
+    if (mayRememberGames(m.a, m.b)) memory.reset(new GameMemory);
     for (;;) {
-        GameEnd end = playGame(game, m.a, m.b, &observers);
+        GameEnd end = memory ? memory->play(game, m.a, m.b, &observers)
+                             : playGame(game, m.a, m.b, &observers);
         if (m.log.writeFailed) return MatchEnd::LogFailed;
         if (stopSignal() != 0) return MatchEnd::Interrupted;
         if (end == GameEnd::Abandoned) return MatchEnd::Abandoned;

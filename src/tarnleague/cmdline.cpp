@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base.h"
+#include "random.h"
 #include "text.h"
 
 // ---------------------------------------------------------------- the table of options
@@ -33,6 +34,8 @@ enum class Opt {
     Check,
     Csv,
     Json,
+    Anchor,
+    Svg,
     Help,
     Version
 };
@@ -72,6 +75,10 @@ const OptionSpec options[] = {
      "print the report of the directories named, without playing"},
     {Opt::Csv, "csv", 0, nullptr, WithResume::Allowed, "the report as CSV"},
     {Opt::Json, "json", 0, nullptr, WithResume::Allowed, "the report as JSON"},
+    {Opt::Anchor, "anchor", 0, "NAME", WithResume::Allowed,
+     "the player at 0 in the joint fit (default random, else the first)"},
+    {Opt::Svg, "svg", 0, "FILE", WithResume::Allowed,
+     "also draw the report's picture into FILE (SVG)"},
     {Opt::Help, "help", 'h', nullptr, WithResume::Allowed, "print this help and exit"},
     {Opt::Version, "version", 0, nullptr, WithResume::Allowed, "print the version and exit"},
 };
@@ -151,7 +158,7 @@ struct Seen {
 // The text after "cannot take VALUE" for an option whose value is out of range.
 std::string rangeNote(Opt id, const char* value, int processors) {
     if (id == Opt::Cards) return " (cards are 1 to 13)";
-    if (id == Opt::Games) return format(" (1 to %lld start states)", StartStates);
+    if (id == Opt::Games) return format(" (1 to %lld start states)", (long long)RandomStates);
     unsigned long long n = 0;
     if (id == Opt::Jobs && readCount(value, UINT64_MAX, n) && n > 0)
         return format(" (at most %d: four per processor)", 4 * processors);
@@ -173,7 +180,7 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
             plan.cards = (int)n;
             break;
         case Opt::Games:
-            ok = readCount(value, (unsigned long long)StartStates, n) && n >= 1;
+            ok = readCount(value, (unsigned long long)RandomStates, n) && n >= 1;
             plan.games = (long long)n;
             seen.games = true;
             break;
@@ -243,6 +250,11 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
             break;
         case Opt::Json:
             c.form = ReportForm::Json;
+            break;
+        case Opt::Anchor:
+        case Opt::Svg:
+            ok = *value != '\0';
+            (id == Opt::Anchor ? c.anchor : c.svg) = value;
             break;
         case Opt::Help:
             c.action = Action::Help;
@@ -370,8 +382,9 @@ std::string readCommandLine(int argc, char** argv, int processors, CommandLine& 
 
 const char* usageText() {
     return "usage: tarnleague [options] PLAYER PLAYER [PLAYER ...]\n"
-           "       tarnleague --resume DIR [-j N] [--csv | --json]\n"
-           "       tarnleague --report DIR [DIR ...] [--csv | --json]\n";
+           "       tarnleague --resume DIR [-j N] [--csv | --json] [--anchor NAME] [--svg FILE]\n"
+           "       tarnleague --report DIR [DIR ...] [--csv | --json] [--anchor NAME]\n"
+           "                  [--svg FILE]\n";
 }
 
 std::string helpText() {

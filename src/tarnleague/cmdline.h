@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "league.h"
-#include "standings.h"
+#include "table.h"
 
 // The exit status of a command line that is refused.
 constexpr int UsageStatus = 2;
@@ -31,6 +31,8 @@ struct CommandLine {
     LogForm logs = LogForm::Plain;
     int progressEvery = 60;  // seconds between standings lines off a terminal; 0 for none
     std::string pgn;         // the file of game records, empty for none
+    std::string anchor;      // the joint fit's anchor as typed, empty for the default
+    std::string svg;         // the file of the report's picture, empty for none
 };
 
 // Reads the command line into c. Returns "" or the message of a usage error (the usage

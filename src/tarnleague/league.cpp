@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "base.h"
+#include "random.h"
+#include "standings.h"
 #include "text.h"
 
 // ---------------------------------------------------------------- pairs and units
@@ -20,7 +22,7 @@ std::vector<PlayerPair> planPairs(const LeaguePlan& plan) {
 }
 
 long long statesPerPair(const LeaguePlan& plan) {
-    return plan.choice == StateChoice::Sample ? plan.games : StartStates;
+    return plan.choice == StateChoice::Sample ? plan.games : RandomStates;
 }
 
 int unitStates(const LeaguePlan& plan) {
@@ -78,7 +80,7 @@ static std::uint64_t drawBelow(std::uint64_t& state, std::uint64_t bound) {
 }
 
 std::vector<std::uint32_t> startStates(const LeaguePlan& plan) {
-    std::vector<std::uint32_t> states((size_t)StartStates);
+    std::vector<std::uint32_t> states((size_t)RandomStates);
     for (size_t i = 0; i < states.size(); i++) states[i] = (std::uint32_t)i;
     if (plan.choice != StateChoice::All) {  // the first statesPerPair places of a shuffle
         std::uint64_t mix = plan.seed;
@@ -169,7 +171,7 @@ bool parsePlan(const std::string& text, LeaguePlan& plan) {
     bool sane =
         plan.players.size() >= 2 && plan.cards >= 1 && plan.cards <= Suitsize && plan.shards >= 1 &&
         plan.shard >= 1 && plan.shard <= plan.shards &&
-        (plan.choice != StateChoice::Sample || (plan.games >= 1 && plan.games <= StartStates));
+        (plan.choice != StateChoice::Sample || (plan.games >= 1 && plan.games <= RandomStates));
     return sane && formatPlan(plan) == text;
 }
 

@@ -10,12 +10,14 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "clock.h"
 #include "leagueprogress.h"
+#include "signals.h"
+#include "standings.h"
 #include "statusline.h"
 #include "worker.h"
 
@@ -37,15 +39,6 @@ struct Report {
     UnitResult result;
 };
 static_assert(sizeof(Report) <= PIPE_BUF, "a report must be written in one piece");
-
-volatile sig_atomic_t interrupted = 0;
-void onInterrupt(int) {
-    interrupted = 1;
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 }  // namespace
 
@@ -102,7 +95,7 @@ struct Parent {
     League league;                   // of the finished units, for the leader
     std::vector<long long> placeOf;  // unit -> index into finished, -1 while unfinished
     SprtProgress sprt;
-    std::chrono::steady_clock::time_point start;
+    double start = 0;  // monotonicSeconds when the run started
     double lastDraw = -1;
     bool failed = false;
     RunFailure failure;
@@ -147,7 +140,7 @@ static void takeReport(Parent& p, const Report& report) {
 // the line.
 static void drawProgress(Parent& p, bool final) {
     if (!p.request->progress) return;
-    double now = secondsSince(p.start);
+    double now = monotonicSeconds() - p.start;
     if (!final && p.lastDraw >= 0 && now - p.lastDraw < 0.1) return;
     p.lastDraw = now;
     ProgressFigures f;
@@ -238,27 +231,12 @@ static bool startWorkers(Parent& p, int reportFd) {
     return true;
 }
 
-// Sets the interrupt handler of SIGINT and SIGTERM (or restores the old ones).
-static void catchInterrupts(bool on, struct sigaction* old) {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 2; i++) {
-        int signal = i == 0 ? SIGINT : SIGTERM;
-        if (on)
-            sigaction(signal, &action, &old[i]);
-        else
-            sigaction(signal, &old[i], nullptr);
-    }
-}
-
 // The parent's loop: reports in, progress out, until the workers are done or interrupted.
 static bool superviseWorkers(Parent& p, int reportFd) {
     std::string pending;
     bool killed = false;
     while (readReports(p, reportFd, pending)) {
-        if (interrupted && !killed) {
+        if (stopSignal() != 0 && !killed) {
             for (size_t i = 0; i < p.workers.size(); i++)
                 if (!p.reaped[i]) kill(p.workers[i], SIGKILL);
             killed = true;
@@ -298,10 +276,9 @@ RunEnd runUnits(const RunRequest& request, std::vector<UnitResult>& finished, Ru
     }
     for (const UnitResult& r : earlier) countResult(p, r);
     judgeSprt(p);
-    p.start = std::chrono::steady_clock::now();
-    interrupted = 0;
-    struct sigaction old[2];
-    catchInterrupts(true, old);
+    p.start = monotonicSeconds();
+    SignalWatch watch;
+    watchSignals({SIGINT, SIGTERM}, watch);
     bool started = !p.sprt.decided && startWorkers(p, pipeFds[1]);
     close(pipeFds[1]);
     drawProgress(p, false);
@@ -309,7 +286,8 @@ RunEnd runUnits(const RunRequest& request, std::vector<UnitResult>& finished, Ru
     close(pipeFds[0]);
     reapWorkers(p, true, killed);
     drawProgress(p, true);
-    catchInterrupts(false, old);
+    bool interrupted = stopSignal() != 0;
+    endWatch(watch);
     munmap(p.shared, sizeof(Shared));
     failure = p.failure;
     if (killed || interrupted) return RunEnd::Interrupted;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +17,10 @@
 #include "base.h"
 #include "cmdline.h"
 #include "ledger.h"
+#include "picture.h"
 #include "registry.h"
 #include "runner.h"
+#include "standings.h"
 #include "strategy.h"
 #include "table.h"
 #include "text.h"
@@ -60,7 +61,7 @@ static int finish(const Status& s) {
         std::fprintf(stderr, "tarnleague: %s\n", s.message.substr(at, end - at).c_str());
         at = end + 1;
     }
-    if (s.players) std::fputs(strategyListing().c_str(), stderr);
+    if (s.players) std::fputs(leagueStrategyListing().c_str(), stderr);
     if (s.usage) std::fputs(usageText(), stderr);
     return s.exit;
 }
@@ -171,9 +172,33 @@ static void printSprt(const LeaguePlan& plan, const SprtProgress& p) {
     std::printf("Verdict: %s\n\n", verdict);
 }
 
-// Prints the report of the finished units (of a sequential test, those it counted).
-static void printReport(const LeaguePlan& plan, const std::vector<UnitResult>& results,
-                        ReportForm form) {
+// The report written, or status 1 when standard output failed.
+static Status reportWritten() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return done();
+    return failure(1, "cannot write the report");
+}
+
+// The index of the anchor's name among the plan's players (without regard to case), -1 for
+// the default; a usage status when no player has that name.
+static Status findAnchor(const LeaguePlan& plan, const std::string& name, int& anchor) {
+    anchor = -1;
+    if (name.empty()) return done();
+    for (size_t i = 0; i < plan.players.size(); i++)
+        if (equalsIgnoreCase(plan.players[i].c_str(), name.c_str())) {
+            anchor = (int)i;
+            return done();
+        }
+    return failure(UsageStatus, "--anchor " + name + " is no player of this league");
+}
+
+// Prints the report of the finished units (of a sequential test, those it counted), and
+// with --svg draws its picture.
+static Status printReport(const LeaguePlan& plan, const std::vector<UnitResult>& results,
+                          const CommandLine& c) {
+    int anchor = -1;
+    Status status = findAnchor(plan, c.anchor, anchor);
+    if (!status.ok()) return status;
+    ReportForm form = c.form;
     League league = emptyLeague(plan);
     if (plan.choice == StateChoice::Sprt) {
         SprtProgress p = sprtProgress(plan, resultsByUnit(plan, results));
@@ -183,13 +208,11 @@ static void printReport(const LeaguePlan& plan, const std::vector<UnitResult>& r
     } else {
         for (const UnitResult& r : results) addResult(league, plan, r);
     }
-    printLeague(league, form, stdout);
-}
-
-// The report written, or status 1 when standard output failed.
-static Status reportWritten() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return done();
-    return failure(1, "cannot write the report");
+    printLeague(league, form, stdout, anchor);
+    status = reportWritten();
+    if (!status.ok() || c.svg.empty()) return status;
+    int error = writeFileAtomically(c.svg, leaguePicture(league, anchor));
+    return error == 0 ? done() : failure(1, "cannot write " + c.svg + ": " + std::strerror(error));
 }
 
 // ---------------------------------------------------------------- a run
@@ -338,8 +361,7 @@ static Status playLeague(const CommandLine& c, const std::string& dir, LeaguePla
     RunEnd end = runUnits(request, results, failure);
     if (end != RunEnd::Finished) return runStopped(dir, end, failure);
     dropUndecided(dir, plan, results);
-    printReport(plan, results, c.form);
-    return reportWritten();
+    return printReport(plan, results, c);
 }
 
 // ---------------------------------------------------------------- --report and --resume
@@ -396,8 +418,7 @@ static Status reportDirectories(const CommandLine& c) {
                      "tarnleague: %lld of the league's %lld units are finished here; the "
                      "report covers those\n",
                      (long long)results.size(), units);
-    printReport(first, results, c.form);
-    return reportWritten();
+    return printReport(first, results, c);
 }
 
 // Plays on in a league's directory, the players and plan taken from its plan file.
@@ -405,6 +426,9 @@ static Status resumeDirectory(const CommandLine& c) {
     const std::string& dir = c.dirs[0];
     LeaguePlan plan;
     Status status = readPlanOf(dir, plan);
+    if (!status.ok()) return status;
+    int anchor = -1;
+    status = findAnchor(plan, c.anchor, anchor);
     if (!status.ok()) return status;
     std::vector<Strategy*> players;
     status = resolvePlayers(plan, players);
@@ -422,6 +446,8 @@ static Status runLeague(CommandLine& c) {
     if (plan.shards > unitCount(plan)) return tooManyShards(plan);
     std::vector<Strategy*> players;
     Status status = resolvePlayers(plan, players);
+    int anchor = -1;
+    if (status.ok()) status = findAnchor(plan, c.anchor, anchor);
     if (status.ok())
         status = c.action == Action::Plan ? printPlan(c, plan)
                                           : playLeague(c, c.out, plan, players, c.seedGiven);

@@ -13,6 +13,7 @@
 
 #include "leagueprogress.h"
 #include "ledger.h"
+#include "random.h"
 #include "statusline.h"
 #include "support.h"
 
@@ -114,13 +115,13 @@ TEST(League, UnitsAndShardsCoverEveryPairAndStateOnce) {
 // same seed, a prefix of a longer sample of that seed, and another order for another seed.
 TEST(League, StartStatesAreTheEnumerationOrDistinctStatesOfTheSeed) {
     std::vector<std::uint32_t> all = startStates(allPlan({"a", "b"}));
-    ASSERT_EQ(all.size(), (size_t)StartStates);
+    ASSERT_EQ(all.size(), (size_t)RandomStates);
     for (size_t i = 0; i < all.size(); i++) ASSERT_EQ(all[i], i);
 
     std::vector<std::uint32_t> sample = startStates(samplePlan({"a", "b"}, 5000, 42));
     ASSERT_EQ(sample.size(), 5000u);
     EXPECT_EQ(std::set<std::uint32_t>(sample.begin(), sample.end()).size(), 5000u);
-    EXPECT_LT(*std::max_element(sample.begin(), sample.end()), (std::uint32_t)StartStates);
+    EXPECT_LT(*std::max_element(sample.begin(), sample.end()), RandomStates);
     EXPECT_EQ(startStates(samplePlan({"x", "y", "z"}, 5000, 42)), sample);
     std::vector<std::uint32_t> longer = startStates(samplePlan({"a", "b"}, 9000, 42));
     EXPECT_TRUE(std::equal(sample.begin(), sample.end(), longer.begin()));

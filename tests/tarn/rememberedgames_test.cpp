@@ -1,0 +1,106 @@
+// Remembered games: a match that gives games back from the table writes what the same match
+// played game by game writes: the engine's events, the printed output, the random state.
+#include "rememberedgames.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base.h"
+#include "engine.h"
+#include "random.h"
+#include "registry.h"
+#include "strategy.h"
+
+namespace {
+
+// The engine's events as text, one game a line.
+class EventText : public GameObserver {
+  public:
+    void gameStarts(std::uint32_t state) override { text += std::to_string(state) + ":"; }
+    void moveMade(int cardA, int cardB) override {
+        text += " " + std::to_string(cardA) + "," + std::to_string(cardB);
+    }
+    void gameEnds(int scoreA, int scoreB) override {
+        text += " = " + std::to_string(scoreA) + "," + std::to_string(scoreB) + "\n";
+    }
+    std::string text;
+};
+
+struct Outcome {
+    std::string events, printed;
+    std::uint32_t state = 0;
+    long long givenBack = 0;
+};
+
+Strategy* player(const char* name) {
+    Strategy* found = nullptr;
+    EXPECT_EQ(findStrategy(name, found), Lookup::Found) << name;
+    return found;
+}
+
+// games games of a and b from seed, with or without the table, at the verbosity given
+// (0, 1 for -v, 2 for -vv).
+Outcome playMatch(const char* a, const char* b, int size, int games, int verbosity, bool remember) {
+    std::unique_ptr<Strategy> first(player(a)), second(player(b));
+    Game game;
+    game.size = size;
+    EventText events;
+    GameMemory memory;
+    verbose = verbosity >= 1;
+    veryVerbose = verbosity >= 2;
+    setRandomSeed(4242);
+    testing::internal::CaptureStdout();
+    for (int g = 0; g < games; g++) {
+        GameEnd end = remember ? memory.play(game, first.get(), second.get(), &events)
+                               : playGame(game, first.get(), second.get(), &events);
+        EXPECT_EQ(end, GameEnd::Again);
+    }
+    Outcome o;
+    o.printed = testing::internal::GetCapturedStdout();
+    verbose = veryVerbose = false;
+    o.events = events.text;
+    o.state = getRandomSeed();
+    o.givenBack = memory.gamesGivenBack;
+    return o;
+}
+
+TEST(RememberedGames, GiveTheSameEventsOutputAndStateAsPlaying) {
+    struct Case {
+        const char *a, *b;
+        int size, games, verbosity;
+    } cases[] = {
+        // Where the games fall into a cycle within these counts: t000 after 838 games,
+        // t010 after 642, t001 against t200 at 10 cards after 1811.
+        {"t000", "t000", 13, 1200, 1},
+        {"t010", "t010", 13, 1000, 2},
+        {"t001", "t200", 10, 2200, 0},
+    };
+    for (const Case& c : cases) {
+        Outcome played = playMatch(c.a, c.b, c.size, c.games, c.verbosity, false);
+        Outcome remembered = playMatch(c.a, c.b, c.size, c.games, c.verbosity, true);
+        SCOPED_TRACE(std::string(c.a) + " " + c.b + " -c" + std::to_string(c.size));
+        EXPECT_GT(remembered.givenBack, 300);
+        EXPECT_EQ(remembered.events, played.events);
+        EXPECT_EQ(remembered.printed, played.printed);
+        EXPECT_EQ(remembered.state, played.state);
+        EXPECT_EQ(c.verbosity > 0, !played.printed.empty());
+    }
+}
+
+TEST(RememberedGames, OnlyBetweenPlayersThatKeepNothing) {
+    struct Case {
+        const char *a, *b;
+        bool may;
+    } cases[] = {{"t000", "random", true},
+                 {"matchp2", "t200", true},
+                 {"human", "t000", false},
+                 {"t010", "human", false}};
+    for (const Case& c : cases) {
+        std::unique_ptr<Strategy> a(player(c.a)), b(player(c.b));
+        EXPECT_EQ(mayRememberGames(a.get(), b.get()), c.may) << c.a << " " << c.b;
+    }
+}
+
+}  // namespace
