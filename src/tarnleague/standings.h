@@ -59,6 +59,9 @@ void addResult(League& league, const LeaguePlan& plan, const UnitResult& result)
 bool pairIsExact(const PairResult& pair);
 bool leagueIsExact(const League& league);
 
+// The tally of player a against b (a != b), from a's side; empty for no such pair.
+Tally headToHead(const League& league, int a, int b);
+
 // One player's line of the standings, against the whole field, from its side.
 struct Standing {
     int player = 0;  // index into League::players

@@ -215,7 +215,6 @@ static Status printReport(const LeaguePlan& plan, const std::vector<UnitResult>&
     return error == 0 ? done() : failure(1, "cannot write " + c.svg + ": " + std::strerror(error));
 }
 
-
 // ---------------------------------------------------------------- a run
 
 // "PATH: what the errno value says".
