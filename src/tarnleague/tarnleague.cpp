@@ -17,6 +17,7 @@
 
 #include "base.h"
 #include "cmdline.h"
+#include "distance.h"
 #include "ledger.h"
 #include "picture.h"
 #include "registry.h"
@@ -209,12 +210,12 @@ static Status printReport(const LeaguePlan& plan, const std::vector<UnitResult>&
         for (const UnitResult& r : results) addResult(league, plan, r);
     }
     printLeague(league, form, stdout, anchor);
+    if (c.distance != 0) printDistances(leagueDistances(plan, league, c.distance), stdout);
     status = reportWritten();
     if (!status.ok() || c.svg.empty()) return status;
     int error = writeFileAtomically(c.svg, leaguePicture(league, anchor));
     return error == 0 ? done() : failure(1, "cannot write " + c.svg + ": " + std::strerror(error));
 }
-
 
 // ---------------------------------------------------------------- a run
 
