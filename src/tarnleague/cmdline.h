@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "league.h"
-#include "standings.h"
+#include "table.h"
 
 // The exit status of a command line that is refused.
 constexpr int UsageStatus = 2;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "linear.h"
 #include "zerosum.h"
 
 namespace {
@@ -31,33 +32,6 @@ double against(int n, const Matrix& table, const std::vector<double>& p, int j) 
     double sum = 0;
     for (int i = 0; i < n; i++) sum += p[i] * table[i * n + j];
     return sum;
-}
-
-// Solves the dense positive definite system m x = rhs (size n) by Gaussian elimination with
-// partial pivoting; false when it is singular.
-bool solveLinear(std::vector<double> m, std::vector<double> rhs, int n, std::vector<double>& x) {
-    for (int c = 0; c < n; c++) {
-        int pivot = c;
-        for (int r = c + 1; r < n; r++)
-            if (std::fabs(m[r * n + c]) > std::fabs(m[pivot * n + c])) pivot = r;
-        if (!(std::fabs(m[pivot * n + c]) > 0)) return false;
-        if (pivot != c) {
-            for (int k = 0; k < n; k++) std::swap(m[c * n + k], m[pivot * n + k]);
-            std::swap(rhs[c], rhs[pivot]);
-        }
-        for (int r = c + 1; r < n; r++) {
-            double f = m[r * n + c] / m[c * n + c];
-            for (int k = c; k < n; k++) m[r * n + k] -= f * m[c * n + k];
-            rhs[r] -= f * rhs[c];
-        }
-    }
-    x.assign((size_t)n, 0);
-    for (int r = n - 1; r >= 0; r--) {
-        double sum = rhs[r];
-        for (int k = r + 1; k < n; k++) sum -= m[r * n + k] * x[k];
-        x[r] = sum / m[r * n + r];
-    }
-    return true;
 }
 
 // The equality constraints on the held players' weights w (m of them): their sum is 1 and
@@ -161,7 +135,7 @@ bool maximiseEntropy(const Equalities& eq, const std::vector<std::vector<double>
             }
             for (double& v : pg) v = -v;
             std::vector<double> d;
-            if (!solveLinear(k, pg, m, d)) return false;
+            if (!solveLinearSystem(k, pg, m, d)) return false;
             eq.project(d);
             double decrease = 0;
             for (int i = 0; i < m; i++) decrease -= g[i] * d[i];

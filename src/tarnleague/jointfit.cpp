@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "linear.h"
+
 namespace {
 
 // Natural-log units per Elo point: E = 1 / (1 + exp(-(x_a - x_b))) with x = r ln(10) / 400.
@@ -17,34 +19,6 @@ struct PairGames {
 
 double logistic(double x) {
     return 1 / (1 + std::exp(-x));
-}
-
-// Solves the dense symmetric positive definite system m x = rhs (size n) by Gaussian
-// elimination with partial pivoting; false when it is singular.
-bool solve(std::vector<double> m, std::vector<double> rhs, int n, std::vector<double>& x) {
-    for (int c = 0; c < n; c++) {
-        int pivot = c;
-        for (int r = c + 1; r < n; r++)
-            if (std::fabs(m[r * n + c]) > std::fabs(m[pivot * n + c])) pivot = r;
-        if (!(std::fabs(m[pivot * n + c]) > 0)) return false;
-        if (pivot != c) {
-            for (int k = 0; k < n; k++) std::swap(m[c * n + k], m[pivot * n + k]);
-            std::swap(rhs[c], rhs[pivot]);
-        }
-        for (int r = c + 1; r < n; r++) {
-            double f = m[r * n + c] / m[c * n + c];
-            if (f == 0) continue;
-            for (int k = c; k < n; k++) m[r * n + k] -= f * m[c * n + k];
-            rhs[r] -= f * rhs[c];
-        }
-    }
-    x.assign((size_t)n, 0);
-    for (int r = n - 1; r >= 0; r--) {
-        double sum = rhs[r];
-        for (int k = r + 1; k < n; k++) sum -= m[r * n + k] * x[k];
-        x[r] = sum / m[r * n + r];
-    }
-    return true;
 }
 
 // True when every player is linked to the anchor through pairs that have played.
@@ -105,7 +79,7 @@ FitStatus fitJointElo(int players, const std::vector<FitPair>& pairs, int anchor
             if (slot[g.a] >= 0) gradient[slot[g.a]] += residual;
             if (slot[g.b] >= 0) gradient[slot[g.b]] -= residual;
         }
-        if (!solve(information(x), gradient, n, step)) return FitStatus::NoConvergence;
+        if (!solveLinearSystem(information(x), gradient, n, step)) return FitStatus::NoConvergence;
         double largest = 0;
         for (int p = 0; p < players; p++)
             if (slot[p] >= 0) {
@@ -137,7 +111,7 @@ FitStatus fitJointElo(int players, const std::vector<FitPair>& pairs, int anchor
         // Row slot[p] of H^-1, then the diagonal entry of H^-1 M H^-1.
         std::vector<double> unit((size_t)n, 0), row;
         unit[slot[p]] = 1;
-        if (!solve(h, unit, n, row)) return FitStatus::NoConvergence;
+        if (!solveLinearSystem(h, unit, n, row)) return FitStatus::NoConvergence;
         double variance = 0;
         for (int i = 0; i < n; i++)
             for (int j = 0; j < n; j++) variance += row[i] * meat[i * n + j] * row[j];

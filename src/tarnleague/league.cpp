@@ -7,6 +7,7 @@
 
 #include "base.h"
 #include "random.h"
+#include "standings.h"
 #include "text.h"
 
 // ---------------------------------------------------------------- pairs and units

@@ -158,10 +158,7 @@ std::string leaguePicture(const League& league, int anchor) {
                xml(league.players[a]) + "</text>\n";
         for (int c = 0; c < n; c++) {
             int b = order[c], cx = tableLeft + c * cell;
-            bool flipped = false;
-            const PairResult* pair = a == b ? nullptr : findPair(league, a, b, flipped);
-            Tally t;
-            if (pair != nullptr) t = flipped ? flipTally(pair->tally) : pair->tally;
+            Tally t = a == b ? Tally() : headToHead(league, a, b);
             std::string fill = "#eeeeee", label;
             if (t.games > 0) {
                 double score = ((double)t.wins + 0.5 * (double)t.ties) / (double)t.games;

@@ -15,14 +15,6 @@ bool leagueIsGauntlet(const League& league) {
     return false;
 }
 
-// The tally of a against b from a's side (empty for no pair).
-static Tally tallyOf(const League& league, int a, int b) {
-    bool flipped = false;
-    const PairResult* pair = findPair(league, a, b, flipped);
-    if (pair == nullptr) return Tally();
-    return flipped ? flipTally(pair->tally) : pair->tally;
-}
-
 // A table of a figure of every ordered pair, the figure of the first side (antisymmetric).
 template <typename Figure>
 static std::vector<double> tableOf(const League& league, Figure figure) {
@@ -31,7 +23,7 @@ static std::vector<double> tableOf(const League& league, Figure figure) {
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) {
             if (i == j) continue;
-            Tally tally = tallyOf(league, i, j);
+            Tally tally = headToHead(league, i, j);
             if (tally.games > 0) t[i * n + j] = figure(tally);
         }
     return t;
@@ -47,7 +39,7 @@ std::vector<double> scoreTable(const League& league) {
 }
 
 bool beatsBeyondInterval(const League& league, int a, int b, double& score) {
-    Tally t = tallyOf(league, a, b);
+    Tally t = headToHead(league, a, b);
     score = t.games > 0 ? ((double)t.wins + 0.5 * (double)t.ties) / (double)t.games : 0.5;
     if (t.games == 0) return false;
     if (leagueIsExact(league)) return t.wins > t.losses;
@@ -55,13 +47,14 @@ bool beatsBeyondInterval(const League& league, int a, int b, double& score) {
     return m.pairs >= 2 && scoreBounds(m).low > 0.5;
 }
 
-// The players by rank, then weight (more first), then name.
+// The players by rank, then weight (more first, beyond 1e-9), then name.
 static std::vector<int> rankOrder(const League& league, const Equilibrium& eq) {
     std::vector<int> order(league.players.size());
     for (size_t i = 0; i < order.size(); i++) order[i] = (int)i;
     std::sort(order.begin(), order.end(), [&](int x, int y) {
         if (eq.ranks[x] != eq.ranks[y]) return eq.ranks[x] < eq.ranks[y];
-        if (eq.weights[x] != eq.weights[y]) return eq.weights[x] > eq.weights[y];
+        // Weights that differ by rounding only (copies, a symmetric cycle) count as equal.
+        if (std::fabs(eq.weights[x] - eq.weights[y]) > 1e-9) return eq.weights[x] > eq.weights[y];
         return league.players[x] < league.players[y];
     });
     return order;

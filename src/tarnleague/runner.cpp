@@ -17,6 +17,7 @@
 #include "clock.h"
 #include "leagueprogress.h"
 #include "signals.h"
+#include "standings.h"
 #include "statusline.h"
 #include "worker.h"
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "random.h"
 #include "rankings.h"
@@ -144,8 +143,7 @@ bool leagueIsExact(const League& league) {
 
 // ---------------------------------------------------------------- standings
 
-// The tally of player a against b (a != b), from a's side.
-static Tally headToHead(const League& league, int a, int b) {
+Tally headToHead(const League& league, int a, int b) {
     bool flipped = false;
     const PairResult* pair = findPair(league, a, b, flipped);
     if (pair == nullptr) return Tally();
@@ -428,13 +426,17 @@ static std::string basisLine(const League& league) {
     if (leagueIsExact(league))
         return format("The figures are exact: every pair played all %lld start states.",
                       (long long)RandomStates);
-    long long least = -1, most = 0;
+    long long least = -1, most = 0, scheduled = 0;
     for (const PairResult& p : league.pairs) {
         if (!p.scheduled) continue;
+        scheduled++;
         long long n = pairMoments(p.tally.counts).pairs;
         least = least < 0 ? n : std::min(least, n);
         most = std::max(most, n);
     }
+    if (scheduled == 1)
+        return format("The figures rest on a sample: %s of the %lld start states.",
+                      counted(most, "game pair").c_str(), (long long)RandomStates);
     std::string each = least == most ? format("%lld", most) : format("%lld to %lld", least, most);
     return format(
         "The figures rest on a sample: %s game pairs per pair, %s in all, of the %lld "
@@ -484,7 +486,7 @@ static std::string fieldVerdict(const League& league, const std::vector<Standing
 // An Elo figure from one side with its interval, as prose: "by 42.6 Elo (95% interval 10.1
 // to 75.3, LOS 99.5%)"; no interval in an exact league.
 static std::string eloProse(const Tally& t, bool exact) {
-    std::string text = "by " + fixed(pairElo(t.counts), 1) + " Elo per game";
+    std::string text = "by " + fixed(pairElo(t.counts), 1) + " Elo";
     if (exact || pairMoments(t.counts).pairs < 2) return text;
     Bounds b = pairEloBounds(t.counts);
     return text + " (95% interval " + fixed(b.low, 1) + " to " + fixed(b.high, 1) + ", LOS " +
@@ -532,10 +534,8 @@ static std::vector<std::string> gauntletVerdict(const League& league,
     bool exact = leagueIsExact(league);
     if (!beats.empty()) parts.push_back("beats " + prose(beats));
     if (!loses.empty()) parts.push_back("loses to " + prose(loses));
-    if (!level.empty())
-        parts.push_back(std::string(exact ? "is level with " : "is not apart from ") +
-                        prose(level));
-    lines.push_back("It " + prose(parts) + (exact ? "." : " beyond the 95% intervals."));
+    if (!level.empty()) parts.push_back("is level with " + prose(level));
+    lines.push_back("It " + prose(parts) + (exact ? "." : ", by the 95% intervals."));
     return lines;
 }
 
@@ -599,21 +599,30 @@ static std::string supportOf(const League& league, const Equilibrium& eq,
 
 // Both equilibria, when they were solved.
 static void printEquilibria(const League& league, const Rankings& r, std::FILE* out) {
-    if (r.pointsStatus == EquilibriumStatus::Ok) {
-        std::fprintf(out,
-                     "\nThe league's equilibrium on points, the mixture of players that nobody "
-                     "beats in mean points per game (its support: %s); each player's result is "
-                     "its mean point difference per game against that mixture:\n",
-                     supportOf(league, r.points, r.pointsOrder).c_str());
-        printEquilibrium(league, r.points, r.pointsOrder, 2, out);
-    }
-    if (r.scoreStatus == EquilibriumStatus::Ok) {
-        std::fprintf(out,
-                     "\nThe league's equilibrium on score, the same in score per game (its "
-                     "support: %s); each player's result is its score %% against that mixture, "
-                     "minus 50:\n",
-                     supportOf(league, r.score, r.scoreOrder).c_str());
-        printEquilibrium(league, r.score, r.scoreOrder, 1, out);
+    struct Shown {
+        EquilibriumStatus status;
+        const Equilibrium& eq;
+        const std::vector<int>& order;
+        const char* heading;  // with %s for the support
+        int decimals;
+    };
+    const Shown shown[] = {
+        {r.pointsStatus, r.points, r.pointsOrder,
+         "\nThe league's equilibrium on points, the mixture of players that nobody beats in mean "
+         "points per game (its support: %s); each player's result is its mean point difference "
+         "per game against that mixture:\n",
+         2},
+        {r.scoreStatus, r.score, r.scoreOrder,
+         "\nThe league's equilibrium on score, the same in score per game (its support: %s); "
+         "each player's result is its score % against that mixture, minus 50:\n",
+         1}};
+    for (const Shown& s : shown) {
+        if (s.status != EquilibriumStatus::Ok) continue;
+        std::string support = supportOf(league, s.eq, s.order);
+        std::string heading = s.heading;
+        heading.replace(heading.find("%s"), 2, support);
+        std::fputs(heading.c_str(), out);
+        printEquilibrium(league, s.eq, s.order, s.decimals, out);
     }
 }
 

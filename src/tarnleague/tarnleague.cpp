@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "picture.h"
 #include "registry.h"
 #include "runner.h"
+#include "standings.h"
 #include "strategy.h"
 #include "table.h"
 #include "text.h"

@@ -1,7 +1,6 @@
 #include "replay.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <memory>
 

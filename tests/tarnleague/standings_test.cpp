@@ -310,7 +310,7 @@ TEST(Standings, AnExactLeaguePrintsNoIntervalsAndSaysItIsExact) {
     League league = enumeratedLeague(16807);
     EXPECT_TRUE(leagueIsExact(league));
     std::string expected =
-        "Stronger: a, by 88.7 Elo per game over b.\nThe figures are exact: every pair played all "
+        "Stronger: a, by 88.7 Elo over b.\nThe figures are exact: every pair played all "
         "134456 start states.\n\nLeague of 2 players, 13 cards: 134456 game pairs, 268912 "
         "games\n" +
         legend + exactLegend + "\na against b, the difference between them:\n" +
@@ -363,7 +363,7 @@ TEST(Standings, AnUnscheduledPairTakesNoGamesAndLeavesTheLeagueExact) {
     // The challenger stands apart: its result against each opponent and overall.
     std::string text = report(gauntlet, ReportForm::Text);
     EXPECT_EQ(text.substr(0, text.find("League of")),
-              "Challenger a: 62.5% against 2 opponents, by 88.7 Elo per game over them.\nIt beats "
+              "Challenger a: 62.5% against 2 opponents, by 88.7 Elo over them.\nIt beats "
               "b and c.\nThe figures are exact: every pair played all 134456 start states.\n\n");
     EXPECT_NE(text.find("the figures are exact for this generator"), std::string::npos);
     EXPECT_NE(text.find("\nChallenger a against each opponent, and overall:\n" +
@@ -446,4 +446,42 @@ TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
                   row("1", b, a, best, none + bestPairs) + ",\n    " +
                   row("2", a, "null", worst, worstField + worstPairs) + ",\n    " +
                   row("2", a, b, worst, none + worstPairs) + "\n  ]\n}\n");
+}
+
+// A cycle beyond the intervals: a beats b, b beats c and c beats a, each in four game pairs
+// of 2, 2, 3/2 and 1 points (score 13/16; the pairs' score fractions 1, 1, 3/4, 1/2 have
+// variance 0.0429688, so the interval is 0.8125 -+ 0.2031, above 1/2); d loses every game
+// to everyone. The equilibrium is the even mixture of the cycle: a, b and c score 0 against
+// it, so a leads the mixture by name; d scores -(3 x 10)/3 = -10 points per game. The
+// warning names the cycle from its best player in the standings (all three score 32 of 48
+// against the field: a first by name), and the Json form holds it.
+TEST(Standings, ACycleBeyondTheIntervalsIsNamedInAWarning) {
+    std::vector<PlayedPair> played;
+    for (std::pair<int, int> p : {std::make_pair(0, 1), {1, 2}, {2, 0}})
+        for (PlayedPair g : std::vector<PlayedPair>{{p.first, p.second, {50, 40}, {50, 40}},
+                                                    {p.first, p.second, {50, 40}, {50, 40}},
+                                                    {p.first, p.second, {50, 40}, {45, 45}},
+                                                    {p.first, p.second, {50, 40}, {40, 50}}})
+            played.push_back(g);
+    for (int a = 0; a < 3; a++)
+        for (int k = 0; k < 4; k++) played.push_back({a, 3, {50, 40}, {50, 40}});
+    League league = leagueOf({"a", "b", "c", "d"}, played);
+    std::string text = report(league, ReportForm::Text);
+    EXPECT_EQ(text.substr(0, text.find("\n\n") + 2),
+              "Strongest by the league's equilibrium: a, in the mixture that nobody beats with b "
+              "and c; the best of the rest, d, is 10.00 points per game behind.\n"
+              "The ranking by Elo against the field agrees: a is first there too.\n"
+              "The figures rest on a sample: 4 game pairs per pair, 24 game pairs in all, of the "
+              "134456 start states.\n"
+              "Warning: the results hold a cycle beyond their intervals: a beats b (81.2%), b "
+              "beats c (81.2%), c beats a (81.2%).\n\n");
+    std::string json = report(league, ReportForm::Json);
+    EXPECT_NE(json.find("\n  \"cycle\": [\"a\", \"b\", \"c\"],\n"), std::string::npos) << json;
+    // Without the win that makes the cycle (c against a two games all square), no warning.
+    played.resize(8);
+    for (int k = 0; k < 4; k++) played.push_back({2, 0, {45, 45}, {45, 45}});
+    for (int a = 0; a < 3; a++)
+        for (int k = 0; k < 4; k++) played.push_back({a, 3, {50, 40}, {50, 40}});
+    text = report(leagueOf({"a", "b", "c", "d"}, played), ReportForm::Text);
+    EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
 }
