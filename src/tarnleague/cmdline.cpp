@@ -36,6 +36,7 @@ enum class Opt {
     Json,
     Anchor,
     Svg,
+    Distance,
     Help,
     Version
 };
@@ -79,6 +80,8 @@ const OptionSpec options[] = {
      "the player at 0 in the joint fit (default random, else the first)"},
     {Opt::Svg, "svg", 0, "FILE", WithResume::Allowed,
      "also draw the report's picture into FILE (SVG)"},
+    {Opt::Distance, "distance", 0, "N", WithResume::Allowed,
+     "each player's distance from optimal play over N start states' deals (all: every one)"},
     {Opt::Help, "help", 'h', nullptr, WithResume::Allowed, "print this help and exit"},
     {Opt::Version, "version", 0, nullptr, WithResume::Allowed, "print the version and exit"},
 };
@@ -256,6 +259,10 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
             ok = *value != '\0';
             (id == Opt::Anchor ? c.anchor : c.svg) = value;
             break;
+        case Opt::Distance:
+            ok = std::string(value) == "all" || (readCount(value, 1LL << 40, n) && n >= 1);
+            c.distance = std::string(value) == "all" ? -1 : (long long)n;
+            break;
         case Opt::Help:
             c.action = Action::Help;
             break;
@@ -275,6 +282,8 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
 // Checks that the options and the words go together; "" or the message.
 std::string optionsAgree(CommandLine& c, const Seen& seen, const std::vector<std::string>& words) {
     LeaguePlan& plan = c.plan;
+    if (c.distance != 0 && c.form != ReportForm::Text)
+        return "--distance goes with the text report, not with --csv or --json";
     if (c.action == Action::Report || c.action == Action::Check) {
         c.dirs = words;
         if (c.dirs.empty())

@@ -33,6 +33,7 @@ struct CommandLine {
     std::string pgn;         // the file of game records, empty for none
     std::string anchor;      // the joint fit's anchor as typed, empty for the default
     std::string svg;         // the file of the report's picture, empty for none
+    long long distance = 0;  // start states of the distance section; -1 all, 0 none
 };
 
 // Reads the command line into c. Returns "" or the message of a usage error (the usage

@@ -16,6 +16,7 @@
 
 #include "base.h"
 #include "cmdline.h"
+#include "distance.h"
 #include "ledger.h"
 #include "picture.h"
 #include "registry.h"
@@ -209,6 +210,7 @@ static Status printReport(const LeaguePlan& plan, const std::vector<UnitResult>&
         for (const UnitResult& r : results) addResult(league, plan, r);
     }
     printLeague(league, form, stdout, anchor);
+    if (c.distance != 0) printDistances(leagueDistances(plan, league, c.distance), stdout);
     status = reportWritten();
     if (!status.ok() || c.svg.empty()) return status;
     int error = writeFileAtomically(c.svg, leaguePicture(league, anchor));
