@@ -32,6 +32,9 @@ enum class Opt {
     Check,
     Csv,
     Json,
+    Anchor,
+    Svg,
+    Distance,
     Help,
     Version
 };
@@ -78,6 +81,12 @@ const OptionSpec options[] = {
      "check the directories' logs against their results and replay them"},
     {Opt::Csv, "csv", 0, nullptr, WithResume::Allowed, "the report as CSV"},
     {Opt::Json, "json", 0, nullptr, WithResume::Allowed, "the report as JSON"},
+    {Opt::Anchor, "anchor", 0, "NAME", WithResume::Allowed,
+     "the player at 0 in the joint fit (default random, else the first)"},
+    {Opt::Svg, "svg", 0, "FILE", WithResume::Allowed,
+     "also draw the report's picture into FILE (SVG)"},
+    {Opt::Distance, "distance", 0, "N", WithResume::Allowed,
+     "each player's distance from optimal play over N start states' deals (all: every one)"},
     {Opt::Help, "help", 'h', nullptr, WithResume::Allowed, "print this help and exit"},
     {Opt::Version, "version", 0, nullptr, WithResume::Allowed, "print the version and exit"},
 };
@@ -234,6 +243,15 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
         case Opt::Json:
             c.form = ReportForm::Json;
             break;
+        case Opt::Anchor:
+        case Opt::Svg:
+            ok = *value != '\0';
+            (id == Opt::Anchor ? c.anchor : c.svg) = value;
+            break;
+        case Opt::Distance:
+            ok = std::string(value) == "all" || (readWholeCount(value, 1ULL << 40, n) && n >= 1);
+            c.distance = std::string(value) == "all" ? -1 : (long long)n;
+            break;
         case Opt::Help:
             c.action = Action::Help;
             break;
@@ -253,6 +271,8 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
 // Checks that the options and the words go together; "" or the message.
 std::string optionsAgree(CommandLine& c, const Seen& seen, const std::vector<std::string>& words) {
     LeaguePlan& plan = c.plan;
+    if (c.distance != 0 && c.form != ReportForm::Text)
+        return "--distance goes with the text report, not with --csv or --json";
     if (c.action == Action::Report || c.action == Action::Check) {
         const char* action = c.action == Action::Report ? "--report" : "--check";
         for (int i : seen.refusedWithResume)
@@ -371,7 +391,9 @@ std::string readCommandLine(int argc, char** argv, int processors, CommandLine& 
 const char* usageText() {
     return "usage: tarnleague [options] PLAYER PLAYER [PLAYER ...]\n"
            "       tarnleague --resume DIR [-j N] [--logs FORM] [--pgn FILE] [--csv | --json]\n"
+           "                  [--anchor NAME] [--svg FILE]\n"
            "       tarnleague --report DIR [DIR ...] [--pgn FILE] [--csv | --json]\n"
+           "                  [--anchor NAME] [--svg FILE]\n"
            "       tarnleague --check DIR [DIR ...] [-j N]\n";
 }
 

@@ -313,21 +313,6 @@ ResultRead parseResult(const std::string& text, const LeaguePlan& plan, long lon
     return ours ? ResultRead::Ok : ResultRead::Foreign;
 }
 
-League emptyLeague(const LeaguePlan& plan) {
-    League league;
-    startLeague(league, plan.players, plan.cards);
-    for (PairResult& pair : league.pairs) pair.scheduled = !plan.gauntlet || pair.first == 0;
-    return league;
-}
-
-void addResult(League& league, const LeaguePlan& plan, const UnitResult& result) {
-    bool flipped = false;
-    PairResult* pair = findPair(league, result.first, result.second, flipped);
-    if (pair == nullptr || flipped) return;
-    addTally(pair->tally, result.tally);
-    if (plan.choice == StateChoice::All) pair->enumeratedPairs += result.states;
-}
-
 SprtProgress sprtProgress(const LeaguePlan& plan, const std::vector<const UnitResult*>& byUnit) {
     SprtProgress p;
     const SprtBounds& b = plan.sprt;

@@ -1,5 +1,6 @@
-// A league's plan: who plays whom at how many cards, from which start states, cut into units
-// of work and shards; and the text of its two kinds of files, the plan and a unit's result.
+// A league: its plan (who plays whom at how many cards, from which start states, cut into
+// units of work and shards) and its results (League: the tally of every pair of players);
+// and the text of its two kinds of files, the plan and a unit's result.
 //
 // A start state is a state of the random source (0 .. RandomStates-1) set just before a game's
 // deal. Every pair plays the same sequence of start states, each from both seats: the pair's
@@ -14,7 +15,38 @@
 
 #include "base.h"
 #include "rating.h"
-#include "standings.h"
+
+// Games against an opponent (or the whole field) from one side.
+struct Tally {
+    long long counts[PairOutcomes] = {};  // game pairs by this side's half points 0..4
+    long long games = 0, wins = 0, ties = 0, losses = 0;
+    long long sumDiff = 0;  // of every game's point difference, this side's minus the other's
+    // Of the squares of each game pair's difference (the sum of its two games').
+    long long sumPairDiffSquares = 0;
+};
+
+// The same games from the other side.
+Tally flipTally(const Tally& tally);
+void addTally(Tally& into, const Tally& other);
+
+// The games of two players: first < second, as indexes into League::players, and the
+// tally from the first's side.
+struct PairResult {
+    int first = 0, second = 0;
+    Tally tally;
+    // Game pairs played in the enumeration of every start state (the runner's --all).
+    long long enumeratedPairs = 0;
+    // False for a pair that the league does not play (two challengers of a gauntlet): it
+    // takes no games and does not count against the league being exact.
+    bool scheduled = true;
+};
+
+struct League {
+    std::vector<std::string> players;  // in their given order
+    int cards = 0;
+    // One per unordered pair, in the order (0,1), (0,2) .. (0,n-1), (1,2) .. (n-2,n-1).
+    std::vector<PairResult> pairs;
+};
 
 // How a unit's games are kept: a plain log, a gzip-compressed log, or no log.
 enum class LogForm { Plain, Gzip, None };
@@ -141,12 +173,6 @@ enum class ResultRead { Ok, Damaged, Foreign };
 
 ResultRead parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
                        UnitResult& result);
-
-// An empty league of the plan's players and cards, the pairs it does not play unscheduled.
-League emptyLeague(const LeaguePlan& plan);
-
-// Adds a unit's result to the league (enumerated under All).
-void addResult(League& league, const LeaguePlan& plan, const UnitResult& result);
 
 // The sequential test of an Sprt plan, looked at after each unit in order from unit 0 (byUnit
 // holds every unit's result, null while it is unfinished): it counts units up to the first

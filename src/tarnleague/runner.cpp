@@ -18,6 +18,7 @@
 #include "leagueprogress.h"
 #include "ledger.h"
 #include "signals.h"
+#include "standings.h"
 #include "statusline.h"
 #include "worker.h"
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,11 +19,14 @@
 #include "base.h"
 #include "cmdline.h"
 #include "compress.h"
+#include "distance.h"
 #include "ledger.h"
 #include "logcheck.h"
 #include "pgn.h"
+#include "picture.h"
 #include "registry.h"
 #include "runner.h"
+#include "standings.h"
 #include "strategy.h"
 #include "table.h"
 #include "text.h"
@@ -65,7 +67,7 @@ static int finish(const Status& s) {
         std::fprintf(stderr, "tarnleague: %s\n", s.message.substr(at, end - at).c_str());
         at = end + 1;
     }
-    if (s.players) std::fputs(strategyListing().c_str(), stderr);
+    if (s.players) std::fputs(leagueStrategyListing().c_str(), stderr);
     if (s.usage) std::fputs(usageText(), stderr);
     return s.exit;
 }
@@ -195,22 +197,46 @@ struct Coverage {
 };
 
 // The league's report as the form prints it, into a string.
-static std::string leagueText(const League& league, ReportForm form) {
+static std::string leagueText(const League& league, ReportForm form, int anchor) {
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
     if (out == nullptr) return "";
-    printLeague(league, form, out);
+    printLeague(league, form, out, anchor);
     std::fclose(out);
     std::string text(buffer, size);
     std::free(buffer);
     return text;
 }
 
-// Prints the report of the finished units (of a sequential test, those it counted). A
-// partial report says so first: a line of text, a CSV line starting with "#", a JSON member.
-static void printReport(const LeaguePlan& plan, const std::vector<UnitResult>& results,
-                        ReportForm form, Coverage coverage) {
+// The report written, or status 1 when standard output failed.
+static Status reportWritten() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return done();
+    return failure(1, "cannot write the report");
+}
+
+// The index of the anchor's name among the plan's players (without regard to case), -1 for
+// the default; a usage status when no player has that name.
+static Status findAnchor(const LeaguePlan& plan, const std::string& name, int& anchor) {
+    anchor = -1;
+    if (name.empty()) return done();
+    for (size_t i = 0; i < plan.players.size(); i++)
+        if (equalsIgnoreCase(plan.players[i].c_str(), name.c_str())) {
+            anchor = (int)i;
+            return done();
+        }
+    return failure(UsageStatus, "--anchor " + name + " is no player of this league");
+}
+
+// Prints the report of the finished units (of a sequential test, those it counted), and
+// with --svg draws its picture. A partial report says so first: a line of text, a CSV line
+// starting with "#", a JSON member.
+static Status printReport(const LeaguePlan& plan, const std::vector<UnitResult>& results,
+                          const CommandLine& c, Coverage coverage) {
+    int anchor = -1;
+    Status status = findAnchor(plan, c.anchor, anchor);
+    if (!status.ok()) return status;
+    ReportForm form = c.form;
     League league = emptyLeague(plan);
     if (plan.choice == StateChoice::Sprt) {
         SprtProgress p = sprtProgress(plan, resultsByUnit(plan, results));
@@ -222,23 +248,23 @@ static void printReport(const LeaguePlan& plan, const std::vector<UnitResult>& r
         for (const UnitResult& r : results) addResult(league, plan, r);
     }
     if (!coverage.partial()) {
-        printLeague(league, form, stdout);
-        return;
+        printLeague(league, form, stdout, anchor);
+    } else {
+        std::string text = leagueText(league, form, anchor);
+        std::string of =
+            format("%lld of the league's %lld units", coverage.finished, coverage.units);
+        if (form == ReportForm::Text) text = "Partial report: " + of + "\n" + text;
+        if (form == ReportForm::Csv) text = "# partial report: " + of + "\n" + text;
+        if (form == ReportForm::Json)
+            text.insert(2, format("  \"partial\": {\"units_finished\": %lld, \"units\": %lld},\n",
+                                  coverage.finished, coverage.units));
+        std::fputs(text.c_str(), stdout);
     }
-    std::string text = leagueText(league, form);
-    std::string of = format("%lld of the league's %lld units", coverage.finished, coverage.units);
-    if (form == ReportForm::Text) text = "Partial report: " + of + "\n" + text;
-    if (form == ReportForm::Csv) text = "# partial report: " + of + "\n" + text;
-    if (form == ReportForm::Json)
-        text.insert(2, format("  \"partial\": {\"units_finished\": %lld, \"units\": %lld},\n",
-                              coverage.finished, coverage.units));
-    std::fputs(text.c_str(), stdout);
-}
-
-// The report written, or status 1 when standard output failed.
-static Status reportWritten() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return done();
-    return failure(1, "cannot write the report");
+    if (c.distance != 0) printDistances(leagueDistances(plan, league, c.distance), stdout);
+    status = reportWritten();
+    if (!status.ok() || c.svg.empty()) return status;
+    int error = writeFileAtomically(c.svg, leaguePicture(league, anchor));
+    return error == 0 ? done() : failure(1, "cannot write " + c.svg + ": " + std::strerror(error));
 }
 
 // ---------------------------------------------------------------- units that do not count
@@ -471,8 +497,7 @@ static Status finishReport(const CommandLine& c, const LeaguePlan& plan,
                            const std::vector<UnitResult>& results,
                            const std::vector<PlacedUnit>& placed) {
     Coverage coverage{(long long)results.size(), unitCount(plan)};
-    printReport(plan, results, c.form, coverage);
-    Status status = reportWritten();
+    Status status = printReport(plan, results, c, coverage);
     if (status.ok() && !c.pgn.empty()) status = writePgn(c.pgn, plan, placed);
     return status;
 }
@@ -571,6 +596,9 @@ static Status resumeDirectory(const CommandLine& c) {
     const std::string& dir = c.dirs[0];
     LeaguePlan plan;
     Status status = readPlanOf(dir, plan);
+    if (!status.ok()) return status;
+    int anchor = -1;
+    status = findAnchor(plan, c.anchor, anchor);
     if (!status.ok()) return status;
     std::vector<Strategy*> players;
     status = resolvePlayers(plan, players);
@@ -707,6 +735,8 @@ static Status runLeague(CommandLine& c) {
     if (plan.shards > unitCount(plan)) return tooManyShards(plan);
     std::vector<Strategy*> players;
     Status status = resolvePlayers(plan, players);
+    int anchor = -1;
+    if (status.ok()) status = findAnchor(plan, c.anchor, anchor);
     if (status.ok())
         status = c.action == Action::Plan ? printPlan(c, plan)
                                           : playLeague(c, c.out, plan, players, c.seedGiven);

@@ -10,6 +10,7 @@
 
 #include "gamelog.h"
 #include "league.h"
+#include "standings.h"
 #include "strategy.h"
 
 // Plays the game of a start state: the state is set just before the deal, a is player A and

@@ -2,15 +2,10 @@
 // /dev/null, and the signals that end a match.
 #include "base.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
@@ -50,7 +45,7 @@ TEST(CheckedAllocation, GivesUsableMemoryForEveryForm) {
     Wide* wide = new Wide[3];
     EXPECT_EQ((uintptr_t)wide % 128, 0u);
     delete[] wide;
-    int* zero = allocInts(0);
+    void* zero = checkedAlloc(0);
     EXPECT_NE(zero, nullptr);
     freeArray(zero);
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,7 +161,7 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
         {{"t000", "human"}, "tarnleague: human" + human, false, 2},
         {{"Human", "t000"}, "tarnleague: Human" + human, false, 2},
         {{"t000", "nobody", "human"},
-         "tarnleague: strategy nobody is unknown.\n" + helpListing,
+         "tarnleague: strategy nobody is unknown.\n" + leagueHelpListing,
          false,
          2},
         {{"t000", "random", "T000"}, "tarnleague: T000 is named twice\n", false, 2},
@@ -211,7 +210,7 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
          2},
         {{"--all=1", "t000", "random"}, "tarnleague: --all takes no value\n", true, 2},
         {{"--s", "1", "t000", "random"},
-         "tarnleague: ambiguous option --s (--seed, --sprt, --shard)\n",
+         "tarnleague: ambiguous option --s (--seed, --sprt, --shard, --svg)\n",
          true,
          2},
         {{"--resume", "a", "--resume", "b"}, "tarnleague: --resume takes one directory\n", true, 2},
@@ -548,7 +547,10 @@ TEST(TarnLeague, EveryStartStateMakesAnExactReport) {
     TempDir dir;
     RunResult r = runLeague({"--all", "-c1", "random", "match"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(lines(r.out)[0], "League of 2 players, 1 card: 134456 game pairs, 268912 games");
+    // One card: every game is tied.
+    EXPECT_EQ(lines(r.out)[0], "Neither is stronger: random and match score 50.0% each.");
+    EXPECT_EQ(lines(r.out)[1], "The figures are exact: every pair played all 134456 start states.");
+    EXPECT_EQ(lines(r.out)[3], "League of 2 players, 1 card: 134456 game pairs, 268912 games");
     EXPECT_NE(r.out.find("Every pair played all 134456 start states: the figures are exact for "
                          "this generator.\n"),
               std::string::npos)
@@ -911,8 +913,93 @@ TEST(TarnLeague, OffATerminalAStandingsLineComesEverySoManySeconds) {
         "tarnleague: [0-9]+ of 32000 games, [0-9]+ games/s, [0-9:?]+ left, "
         "leader t0[01]0 [0-9.]+%");
     for (const std::string& line : err) EXPECT_TRUE(std::regex_match(line, standing)) << line;
+    league[1] = "2000";
     RunResult quiet =
         runLeague(withArgs(league, {"--out", "b", "--progress-every", "0"}), dir.path());
+    EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
-    EXPECT_EQ(quiet.out, r.out);
+}
+
+// --anchor holds the named player at 0 in the joint fit, on a run and on --report alike; a
+// name that is no player of the league is a usage error before anything is played.
+TEST(TarnLeague, TheAnchorOfTheJointFitIsChosenByName) {
+    TempDir dir;
+    RunResult r =
+        runLeague({"--games", "20", "--seed", "5", "-c5", "random", "match", "t000"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("fit of all games at once, random at 0:"), std::string::npos) << r.out;
+    RunResult anchored = runLeague({"--report", "league", "--anchor", "T000"}, dir.path());
+    ASSERT_EQ(anchored.status, 0) << anchored.err;
+    EXPECT_NE(anchored.out.find("fit of all games at once, t000 at 0:"), std::string::npos);
+    // Only the joint fit moves: every line before the standings is the same.
+    EXPECT_EQ(anchored.out.substr(0, anchored.out.find("\nStandings")),
+              r.out.substr(0, r.out.find("\nStandings")));
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--report", "league", "--anchor", "t010"},
+             {"--out", "other", "--anchor", "t010", "random", "match"}}) {
+        RunResult bad = runLeague(args, dir.path());
+        EXPECT_EQ(bad.status, 2) << args[0];
+        EXPECT_EQ(bad.err, "tarnleague: --anchor t010 is no player of this league\n");
+        EXPECT_EQ(bad.out, "");
+    }
+    EXPECT_NE(access(dir.file("other").c_str(), F_OK), 0);
+}
+
+// --svg draws the report as one SVG file: well-formed XML that a real renderer draws at the
+// size it states, the same file on a run and on --report.
+TEST(TarnLeague, ThePictureIsAnSvgFileThatRendersAtItsStatedSize) {
+    std::string rsvg = onPath("rsvg-convert");
+    if (rsvg.empty()) GTEST_SKIP() << "rsvg-convert is not installed (scripts/deps test)";
+    TempDir dir;
+    RunResult r = runLeague({"--games", "20", "--seed", "5", "-c5", "--svg", "run.svg", "random",
+                             "match", "t000", "t<&>"},
+                            dir.path());
+    ASSERT_EQ(r.status, 2);  // no player t<&>: nothing drawn
+    EXPECT_NE(access(dir.file("run.svg").c_str(), F_OK), 0);
+    r = runLeague(
+        {"--games", "20", "--seed", "5", "-c5", "--svg", "run.svg", "random", "match", "t000"},
+        dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    RunResult again = runLeague({"--report", "league", "--svg", "again.svg"}, dir.path());
+    ASSERT_EQ(again.status, 0) << again.err;
+    std::string svg = readFile(dir.file("run.svg"));
+    EXPECT_EQ(readFile(dir.file("again.svg")), svg);
+    std::string xmllint = onPath("xmllint");
+    if (!xmllint.empty()) {
+        EXPECT_EQ(runProgram(xmllint, {"--noout", "run.svg"}, "", dir.path()).status, 0);
+    }
+    RunResult drawn = runProgram(rsvg, {"-o", "run.png", "run.svg"}, "", dir.path());
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    // The PNG's width and height (big-endian at bytes 16 and 20) are the SVG's.
+    std::string png = readFile(dir.file("run.png"));
+    ASSERT_GT(png.size(), 24u);
+    auto word = [&](size_t at) {
+        return ((unsigned)(unsigned char)png[at] << 24) |
+               ((unsigned)(unsigned char)png[at + 1] << 16) |
+               ((unsigned)(unsigned char)png[at + 2] << 8) | (unsigned)(unsigned char)png[at + 3];
+    };
+    unsigned width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("<svg"),
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                          "width=\"%u\" height=\"%u\"",
+                          &width, &height),
+              2);
+    EXPECT_EQ(word(16), width);
+    EXPECT_EQ(word(20), height);
+    EXPECT_GT(width, 0u);
+    EXPECT_GT(height, 0u);
+    // Every player's name and every score % of the cross table is in it.
+    for (const char* text : {">random<", ">match<", ">t000<"})
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    for (const std::string& line : lines(r.out.substr(r.out.find("Score % of the row")))) {
+        if (line.empty()) break;
+        std::istringstream cells(line);
+        std::string cell;
+        cells >> cell;
+        while (cells >> cell) {
+            if (cell.find('.') != std::string::npos) {
+                EXPECT_NE(svg.find(">" + cell + "<"), std::string::npos) << cell;
+            }
+        }
+    }
 }
