@@ -7,6 +7,7 @@ namespace {
 
 struct Search {
     DealPolicy* policy;
+    DealPolicy* first = nullptr;  // the first side's known play; null: it best-responds
     int cards;
     int stakes[Suitsize];  // with the starting carry in stakes[0]
     bool byValues, byLead;
@@ -57,13 +58,15 @@ double respond(Search& s, int n, const int* own, const int* other, int ties, int
     int deck[Suitsize] = {};
     for (int i = 0; i < n; ++i) deck[i] = s.stakes[turn + n - 1 - i];
     deck[n - 1] += carry;
-    double mix[Suitsize];
+    double mix[Suitsize], ownMix[Suitsize];
     s.policy->mix(n, other, own, deck, -lead, mix);
+    if (s.first != nullptr) s.first->mix(n, own, other, deck, lead, ownMix);
     const int stake = deck[n - 1];
-    double best = -1e300;
+    double best = -1e300, expected = 0;
     int ownLeft[Suitsize], otherLeft[Suitsize];
     for (int i = 0; i < n; ++i) {
         double v = 0;
+        if (s.first != nullptr && ownMix[i] <= 0 && cardValues == nullptr) continue;
         remove(own, n, i, ownLeft);
         for (int j = 0; j < n; ++j) {
             if (mix[j] <= 0) continue;
@@ -78,15 +81,18 @@ double respond(Search& s, int n, const int* own, const int* other, int ties, int
         }
         if (cardValues != nullptr) cardValues[i] = v;
         best = std::max(best, v);
+        if (s.first != nullptr) expected += ownMix[i] * v;
     }
+    if (s.first != nullptr) best = expected;
     s.memo[key] = best;
     return best;
 }
 
 }  // namespace
 
-DealStatus bestResponse(const DealPosition& position, DealPolicy& policy, double* value,
-                        double* cardValues) {
+// Sets the search up and runs it from the position; first null for the best response.
+static DealStatus search(const DealPosition& position, DealPolicy* first, DealPolicy& policy,
+                         double* value, double* cardValues) {
     const int n = position.cards;
     if (n < 1 || n > Suitsize || position.carry < 0) return DealStatus::BadPosition;
     int own[Suitsize], other[Suitsize], ownOrder[Suitsize];
@@ -103,11 +109,12 @@ DealStatus bestResponse(const DealPosition& position, DealPolicy& policy, double
         if (own[i] == own[i - 1] || other[i] == other[i - 1]) return DealStatus::BadPosition;
     Search s;
     s.policy = &policy;
+    s.first = first;
     s.cards = n;
     std::copy(position.stakes, position.stakes + n, s.stakes);
     s.stakes[0] += position.carry;
-    s.byValues = policy.readsValues();
-    s.byLead = policy.readsLead();
+    s.byValues = policy.readsValues() || (first != nullptr && first->readsValues());
+    s.byLead = policy.readsLead() || (first != nullptr && first->readsLead());
     if (s.byValues && (own[0] < 1 || other[0] < 1 || own[n - 1] > 26 || other[n - 1] > 26))
         return DealStatus::BadPosition;
     long long total = position.carry;
@@ -115,9 +122,26 @@ DealStatus bestResponse(const DealPosition& position, DealPolicy& policy, double
     if (s.byLead && total + (position.lead < 0 ? -position.lead : position.lead) > 127)
         return DealStatus::BadPosition;
     policy.startDeal(position);
+    if (first != nullptr) {
+        DealPosition mirrored = position;
+        std::copy(position.second, position.second + n, mirrored.first);
+        std::copy(position.first, position.first + n, mirrored.second);
+        mirrored.lead = -position.lead;
+        first->startDeal(mirrored);
+    }
     double sorted[Suitsize];
     *value = respond(s, n, own, other, 0, position.lead, sorted);
     if (cardValues != nullptr)
         for (int i = 0; i < n; ++i) cardValues[ownOrder[i]] = sorted[i];
     return DealStatus::Solved;
+}
+
+DealStatus bestResponse(const DealPosition& position, DealPolicy& policy, double* value,
+                        double* cardValues) {
+    return search(position, nullptr, policy, value, cardValues);
+}
+
+DealStatus expectedPoints(const DealPosition& position, DealPolicy& first, DealPolicy& second,
+                          double* value) {
+    return search(position, &first, second, value, nullptr);
 }

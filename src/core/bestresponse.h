@@ -31,3 +31,8 @@ class DealPolicy {
 // 1..26, and for one that reads the score when stakes and lead pass 127 points.
 DealStatus bestResponse(const DealPosition& position, DealPolicy& policy, double* value,
                         double* cardValues);
+
+// The expected point difference for the first side when both sides' play is known: first
+// plays the first side (its mix asked with its own hand first), second the other.
+DealStatus expectedPoints(const DealPosition& position, DealPolicy& first, DealPolicy& second,
+                          double* value);

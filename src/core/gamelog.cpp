@@ -431,7 +431,7 @@ bool flushLog(GameLog& log) {
     }
     unlockLog(log);
     log.pending.clear();
-    if (!written) errno = error;
+    if (error != 0) errno = error;  // the write's, not that of what followed it
     return written;
 }
 

@@ -126,6 +126,21 @@ LeagueStatus mergeLeague(League& into, const League& other) {
     return LeagueStatus::Ok;
 }
 
+League emptyLeague(const LeaguePlan& plan) {
+    League league;
+    startLeague(league, plan.players, plan.cards);
+    for (PairResult& pair : league.pairs) pair.scheduled = !plan.gauntlet || pair.first == 0;
+    return league;
+}
+
+void addResult(League& league, const LeaguePlan& plan, const UnitResult& result) {
+    bool flipped = false;
+    PairResult* pair = findPair(league, result.first, result.second, flipped);
+    if (pair == nullptr || flipped) return;
+    addTally(pair->tally, result.tally);
+    if (plan.choice == StateChoice::All) pair->enumeratedPairs += result.states;
+}
+
 bool pairIsExact(const PairResult& pair) {
     return pairMoments(pair.tally.counts).pairs == RandomStates &&
            pair.enumeratedPairs == RandomStates;
