@@ -1,5 +1,6 @@
 // The game log: its keys, line formats and limits, the one writer of its text (tarn's log
-// block), and the one reader (tarn's seed read-back and tarnstat alike).
+// block), and its readers: the lines of a log for tarnstat, and tarn's seed read-back, both
+// by the one rule of a SEED line.
 #pragma once
 
 #include <cstdint>
@@ -77,38 +78,21 @@ int readRawLine(LogReader& reader, RawLine& line);
 enum class SeedLine { NotSeed, Bad, Good };
 SeedLine readSeedLine(const char* text, size_t length, std::int32_t& seed);
 
-// A line taken apart. key None means it is no line of the log; damage then says why.
-struct LogLine {
-    LogKey key = LogKey::None;
-    std::string value;          // after the key and its blanks, trailing white space removed
-    int first = 0, second = 0;  // the two numbers of MOVES and FINAL_SCORE; SEED's in first
-    const char* damage = nullptr;
-};
-
-// Classifies a line: key, blanks, value; SEED lines exactly as tarn's read-back sees them.
-// The straightforward classification, the reference for parseLogFields.
-LogLine parseLogLine(const RawLine& raw);
-
-// A line taken apart in place, as parseLogLine takes it: the value is a view into the raw
-// line's text (valid until the next read) instead of a copy.
+// A line taken apart in place. key None means it is no line of the log; damage then says
+// why. The value is a view into the raw line's text (valid until the next read).
 struct LogFields {
     LogKey key = LogKey::None;
     const char* value = nullptr;
     size_t valueLength = 0;
-    int first = 0, second = 0;
+    int first = 0, second = 0;  // the two numbers of MOVES and FINAL_SCORE; SEED's in first
     const char* damage = nullptr;
 };
 
-// Classifies a line exactly as parseLogLine does, without copying it: the reader of tarnstat.
+// Classifies a line: its key (after leading white space, followed by white space or the
+// end), and its value after the key and its blanks, trailing white space removed. SEED lines
+// as tarn's read-back sees them (readSeedLine); MOVES and FINAL_SCORE hold exactly two
+// decimal ints between white space; a player line holds a name. The reader of tarnstat.
 LogFields parseLogFields(const RawLine& raw);
-
-// The straightforward read-back, one character at a time: finds the next line of file
-// that begins with key (after white space, followed by white space or the end) and copies
-// its value (after white space, trailing white space kept) into buffer. Returns the value's
-// length, -1 when no further line has the key (the file then stands at its end), -2 when
-// the value and its terminator do not fit in capacity characters. The fast scan of
-// readLogSeed is checked against it.
-int readLogValue(std::FILE* file, const char* key, char* buffer, int capacity);
 
 // ---------------------------------------------------------------- the run's log
 

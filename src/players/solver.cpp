@@ -4,9 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "base.h"
 #include "diagnostics.h"
@@ -180,7 +178,7 @@ namespace {
 // rounding moves them, and equal ones round alike. So the test is s k < 134456.
 inline bool drawBelowOneIn(std::uint32_t* state, std::uint32_t k) {
     *state = randomStateAfter(*state);
-    return *state * k < 134456u;
+    return *state * k < RandomStates;
 }
 
 // The reference's bestResponseStep on N totals, unrolled: adds a line of the matrix (entries

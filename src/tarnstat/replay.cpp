@@ -1,7 +1,7 @@
 #include "replay.h"
 
 #include <algorithm>
-#include <cstring>
+#include <map>
 #include <memory>
 
 #include "base.h"
@@ -10,6 +10,13 @@
 #include "registry.h"
 #include "strategy.h"
 #include "text.h"
+
+void ReplayCounts::add(ReplayOutcome outcome) {
+    if (outcome == ReplayOutcome::Exact) exact++;
+    if (outcome == ReplayOutcome::Differs) differing++;
+    if (outcome == ReplayOutcome::Unchecked) unchecked++;
+    if (outcome == ReplayOutcome::CutOff) cutOff++;
+}
 
 // The logged side of a replay: the run's moves and final scores, read as the engine plays.
 struct LoggedRun {
@@ -34,6 +41,13 @@ static ScanEvent peekLogged(LoggedRun& log) {
 
 struct Replay {
     LoggedRun log;
+    bool computer = false;  // two computer players: input cannot run out, only a stop cut it
+    // The log ran out while the engine played on (a computer run stopped by a signal or a
+    // failed write): the engine finishes that game to see every state the run could have
+    // stopped in.
+    bool collecting = false;
+    std::vector<std::uint32_t> since;  // the states where tarn looks for a stop, since the
+                                       // last logged line the replay matched
     long long game = 1;  // the position both sides agree on: a game and its moves so far
     int turn = 0;
     bool differs = false;
@@ -65,14 +79,26 @@ static void noteDifference(Replay& r, ScanEvent logged, ScanEvent replayed, int 
             "edited one)";
 }
 
+// Notes a state in which tarn would have noticed a stop (a signal, a failed write).
+static void noteStopState(Replay* r, std::uint32_t state) {
+    if (!r->differs) r->since.push_back(state);
+}
+
 // Compares a move or a final score the engine has just made with the logged one.
 static void compareReplayed(Replay* r, ScanEvent kind, int x, int y) {
     if (r->differs || r->stopped) return;
+    noteStopState(r, getRandomSeed());
+    if (r->collecting) return;
     ScanEvent logged = peekLogged(r->log);
+    if (logged == ScanEvent::RunEnd && r->computer) {
+        r->collecting = true;
+        return;
+    }
     if (logged != kind || r->log.first != x || r->log.second != y) {
         noteDifference(*r, logged, kind, x, y);
         return;
     }
+    r->since.assign(1, getRandomSeed());
     r->log.peeked = false;
     if (kind == ScanEvent::Move) {
         r->turn++;
@@ -86,6 +112,7 @@ static void compareReplayed(Replay* r, ScanEvent kind, int x, int y) {
 class ReplayObserver : public GameObserver {
   public:
     explicit ReplayObserver(Replay* replay) : replay(replay) {}
+    void gameStarts(std::uint32_t state) override { noteStopState(replay, state); }
     void moveMade(int cardA, int cardB) override {
         compareReplayed(replay, ScanEvent::Move, cardA, cardB);
     }
@@ -134,12 +161,37 @@ class ReplayHuman : public Strategy {
     bool sideA;
 };
 
+// A computer player as the replay plays it: the registry's, with the states before and
+// after each of its choices noted, where tarn looks for a stop.
+class StopWatchedPlayer : public Strategy {
+  public:
+    StopWatchedPlayer(Replay* replay, Strategy* inner)
+        : Strategy(inner->name.c_str()), replay(replay), inner(inner) {}
+    ~StopWatchedPlayer() override { delete inner; }
+    int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
+                   const int* deck) override {
+        noteStopState(replay, getRandomSeed());
+        int card = inner->chooseCard(cardsLeft, myHand, otherHand, deck);
+        noteStopState(replay, getRandomSeed());
+        return card;
+    }
+    void observeRound(int myCard, int otherCard, int myScore, int otherScore) override {
+        inner->observeRound(myCard, otherCard, myScore, otherScore);
+    }
+    bool gameOver(int myScore, int otherScore) override {
+        return inner->gameOver(myScore, otherScore);
+    }
+
+  private:
+    Replay* replay;
+    Strategy* inner;
+};
+
 // Why a run cannot be replayed, or empty when it can.
 static std::string uncheckableReason(const RunInfo& run) {
     if (!run.hasStartSeed)
         return run.number == 1 ? "first run in the file: its starting seed is not logged"
                                : "no SEED line before it: its starting seed is not logged";
-    if (!run.ended) return "incomplete run";
     if (!run.hasNameA || !run.hasNameB) return "a player's name is not logged";
     if (run.games == 0) return "no finished game";
     if (run.cards > Suitsize)
@@ -147,19 +199,41 @@ static std::string uncheckableReason(const RunInfo& run) {
     return "";
 }
 
+// The registry's player of a logged name, or null (a name holding a NUL byte is none that
+// tarn could have been given).
+static Strategy* registryPlayer(const std::string& name) {
+    Strategy* player = nullptr;
+    if (name.find('\0') != std::string::npos) return nullptr;
+    if (findLeagueStrategy(name.c_str(), player) != Lookup::Found) return nullptr;
+    return player;
+}
+
 // A player for a logged name: the replay-only one for "human", else the registry's.
 static Strategy* replayPlayer(Replay* replay, const std::string& name, bool sideA,
                               std::string& why) {
-    if (equalsIgnoreCase(name.c_str(), "human")) return new ReplayHuman(replay, sideA);
-    Strategy* player = nullptr;
-    if (findStrategy(name.c_str(), player) != Lookup::Found) {
+    if (equalsIgnoreCase(name.c_str(), "human") && name.find('\0') == std::string::npos)
+        return new ReplayHuman(replay, sideA);
+    Strategy* player = registryPlayer(name);
+    if (player == nullptr) {
         why = "no player is named " + name;
     } else if (player->isInteractive()) {
         why = name + " is an interactive player";
         delete player;
         player = nullptr;
+    } else {
+        player = new StopWatchedPlayer(replay, player);
     }
     return player;
+}
+
+bool isComputerPlayer(const std::string& name) {
+    static std::map<std::string, bool> known;  // names are few; players are costly to make
+    auto found = known.find(name);
+    if (found != known.end()) return found->second;
+    std::unique_ptr<Strategy> player(registryPlayer(name));
+    bool computer = player != nullptr && !player->isInteractive();
+    if (known.size() < 4096) known[name] = computer;
+    return computer;
 }
 
 // Plays the logged games, one more when a game was cut short or a person played (to see
@@ -170,26 +244,45 @@ static void playReplay(Replay& r, const RunInfo& run, Strategy* a, Strategy* b, 
     ReplayObserver observer(&r);
     Game game;
     game.size = run.cards;
+    GameEnd end = GameEnd::Again;
     for (long long g = 0; g < games; g++) {
-        GameEnd end = playGame(game, a, b, &observer);
-        if (r.differs || r.stopped || end != GameEnd::Again) break;
+        end = playGame(game, a, b, &observer);
+        if (r.differs || r.stopped || r.collecting || end != GameEnd::Again) break;
     }
+    // A computer run may have stopped after its last logged game, in a game it did not log.
     if (!human) {
         r.hasQuitState = true;
         r.quitState = getRandomSeed();
     }
+    bool logEnds = !r.differs && !r.collecting && peekLogged(r.log) == ScanEvent::RunEnd;
+    if (r.computer && logEnds && end == GameEnd::Again && run.hasEndSeed &&
+        r.quitState != (std::uint32_t)run.endSeed) {
+        r.collecting = true;
+        playGame(game, a, b, &observer);
+    }
+}
+
+// The outcome of a run cut off before its END lines, whose logged part replays exactly.
+static ReplayResult cutOff(const RunInfo& run) {
+    if (run.movesInGame > 0)
+        return {ReplayOutcome::CutOff, format("cut off in game %lld turn %d (no END lines)",
+                                              run.games + 1, run.movesInGame)};
+    return {ReplayOutcome::CutOff, format("cut off after game %lld (no END lines)", run.games)};
 }
 
 // Compares what is left: logged lines the replay never reached, and the final seed.
 static ReplayResult judgeReplay(Replay& r, const RunInfo& run) {
-    if (!r.differs && !r.stopped && peekLogged(r.log) != ScanEvent::RunEnd)
+    if (!r.differs && !r.stopped && !r.collecting && peekLogged(r.log) != ScanEvent::RunEnd)
         noteDifference(r, r.log.next, ScanEvent::RunEnd, 0, 0);
     if (r.differs) return {ReplayOutcome::Differs, r.difference};
+    if (!run.ended) return cutOff(run);
     if (!run.hasEndSeed)
         return {ReplayOutcome::Exact, "replays exactly (no final SEED line to compare)"};
     std::uint32_t logged = (std::uint32_t)run.endSeed;
+    bool stoppedThere =
+        r.computer && std::find(r.since.begin(), r.since.end(), logged) != r.since.end();
     if ((r.hasQuitState && r.quitState == logged) ||
-        (r.hasAbandonState && r.abandonState == logged))
+        (r.hasAbandonState && r.abandonState == logged) || stoppedThere)
         return {ReplayOutcome::Exact, "replays exactly"};
     std::uint32_t replayed = r.hasAbandonState ? r.abandonState : r.quitState;
     return {ReplayOutcome::Differs, format("differs at the end: logged SEED %ld, replayed %ld",
@@ -198,6 +291,8 @@ static ReplayResult judgeReplay(Replay& r, const RunInfo& run) {
 
 ReplayResult replayRun(std::FILE* file, long long limit, const RunInfo& run) {
     std::string why = uncheckableReason(run);
+    if (!why.empty() && !run.ended)
+        return {ReplayOutcome::CutOff, "cut off (no END lines); not checked: " + why};
     std::unique_ptr<Replay> replay(new Replay());
     Strategy* a = why.empty() ? replayPlayer(replay.get(), run.nameA, true, why) : nullptr;
     Strategy* b = a != nullptr ? replayPlayer(replay.get(), run.nameB, false, why) : nullptr;
@@ -205,9 +300,12 @@ ReplayResult replayRun(std::FILE* file, long long limit, const RunInfo& run) {
         delete a;
         return {ReplayOutcome::Unchecked, "not checked: " + why};
     }
-    bool human = equalsIgnoreCase(run.nameA.c_str(), "human") ||
-                 equalsIgnoreCase(run.nameB.c_str(), "human");
-    startScanning(replay->log.scanner, file, run.startOffset, run.startLine, limit);
+    bool human =
+        dynamic_cast<ReplayHuman*>(a) != nullptr || dynamic_cast<ReplayHuman*>(b) != nullptr;
+    replay->computer = !human;
+    long long end = run.endOffset > run.startOffset ? run.endOffset : limit;
+    if (limit >= 0 && end > limit) end = limit;
+    startScanning(replay->log.scanner, file, run.startOffset, run.startLine, end);
     playReplay(*replay, run, a, b, human);
     delete a;
     delete b;
@@ -230,11 +328,8 @@ class GameHasher : public GameObserver {
 
 // A computer player of the registry for a logged name, or null.
 static Strategy* computerPlayer(const std::string& name) {
-    Strategy* player = nullptr;
-    if (findStrategy(name.c_str(), player) != Lookup::Found) return nullptr;
-    if (!player->isInteractive()) return player;
-    delete player;
-    return nullptr;
+    if (!isComputerPlayer(name)) return nullptr;
+    return registryPlayer(name);
 }
 
 // The games played for the run's pair and card count: found among the recent ones, or made
@@ -313,14 +408,14 @@ void judgeRepeats(RunInfo& run, const std::vector<std::uint64_t>& loggedGames,
     run.repeats = Repeats::Unknown;
     run.repeatFrom = run.period = 0;
     if (!run.hasNameA || !run.hasNameB || run.games == 0 || run.cards > Suitsize ||
-        run.unevenGames > 0)
+        run.unevenGames > 0 || !isComputerPlayer(run.nameA) || !isComputerPlayer(run.nameB))
         return;
-    std::unique_ptr<Strategy> a(computerPlayer(run.nameA));
-    std::unique_ptr<Strategy> b(a != nullptr ? computerPlayer(run.nameB) : nullptr);
-    if (b == nullptr) return;
-    if (run.distinct == run.games) {  // a start state that came back would repeat its game
+    if (run.distinctMoves == run.games) {  // a start state that came back would repeat its game
         run.repeats = Repeats::No;
         return;
     }
-    if (run.hasStartSeed) findCycle(run, a.get(), b.get(), loggedGames, played);
+    std::unique_ptr<Strategy> a(computerPlayer(run.nameA));
+    std::unique_ptr<Strategy> b(computerPlayer(run.nameB));
+    if (a != nullptr && b != nullptr && run.hasStartSeed)
+        findCycle(run, a.get(), b.get(), loggedGames, played);
 }

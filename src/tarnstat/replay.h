@@ -9,12 +9,26 @@
 
 #include "runs.h"
 
-enum class ReplayOutcome { Exact, Differs, Unchecked };
+// CutOff: a run without its END lines (the log was cut, or tarn was killed), a failure.
+enum class ReplayOutcome { Exact, Differs, Unchecked, CutOff };
 
 struct ReplayResult {
     ReplayOutcome outcome;
     std::string text;  // "replays exactly", "differs at ...", or why it cannot be checked
 };
+
+// Replays counted by outcome; a run that differs or is cut off fails --verify.
+struct ReplayCounts {
+    long long exact = 0, differing = 0, unchecked = 0, cutOff = 0;
+    void add(ReplayOutcome outcome);
+    long long runs() const { return exact + differing + unchecked + cutOff; }
+    bool failed() const { return differing > 0 || cutOff > 0; }
+};
+
+// True when a logged name is one of this tarn's computer players (as the replay and the
+// judging of repeats resolve it): such a run's games are fixed by their start states, and it
+// ends inside a game only when a signal or a failed write stopped it.
+bool isComputerPlayer(const std::string& name);
 
 // Replays a run read by a scanner of the same file: from its starting seed, with the
 // logged names and card count, through the engine, comparing every move and final score.

@@ -23,6 +23,7 @@ enum RunColumn {
     NameB,
     Cards,
     Games,
+    DistinctMoves,
     Distinct,
     WinsA,
     WinsB,
@@ -31,16 +32,50 @@ enum RunColumn {
     MeanB,
     RunColumns
 };
-static const char* const runHeaders[RunColumns] = {"run",    "start", "A",        "B",
-                                                   "cards",  "games", "distinct", "A wins",
-                                                   "B wins", "ties",  "A mean",   "B mean"};
+static const char* const runHeaders[RunColumns] = {
+    "run",      "start",  "A",      "B",    "cards",  "games", "distinct moves",
+    "distinct", "A wins", "B wins", "ties", "A mean", "B mean"};
 static const bool runLeft[RunColumns] = {false, true, true, true};
 
 static std::string mean(long long sum, long long count) {
     return count > 0 ? fixed((double)sum / (double)count, 2) : "-";
 }
 
-static void runCells(const RunInfo& run, std::string cells[RunColumns]) {
+// Writes text whole: a name or a time may hold a NUL byte.
+static void put(const std::string& text, std::FILE* out) {
+    std::fwrite(text.data(), 1, text.size(), out);
+}
+
+struct RunCounts {
+    int number;  // 0 for a league's row
+    std::string startTime, nameA, nameB;
+    int cards;
+    long long games, distinct, distinctMoves, winsA, winsB, ties, sumA, sumB;
+};
+
+static RunCounts countsOf(const RunInfo& run) {
+    return {run.number, run.startTime, run.nameA,         run.nameB, run.cards,
+            run.games,  run.distinct,  run.distinctMoves, run.winsA, run.winsB,
+            run.ties,   run.sumA,      run.sumB};
+}
+
+static RunCounts countsOf(const LeagueRow& row) {
+    return {0,
+            "",
+            row.nameA,
+            row.nameB,
+            row.cards,
+            row.games,
+            (long long)row.states.size,
+            (long long)row.moves.size,
+            row.winsA,
+            row.winsB,
+            row.ties,
+            row.sumA,
+            row.sumB};
+}
+
+static void runCells(const RunCounts& run, std::string cells[RunColumns]) {
     cells[RunNumber] = format("%d", run.number);
     cells[StartTime] = run.startTime;
     cells[NameA] = run.nameA;
@@ -48,6 +83,7 @@ static void runCells(const RunInfo& run, std::string cells[RunColumns]) {
     cells[Cards] = run.cards > 0 ? format("%d", run.cards) : "-";
     cells[Games] = format("%lld", run.games);
     cells[Distinct] = format("%lld", run.distinct);
+    cells[DistinctMoves] = format("%lld", run.distinctMoves);
     cells[WinsA] = format("%lld", run.winsA);
     cells[WinsB] = format("%lld", run.winsB);
     cells[Ties] = format("%lld", run.ties);
@@ -60,7 +96,8 @@ static std::string runNotes(const RunInfo& run) {
     if (!run.ended)
         notes = "incomplete (no END lines)";
     else if (run.movesInGame > 0)
-        notes = format("abandoned in game %lld", run.games + 1);
+        notes =
+            format("%s in game %lld", run.computerPlayers ? "stopped" : "abandoned", run.games + 1);
     if (run.unevenGames > 0)
         notes += (notes.empty() ? "" : "; ") + format("%lld %s of another length", run.unevenGames,
                                                       run.unevenGames == 1 ? "game" : "games");
@@ -85,11 +122,23 @@ struct FileLayout {
     size_t keepAtMost = 0;
     bool keptAll = true;
     std::vector<RunInfo> kept;
+    LeagueSummary* league = nullptr;  // the league of a league unit's log
+};
+
+// One log being reported: what every step of the second pass works with.
+struct LogReport {
+    std::FILE* file;
+    const char* name;
+    long long size;  // bytes read by the first pass, the second's limit
+    FileLayout& layout;
+    const StatOptions& options;
+    StatTotals& totals;
+    std::FILE* out;
 };
 
 static void fitRun(FileLayout& layout, const RunInfo& run) {
     std::string cells[RunColumns];
-    runCells(run, cells);
+    runCells(countsOf(run), cells);
     for (int c = 0; c < RunColumns; c++)
         layout.widths[c] = std::max(layout.widths[c], (int)cells[c].size());
     layout.anyNotes = layout.anyNotes || !runNotes(run).empty();
@@ -115,8 +164,54 @@ static void fitScores(FileLayout& layout, int a, int b) {
     layout.scoreWidth = std::max({layout.scoreWidth, decimalWidth(a), decimalWidth(b)});
 }
 
+// The league of a key, found or started.
+static LeagueSummary& leagueOf(StatTotals& totals, const std::string& key) {
+    for (LeagueSummary& league : totals.leagues)
+        if (league.key == key) return league;
+    totals.leagues.push_back(LeagueSummary());
+    totals.leagues.back().key = key;
+    return totals.leagues.back();
+}
+
+// Keeps a league's problem line, ten at most (then they are counted).
+static void noteLeagueProblem(LeagueSummary& league, const std::string& text) {
+    if (league.problems.size() < 10)
+        league.problems.push_back(text);
+    else
+        league.moreProblems++;
+}
+
+// Adds a run of a league unit's log to its league's row of that seat order.
+static void addLeagueRun(LeagueSummary& league, const char* name, const RunInfo& run,
+                         const LogScanner& s) {
+    LeagueRow* row = nullptr;
+    for (LeagueRow& r : league.rows)
+        if (r.nameA == run.nameA && r.nameB == run.nameB && r.cards == run.cards) row = &r;
+    if (row == nullptr && run.games > 0) {
+        league.rows.push_back(LeagueRow());
+        row = &league.rows.back();
+        row->nameA = run.nameA;
+        row->nameB = run.nameB;
+        row->cards = run.cards;
+    }
+    league.games += run.games;
+    std::string notes = runNotes(run);
+    if (!notes.empty()) noteLeagueProblem(league, format("%s run %d: ", name, run.number) + notes);
+    if (row == nullptr) return;
+    row->games += run.games;
+    row->winsA += run.winsA;
+    row->winsB += run.winsB;
+    row->ties += run.ties;
+    row->sumA += run.sumA;
+    row->sumB += run.sumB;
+    if (run.games == 1 && run.hasStartSeed)
+        insertGame(row->states, startStateKey((std::uint32_t)run.startSeed));
+    for (const DistinctGame& g : s.distinctGames) insertGame(row->moves, g.hashA);
+}
+
 // First pass: reports damaged lines (ten at most, then their count), fits the table and
-// adds the runs to the pairs. size receives the bytes read, the second pass's limit.
+// adds the runs to the pairs (and a league's log to its league). size receives the bytes
+// read, the second pass's limit.
 static bool surveyLog(std::FILE* file, const char* name, FileLayout& layout, StatTotals& totals,
                       long long& size, std::FILE* err) {
     std::unique_ptr<LogScanner> s(new LogScanner());
@@ -127,13 +222,25 @@ static bool surveyLog(std::FILE* file, const char* name, FileLayout& layout, Sta
         ScanEvent e = nextScanEvent(*s);
         if (e == ScanEvent::End) break;
         if (e == ScanEvent::ReadError) return false;
-        if (e == ScanEvent::Damage && ++damagedLines <= 10)
-            std::fprintf(err, "tarnstat: %s:%ld: %s\n", name, s->damageLine, s->damage.c_str());
+        if (e == ScanEvent::Damage && ++damagedLines <= 10) {
+            std::fprintf(err, "tarnstat: %s:%ld: ", name, s->damageLine);
+            std::fprintf(err, "%s\n", s->damage.c_str());
+        }
+        if (s->leagueLog && layout.league == nullptr) {
+            layout.league = &leagueOf(totals, s->leagueKey);
+            layout.league->logs++;
+        }
         if (e == ScanEvent::GameEnd) fitScores(layout, s->scoreA, s->scoreB);
         if (e == ScanEvent::RunEnd) {
+            s->run.computerPlayers = s->run.hasNameA && s->run.hasNameB &&
+                                     isComputerPlayer(s->run.nameA) &&
+                                     isComputerPlayer(s->run.nameB);
             judgeRepeats(s->run, s->gameHashes, totals.played);
-            fitRun(layout, s->run);
-            addRunToPairs(totals.pairs, s->run, s->distinctGames);
+            addRunToPairs(totals.pairs, runGames(*s));
+            if (layout.league != nullptr)
+                addLeagueRun(*layout.league, name, s->run, *s);
+            else
+                fitRun(layout, s->run);
         }
     }
     if (damagedLines > 10)
@@ -144,95 +251,109 @@ static bool surveyLog(std::FILE* file, const char* name, FileLayout& layout, Sta
 }
 
 // Each final score of a run (-v), read again from its START_TIME line.
-static void printGames(std::FILE* file, long long size, const RunInfo& run,
-                       const FileLayout& layout, std::FILE* out) {
+static void printGames(const LogReport& r, const RunInfo& run) {
     std::unique_ptr<LogScanner> s(new LogScanner());
-    startScanning(*s, file, run.startOffset, run.startLine, size);
-    int indent = layout.widths[RunNumber] + 2;
+    startScanning(*s, r.file, run.startOffset, run.startLine, r.size);
+    int indent = r.layout.widths[RunNumber] + 2;
     long long game = 0;
     for (;;) {
         ScanEvent e = nextScanEvent(*s);
         if (e == ScanEvent::GameEnd)
-            std::fprintf(out, "%*sgame %*lld: %*d %*d\n", indent, "", layout.gameWidth, ++game,
-                         layout.scoreWidth, s->scoreA, layout.scoreWidth, s->scoreB);
+            std::fprintf(r.out, "%*sgame %*lld: %*d %*d\n", indent, "", r.layout.gameWidth, ++game,
+                         r.layout.scoreWidth, s->scoreA, r.layout.scoreWidth, s->scoreB);
         else if (e != ScanEvent::Move && e != ScanEvent::Damage)
             break;
     }
 }
 
-// The replay of a run (--verify), counted in the totals.
-static ReplayResult verifyRun(std::FILE* file, long long size, const RunInfo& run,
-                              StatTotals& totals) {
-    ReplayResult result = replayRun(file, size, run);
-    if (result.outcome == ReplayOutcome::Exact) totals.exact++;
-    if (result.outcome == ReplayOutcome::Unchecked) totals.unchecked++;
-    if (result.outcome == ReplayOutcome::Differs) {
-        totals.differing++;
-        totals.status = std::max(totals.status, 1);
+// The replay of a run (--verify), as worked out before or now, counted in the totals (and a
+// league's).
+static ReplayResult verifyRun(const LogReport& r, const RunInfo& run) {
+    ReplayResult result{ReplayOutcome::Unchecked, ""};
+    const std::vector<LogVerdicts>* verdicts = r.totals.verdicts;
+    bool found = verdicts != nullptr && r.totals.logIndex < verdicts->size() &&
+                 findVerdict((*verdicts)[r.totals.logIndex], run.number, result);
+    if (!found) result = replayRun(r.file, r.size, run);
+    r.totals.replays.add(result.outcome);
+    if (result.outcome == ReplayOutcome::Differs || result.outcome == ReplayOutcome::CutOff)
+        r.totals.status = std::max(r.totals.status, 1);
+    if (r.layout.league != nullptr) {
+        r.layout.league->replays.add(result.outcome);
+        if (result.outcome != ReplayOutcome::Exact)
+            noteLeagueProblem(*r.layout.league,
+                              format("%s run %d: ", r.name, run.number) + result.text);
     }
     return result;
 }
 
-static void printRun(std::FILE* file, long long size, const RunInfo& run, const FileLayout& layout,
-                     const StatOptions& options, StatTotals& totals, std::FILE* out) {
+static void printRun(const LogReport& r, const RunInfo& run) {
     std::string cells[RunColumns];
-    runCells(run, cells);
-    std::fputs(tableLine(cells, layout.widths, runLeft, RunColumns, runNotes(run)).c_str(), out);
-    int indent = layout.widths[RunNumber] + 2;
+    runCells(countsOf(run), cells);
+    put(tableLine(cells, r.layout.widths, runLeft, RunColumns, runNotes(run)), r.out);
+    int indent = r.layout.widths[RunNumber] + 2;
     if (run.repeats == Repeats::Yes)
-        std::fprintf(out, "%*s%s\n", indent, "", repeatWarning(run).c_str());
-    if (options.verbose) printGames(file, size, run, layout, out);
-    if (!options.verify) return;
-    ReplayResult result = verifyRun(file, size, run, totals);
-    std::fprintf(out, "%*s%s\n", indent, "", result.text.c_str());
+        std::fprintf(r.out, "%*s%s\n", indent, "", repeatWarning(run).c_str());
+    if (r.options.verbose) printGames(r, run);
+    if (!r.options.verify) return;
+    ReplayResult result = verifyRun(r, run);
+    std::fprintf(r.out, "%*s", indent, "");
+    put(result.text + "\n", r.out);
 }
 
-static void printRunFields(std::FILE* file, long long size, const char* name, const RunInfo& run,
-                           const StatOptions& options, StatTotals& totals, std::FILE* out);
+static void printRunFields(const LogReport& r, const RunInfo& run);
 
-static void printAnyRun(std::FILE* file, long long size, const char* name, const RunInfo& run,
-                        const FileLayout& layout, const StatOptions& options, StatTotals& totals,
-                        std::FILE* out) {
-    if (options.form == ReportForm::Text)
-        printRun(file, size, run, layout, options, totals, out);
-    else
-        printRunFields(file, size, name, run, options, totals, out);
+static void printAnyRun(const LogReport& r, const RunInfo& run) {
+    if (r.layout.league != nullptr) {
+        if (r.options.verify) verifyRun(r, run);
+    } else if (r.options.form == ReportForm::Text) {
+        printRun(r, run);
+    } else {
+        printRunFields(r, run);
+    }
 }
 
 // Second pass: the file's heading and table, from the runs kept or, each row when its run's
-// end is read, from the file again (judged again as the first pass judged them).
-static bool printLog(std::FILE* file, const char* name, long long size, const FileLayout& layout,
-                     const StatOptions& options, StatTotals& totals, std::FILE* out) {
-    bool text = options.form == ReportForm::Text;
-    if (text && layout.runs == 0) {
-        std::fprintf(out, "%s: no runs\n", name);
+// end is read, from the file again (judged again as the first pass judged them). A league's
+// log prints nothing of its own: its replays go into the league's summary.
+static bool printLog(const LogReport& r) {
+    bool text = r.options.form == ReportForm::Text && r.layout.league == nullptr;
+    if (text && r.totals.printedLog) std::fputs("\n", r.out);
+    if (text) r.totals.printedLog = true;
+    if (text && r.layout.runs == 0) {
+        put(std::string(r.name) + ": no runs\n", r.out);
         return true;
     }
     if (text) {
-        std::fprintf(out, "%s: %s, %s\n", name, counted(layout.runs, "run").c_str(),
-                     counted(layout.games, "finished game").c_str());
+        put(std::string(r.name) + ": " + counted(r.layout.runs, "run") + ", " +
+                counted(r.layout.games, "finished game") + "\n",
+            r.out);
         std::string headers[RunColumns];
         for (int c = 0; c < RunColumns; c++) headers[c] = runHeaders[c];
-        std::fputs(
-            tableLine(headers, layout.widths, runLeft, RunColumns, layout.anyNotes ? "notes" : "")
-                .c_str(),
-            out);
+        put(tableLine(headers, r.layout.widths, runLeft, RunColumns,
+                      r.layout.anyNotes ? "notes" : ""),
+            r.out);
     }
-    if (layout.keptAll) {
-        for (const RunInfo& run : layout.kept)
-            printAnyRun(file, size, name, run, layout, options, totals, out);
+    if (r.layout.league != nullptr && !r.options.verify) return true;
+    if (r.layout.keptAll && r.layout.league == nullptr) {
+        for (const RunInfo& run : r.layout.kept) printAnyRun(r, run);
         return true;
     }
     std::unique_ptr<LogScanner> s(new LogScanner());
-    startScanning(*s, file, 0, 1, size);
-    s->countDistinct = true;
+    startScanning(*s, r.file, 0, 1, r.size);
+    s->countDistinct = r.layout.league == nullptr;
     for (;;) {
         ScanEvent e = nextScanEvent(*s);
         if (e == ScanEvent::End) return true;
         if (e == ScanEvent::ReadError) return false;
         if (e != ScanEvent::RunEnd) continue;
-        judgeRepeats(s->run, s->gameHashes, totals.played);
-        printAnyRun(file, size, name, s->run, layout, options, totals, out);
+        if (r.layout.league == nullptr) {
+            s->run.computerPlayers = s->run.hasNameA && s->run.hasNameB &&
+                                     isComputerPlayer(s->run.nameA) &&
+                                     isComputerPlayer(s->run.nameB);
+            judgeRepeats(s->run, s->gameHashes, r.totals.played);
+            runGames(*s);
+        }
+        printAnyRun(r, s->run);
     }
 }
 
@@ -243,9 +364,9 @@ bool reportLog(std::FILE* file, const char* name, const StatOptions& options, St
     layout.keepAtMost = options.keepRuns;
     long long size = 0;
     errno = 0;
-    if (surveyLog(file, name, layout, totals, size, err) &&
-        printLog(file, name, size, layout, options, totals, out))
-        return true;
+    bool read = surveyLog(file, name, layout, totals, size, err);
+    LogReport report{file, name, size, layout, options, totals, out};
+    if (read && printLog(report)) return true;
     std::fprintf(err, "tarnstat: cannot read %s: %s\n", name,
                  errno != 0 ? std::strerror(errno) : "read error");
     totals.status = 2;
@@ -259,6 +380,7 @@ enum PairColumn {
     Second,
     PairCards,
     PairGames,
+    PairDistinctMoves,
     PairDistinct,
     Wins,
     PairTies,
@@ -272,8 +394,8 @@ enum PairColumn {
     PairColumns
 };
 static const char* const pairHeaders[PairColumns] = {
-    "first",  "second", "cards", "games", "distinct",  "wins", "ties",
-    "losses", "win %",  "low",   "high",  "mean diff", "low",  "high"};
+    "first",  "second", "cards", "games", "distinct moves", "distinct", "wins", "ties",
+    "losses", "win %",  "low",   "high",  "mean diff",      "low",      "high"};
 static const bool pairLeft[PairColumns] = {true, true};
 
 // A pair's cells; the interval of the mean difference is empty for a single distinct game.
@@ -288,6 +410,7 @@ static void pairCells(const PairSummary& p, std::string cells[PairColumns]) {
     cells[Second] = p.second;
     cells[PairCards] = format("%d", p.cards);
     cells[PairGames] = format("%lld", p.games);
+    cells[PairDistinctMoves] = format("%lld", (long long)p.movesSeen.size);
     cells[PairDistinct] = format("%lld", d.count);
     cells[Wins] = format("%lld", o.wins);
     cells[PairTies] = format("%lld", o.ties);
@@ -318,8 +441,7 @@ void printPairs(const PairTable& table, std::FILE* out) {
         "tie counts as half a win.\n95% intervals over n distinct games: Wilson for the win "
         "rate, mean +- 1.96 s / sqrt(n) for the point difference.\n",
         out);
-    for (const auto& row : rows)
-        std::fputs(tableLine(row.data(), widths, pairLeft, PairColumns, "").c_str(), out);
+    for (const auto& row : rows) put(tableLine(row.data(), widths, pairLeft, PairColumns, ""), out);
     for (const PairSummary& pair : table.pairs)
         if (pair.differences.count >= 20) printHistogram(pair, out);
 }
@@ -380,10 +502,10 @@ void printHistogram(const PairSummary& pair, std::FILE* out) {
         labelWidth = std::max(labelWidth, (int)b.label.size());
         countWidth = std::max(countWidth, (int)format("%lld", b.count).size());
     }
-    std::fprintf(out,
-                 "\nPoint difference, %s minus %s, %s, %s (60 marks for the largest bucket):\n",
-                 pair.first.c_str(), pair.second.c_str(), counted(pair.cards, "card").c_str(),
-                 counted(pair.differences.count, "distinct game").c_str());
+    put("\nPoint difference, " + pair.first + " minus " + pair.second + ", " +
+            counted(pair.cards, "card") + ", " + counted(pair.differences.count, "distinct game") +
+            " (60 marks for the largest bucket):\n",
+        out);
     for (const Bucket& b : buckets) {
         long long bar =
             b.count == 0 ? 0 : std::max(1LL, std::llround(60.0 * (double)b.count / (double)most));
@@ -393,11 +515,19 @@ void printHistogram(const PairSummary& pair, std::FILE* out) {
     }
 }
 
+// "X of N runs replay exactly, D differ[, C cut off], U not checked"; a cut-off count only
+// when there is one.
+static std::string replayCounts(const ReplayCounts& c, const char* noun) {
+    long long runs = c.runs();
+    std::string text = format("%lld of %s %s exactly, %lld %s", c.exact,
+                              counted(runs, noun).c_str(), runs == 1 ? "replays" : "replay",
+                              c.differing, c.differing == 1 ? "differs" : "differ");
+    if (c.cutOff > 0) text += format(", %lld cut off", c.cutOff);
+    return text + format(", %lld not checked", c.unchecked);
+}
+
 void printReplaySummary(const StatTotals& totals, std::FILE* out) {
-    int runs = totals.exact + totals.differing + totals.unchecked;
-    std::fprintf(out, "\nReplay: %d of %s %s exactly, %d %s, %d not checked\n", totals.exact,
-                 counted(runs, "run").c_str(), runs == 1 ? "replays" : "replay", totals.differing,
-                 totals.differing == 1 ? "differs" : "differ", totals.unchecked);
+    std::fprintf(out, "\nReplay: %s\n", replayCounts(totals.replays, "run").c_str());
 }
 
 // ---------------------------------------------------------------- csv and json
@@ -411,6 +541,7 @@ enum RunField {
     FieldB,
     FieldCards,
     FieldGames,
+    FieldDistinctMoves,
     FieldDistinct,
     FieldWinsA,
     FieldWinsB,
@@ -425,56 +556,136 @@ enum RunField {
     RunFields
 };
 static const JsonKind Num = JsonKind::Number, Str = JsonKind::String;
-static const DataField runFields[RunFields] = {
-    {"log", Str},    {"run", Num},     {"start", Str},       {"a", Str},
-    {"b", Str},      {"cards", Num},   {"games", Num},       {"distinct_games", Num},
-    {"a_wins", Num}, {"b_wins", Num},  {"ties", Num},        {"a_mean", Num},
-    {"b_mean", Num}, {"repeats", Str}, {"repeat_from", Num}, {"period", Num},
-    {"notes", Str},  {"replay", Str}};
+static const DataField runFields[RunFields] = {{"log", Str},
+                                               {"run", Num},
+                                               {"start", Str},
+                                               {"a", Str},
+                                               {"b", Str},
+                                               {"cards", Num},
+                                               {"games", Num},
+                                               {"distinct_moves", Num},
+                                               {"distinct_games", Num},
+                                               {"a_wins", Num},
+                                               {"b_wins", Num},
+                                               {"ties", Num},
+                                               {"a_mean", Num},
+                                               {"b_mean", Num},
+                                               {"repeats", Str},
+                                               {"repeat_from", Num},
+                                               {"period", Num},
+                                               {"notes", Str},
+                                               {"replay", Str}};
 static const DataField pairFields[PairColumns] = {
-    {"first", Str},          {"second", Str},   {"cards", Num},    {"games", Num},
-    {"distinct_games", Num}, {"wins", Num},     {"ties", Num},     {"losses", Num},
-    {"win_pct", Num},        {"win_low", Num},  {"win_high", Num}, {"mean_diff", Num},
-    {"diff_low", Num},       {"diff_high", Num}};
+    {"first", Str},          {"second", Str},         {"cards", Num},    {"games", Num},
+    {"distinct_moves", Num}, {"distinct_games", Num}, {"wins", Num},     {"ties", Num},
+    {"losses", Num},         {"win_pct", Num},        {"win_low", Num},  {"win_high", Num},
+    {"mean_diff", Num},      {"diff_low", Num},       {"diff_high", Num}};
 
 // One row: a CSV line, or a JSON object on its own line after those before it.
 static void printRow(const DataField* fields, const std::string* cells, int count, ReportForm form,
                      long long row, std::FILE* out) {
     if (form == ReportForm::Csv) {
-        std::fputs(csvRow(cells, count).c_str(), out);
+        put(csvRow(cells, count), out);
     } else {
         std::fputs(jsonRowSeparator(row), out);
-        std::fputs(jsonObject(fields, cells, count).c_str(), out);
+        put(jsonObject(fields, cells, count), out);
     }
 }
 
 static const char* const repeatsText[] = {"unknown", "no", "yes"};
 
-static void printRunFields(std::FILE* file, long long size, const char* name, const RunInfo& run,
-                           const StatOptions& options, StatTotals& totals, std::FILE* out) {
-    std::string cells[RunFields];
+// The fields of a run's row, or of a league's seat order (its problems and replays given
+// in notes and replay).
+static void countFields(const RunCounts& run, std::string cells[RunFields]) {
     bool played = run.games > 0;
-    cells[FieldLog] = name;
-    cells[FieldRun] = format("%d", run.number);
+    cells[FieldRun] = run.number > 0 ? format("%d", run.number) : "";
     cells[FieldStart] = run.startTime;
-    cells[FieldA] = run.hasNameA ? run.nameA : "";
-    cells[FieldB] = run.hasNameB ? run.nameB : "";
     cells[FieldCards] = run.cards > 0 ? format("%d", run.cards) : "";
     cells[FieldGames] = format("%lld", run.games);
+    cells[FieldDistinctMoves] = format("%lld", run.distinctMoves);
     cells[FieldDistinct] = format("%lld", run.distinct);
     cells[FieldWinsA] = format("%lld", run.winsA);
     cells[FieldWinsB] = format("%lld", run.winsB);
     cells[FieldTies] = format("%lld", run.ties);
     cells[FieldMeanA] = played ? mean(run.sumA, run.games) : "";
     cells[FieldMeanB] = played ? mean(run.sumB, run.games) : "";
+}
+
+static void printFields(const std::string cells[RunFields], ReportForm form, StatTotals& totals,
+                        std::FILE* out) {
+    printRow(runFields, cells, RunFields, form, totals.runRows, out);
+    totals.runRows++;
+}
+
+static void printRunFields(const LogReport& r, const RunInfo& run) {
+    std::string cells[RunFields];
+    countFields(countsOf(run), cells);
+    cells[FieldLog] = r.name;
+    cells[FieldA] = run.hasNameA ? run.nameA : "";
+    cells[FieldB] = run.hasNameB ? run.nameB : "";
     cells[FieldRepeats] = repeatsText[(int)run.repeats];
     bool repeats = run.repeats == Repeats::Yes;
     cells[FieldRepeatFrom] = repeats ? format("%lld", run.repeatFrom) : "";
     cells[FieldPeriod] = repeats ? format("%lld", run.period) : "";
     cells[FieldNotes] = runNotes(run);
-    if (options.verify) cells[FieldReplay] = verifyRun(file, size, run, totals).text;
-    printRow(runFields, cells, RunFields, options.form, totals.runRows, out);
-    totals.runRows++;
+    if (r.options.verify) cells[FieldReplay] = verifyRun(r, run).text;
+    printFields(cells, r.options.form, r.totals, r.out);
+}
+
+// ---------------------------------------------------------------- leagues
+
+static std::string leagueName(const LeagueSummary& league) {
+    return "league " + league.key;
+}
+
+// A league's problems and its replays, in one text (the notes and replay fields).
+static std::string leagueProblems(const LeagueSummary& league) {
+    std::string text;
+    for (const std::string& p : league.problems) text += (text.empty() ? "" : "; ") + p;
+    if (league.moreProblems > 0) text += format("; %lld more", league.moreProblems);
+    return text;
+}
+
+static void printLeagueText(const LeagueSummary& league, const StatOptions& options,
+                            std::FILE* out) {
+    put(leagueName(league) + ": " + counted(league.logs, "log") + ", " +
+            counted(league.games, "finished game") + "\n",
+        out);
+    int widths[RunColumns];
+    std::vector<std::array<std::string, RunColumns>> rows(league.rows.size() + 1);
+    for (int c = 0; c < RunColumns; c++) rows[0][c] = runHeaders[c];
+    for (size_t i = 0; i < league.rows.size(); i++)
+        runCells(countsOf(league.rows[i]), rows[i + 1].data());
+    for (int c = 0; c < RunColumns; c++) {
+        widths[c] = 0;
+        for (const auto& row : rows)
+            if (c != RunNumber && c != StartTime)
+                widths[c] = std::max(widths[c], (int)row[c].size());
+    }
+    for (const auto& row : rows) {  // without the run and start columns
+        put(tableLine(row.data() + NameA, widths + NameA, runLeft + NameA, RunColumns - NameA, ""),
+            out);
+    }
+    for (const std::string& p : league.problems) put("  " + p + "\n", out);
+    if (league.moreProblems > 0)
+        std::fprintf(out, "  %s more\n", counted(league.moreProblems, "problem").c_str());
+    if (options.verify)
+        std::fprintf(out, "  replay: %s\n", replayCounts(league.replays, "game").c_str());
+}
+
+static void printLeagueFields(const LeagueSummary& league, const StatOptions& options,
+                              StatTotals& totals, std::FILE* out) {
+    for (const LeagueRow& row : league.rows) {
+        std::string cells[RunFields];
+        countFields(countsOf(row), cells);
+        cells[FieldLog] = leagueName(league);
+        cells[FieldA] = row.nameA;
+        cells[FieldB] = row.nameB;
+        cells[FieldRepeats] = "no";  // every game from its own start state
+        cells[FieldNotes] = leagueProblems(league);
+        if (options.verify) cells[FieldReplay] = replayCounts(league.replays, "game");
+        printFields(cells, options.form, totals, out);
+    }
 }
 
 void startReport(const StatOptions& options, std::FILE* out) {
@@ -482,7 +693,16 @@ void startReport(const StatOptions& options, std::FILE* out) {
     if (options.form == ReportForm::Json) std::fputs("{\n  \"runs\": [", out);
 }
 
-void finishReport(const StatTotals& totals, const StatOptions& options, std::FILE* out) {
+void finishReport(StatTotals& totals, const StatOptions& options, std::FILE* out) {
+    for (const LeagueSummary& league : totals.leagues) {
+        if (options.form != ReportForm::Text) {
+            printLeagueFields(league, options, totals, out);
+            continue;
+        }
+        if (totals.printedLog) std::fputs("\n", out);
+        totals.printedLog = true;
+        printLeagueText(league, options, out);
+    }
     if (options.form == ReportForm::Text) {
         printPairs(totals.pairs, out);
         if (options.verify) printReplaySummary(totals, out);

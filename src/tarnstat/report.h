@@ -1,13 +1,16 @@
-// tarnstat's report: the run table of each log, the pair summary and the histograms, as text
-// tables or in the CSV and JSON forms.
+// tarnstat's report: the run table of each log, the summary of each league's logs, the pair
+// summary and the histograms, as text tables or in the CSV and JSON forms.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "replay.h"
 #include "stats.h"
 #include "table.h"
+#include "verify.h"
 
 struct StatOptions {
     bool verbose = false;  // each game's final score (text only)
@@ -16,32 +19,62 @@ struct StatOptions {
     // Runs of one log kept from the first pass to the second; a log of more runs is read
     // twice instead. The report is the same either way.
     size_t keepRuns = 100000;
+    int jobs = 1;  // worker processes of --verify
+};
+
+// One seat order of a league's games: its A and B names as logged, at one card count.
+struct LeagueRow {
+    std::string nameA, nameB;
+    int cards = 0;
+    long long games = 0, winsA = 0, winsB = 0, ties = 0, sumA = 0, sumB = 0;
+    GameSet states;  // the distinct start states
+    GameSet moves;   // the distinct move sequences
+};
+
+// The logs of one league (those whose first line names its key), summarised instead of one
+// row per game: a row per seat order, what is wrong with any log, and the replays.
+struct LeagueSummary {
+    std::string key;
+    long long logs = 0, games = 0;
+    std::vector<LeagueRow> rows;        // in the order first met
+    std::vector<std::string> problems;  // "log: note" or "log game G: replay outcome"
+    long long moreProblems = 0;         // beyond the ones kept
+    ReplayCounts replays;
 };
 
 // What the whole command has found so far.
 struct StatTotals {
     PairTable pairs;
-    int exact = 0, differing = 0, unchecked = 0;
-    int status = 0;         // 0, 1 (a run differs), 2 (a log cannot be read)
-    long long runRows = 0;  // rows printed in the CSV or JSON form
-    PlayedPairs played;     // by judging repeated games
+    ReplayCounts replays;
+    int status = 0;           // 0, 1 (a run differs or is cut off), 2 (a log cannot be read)
+    long long runRows = 0;    // rows printed in the CSV or JSON form
+    bool printedLog = false;  // a log's text has been printed (the next is set apart)
+    PlayedPairs played;       // by judging repeated games
+    std::vector<LeagueSummary> leagues;
+    // The outcomes of --verify worked out before the report (by worker processes), one per
+    // log in the order reported; null to replay each run when its row is printed.
+    const std::vector<LogVerdicts>* verdicts = nullptr;
+    size_t logIndex = 0;  // of the log being reported, into verdicts
 };
 
 // What comes before the first log: the run table's column names (CSV), the opening (JSON).
 void startReport(const StatOptions& options, std::FILE* out);
 
-// Reports one log (a seekable stream named name): damaged lines on err, its runs on out; adds
-// to the totals. Returns false, with a message on err, on a read error.
+// Reports one log (a seekable stream named name): damaged lines on err, its runs on out (a
+// league's log goes into its league's summary); adds to the totals. Returns false, with a
+// message on err, on a read error.
 bool reportLog(std::FILE* file, const char* name, const StatOptions& options, StatTotals& totals,
                std::FILE* out, std::FILE* err);
 
-// What comes after the last log: the pairs (and the histograms and the --verify summary of
-// the text form), the pair table (CSV, after an empty line), the pairs and the end (JSON).
-void finishReport(const StatTotals& totals, const StatOptions& options, std::FILE* out);
+// What comes after the last log: the leagues, the pairs (and the histograms and the --verify
+// summary of the text form), the pair table (CSV, after an empty line), the pairs and the
+// end (JSON).
+void finishReport(StatTotals& totals, const StatOptions& options, std::FILE* out);
 
 // The pair summary and the histograms of every pair with at least 20 distinct games.
 void printPairs(const PairTable& table, std::FILE* out);
 void printHistogram(const PairSummary& pair, std::FILE* out);
 
-// The --verify summary: how many runs replay exactly, differ, or could not be checked.
+// The --verify summary: how many runs replay exactly, differ, are cut off, or could not be
+// checked.
 void printReplaySummary(const StatTotals& totals, std::FILE* out);

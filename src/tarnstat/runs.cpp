@@ -1,5 +1,8 @@
 #include "runs.h"
 
+#include <cstring>
+#include <unordered_map>
+
 void startScanning(LogScanner& scanner, std::FILE* file, long long offset, long firstLine,
                    long long limit) {
     startReading(scanner.reader, file, offset, firstLine, limit);
@@ -9,6 +12,29 @@ void startScanning(LogScanner& scanner, std::FILE* file, long long offset, long 
     scanner.runCount = 0;
     scanner.hasSeed = false;
     scanner.lastSeed = 0;
+    scanner.leagueLog = false;
+    scanner.leagueUnit = 0;
+    scanner.leagueKey.clear();
+}
+
+bool readLeagueUnitLine(const char* text, size_t length, long long& unit, std::string& key) {
+    const char* p = text;
+    const char* end = text + length;
+    const size_t head = 12;  // "LEAGUE_UNIT "
+    if (length < head || std::memcmp(p, "LEAGUE_UNIT ", head) != 0) return false;
+    p += head;
+    long long number = 0;
+    const char* digits = p;
+    for (; p < end && *p >= '0' && *p <= '9' && p - digits < 18; p++)
+        number = number * 10 + (*p - '0');
+    if (p == digits || p == end || *p != ' ') return false;
+    p++;
+    if (end - p != 16) return false;
+    for (const char* q = p; q < end; q++)
+        if (!((*q >= '0' && *q <= '9') || (*q >= 'a' && *q <= 'f'))) return false;
+    unit = number;
+    key.assign(p, 16);
+    return true;
 }
 
 static bool damaged(LogScanner& s, const char* why, ScanEvent& event) {
@@ -32,6 +58,7 @@ static void beginRun(LogScanner& s) {
     clearGames(s.seen);
     s.distinctGames.clear();
     s.gameHashes.clear();
+    s.gameDifferences.clear();
 }
 
 // Hashes a finished game and keeps it when it is the run's first of its kind.
@@ -40,8 +67,11 @@ static void countGame(LogScanner& s, int a, int b) {
     s.hash.finish(a, b, game.hashA, game.hashB);
     game.difference = (long long)a - b;
     if (insertGame(s.seen, game.hashA)) s.distinctGames.push_back(game);
-    if (s.gameHashes.size() < MaxLoggedGames) s.gameHashes.push_back(game.hashA);
-    s.run.distinct = (long long)s.distinctGames.size();
+    if (s.gameHashes.size() < MaxLoggedGames) {
+        s.gameHashes.push_back(game.hashA);
+        s.gameDifferences.push_back((long long)a - b);
+    }
+    s.run.distinct = s.run.distinctMoves = (long long)s.distinctGames.size();
 }
 
 static bool takeMove(LogScanner& s, ScanEvent& event) {
@@ -92,14 +122,35 @@ static bool takeRunLine(LogScanner& s, ScanEvent& event) {
     return false;
 }
 
+// A line of MaxLogLine characters or more: tarn's read-back takes its first MaxLogLine
+// characters by the seed rule, so a SEED value that stands within them counts.
+static void takeLongLine(LogScanner& s) {
+    std::int32_t seed = 0;
+    SeedLine kind = readSeedLine(s.raw.text, s.raw.length, seed);
+    if (kind == SeedLine::NotSeed) return;
+    s.line = LogFields();
+    if (kind == SeedLine::Bad) {
+        s.line.damage = "SEED value is not a number";
+        return;
+    }
+    s.line.key = LogKey::Seed;
+    s.line.first = seed;
+}
+
 // Takes up the current line; true when it makes an event.
 static bool takeLine(LogScanner& s, ScanEvent& event) {
     switch (s.line.key) {
         case LogKey::None:
+            if (s.raw.number == 1 && s.raw.offset == 0 &&
+                readLeagueUnitLine(s.raw.text, s.raw.length, s.leagueUnit, s.leagueKey)) {
+                s.leagueLog = true;
+                return false;
+            }
             return damaged(s, s.line.damage, event);
         case LogKey::StartTime:
             if (s.inRun) {  // hand out the run before this line starts the next one
                 s.held = true;
+                s.run.endOffset = s.raw.offset;
                 s.inRun = false;
                 event = ScanEvent::RunEnd;
                 return true;
@@ -131,12 +182,43 @@ ScanEvent nextScanEvent(LogScanner& s) {
             if (got == 0) {
                 if (!s.inRun) return ScanEvent::End;
                 s.inRun = false;
+                s.run.endOffset = s.reader.filePosition;
                 return ScanEvent::RunEnd;
             }
             s.line = parseLogFields(s.raw);
+            if (s.raw.tooLong) takeLongLine(s);
         }
         s.held = false;
         ScanEvent event;
         if (takeLine(s, event)) return event;
     }
+}
+
+RunGames runGames(LogScanner& s) {
+    RunInfo& run = s.run;
+    RunGames g;
+    g.nameA = run.nameA;
+    g.nameB = run.nameB;
+    g.cards = run.cards;
+    g.games = run.games;
+    g.moves = s.distinctGames;
+    bool known = run.repeats != Repeats::Unknown;  // computer players, each game fixed by its state
+    long long states = run.repeats == Repeats::Yes ? run.repeatFrom - 1 : run.games;
+    if (known && run.games == 1 && run.hasStartSeed && !s.gameDifferences.empty()) {
+        g.counted.push_back({startStateKey((std::uint32_t)run.startSeed), s.gameDifferences[0]});
+    } else if (known && states <= (long long)s.gameHashes.size()) {
+        // Games 1 .. states started from as many different states; equal ones among them
+        // are told apart by which of them they are.
+        std::unordered_map<std::uint64_t, long long> met;
+        bool allDifferent = run.distinctMoves == run.games;
+        for (long long i = 0; i < states; i++) {
+            std::uint64_t hash = s.gameHashes[(size_t)i];
+            long long n = allDifferent ? 0 : met[hash]++;
+            g.counted.push_back({occurrenceKey(hash, n), s.gameDifferences[(size_t)i]});
+        }
+    } else {
+        for (const DistinctGame& d : s.distinctGames) g.counted.push_back({d.hashA, d.difference});
+    }
+    run.distinct = (long long)g.counted.size();
+    return g;
 }

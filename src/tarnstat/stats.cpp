@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runs.h"
-
 void addDifference(Differences& d, long long difference) {
     d.count++;
     d.sum += (double)difference;
@@ -120,16 +118,34 @@ void clearGames(GameSet& set) {
     set.zeroHeld = false;
 }
 
+std::uint64_t startStateKey(std::uint32_t state) {
+    return mix(0x57a7e00000000000ull, state);
+}
+
+std::uint64_t occurrenceKey(std::uint64_t hash, long long n) {
+    return n == 0 ? hash : mix(hash, (std::uint64_t)n);
+}
+
 // ---------------------------------------------------------------- pairs
 
 std::string canonicalName(const std::string& name) {
     std::string lower = name;
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    // The stake matchers take their offset's character as it is: 'A' - '0' is 17, 'a' - '0' 49.
+    bool offset = lower.size() == 7 && lower.compare(0, 5, "match") == 0 &&
+                  (lower[5] == 'p' || lower[5] == 'm');
+    if (offset) lower[6] = name[6];
     return lower;
 }
 
-void addRunToPairs(PairTable& table, const RunInfo& run, const std::vector<DistinctGame>& games) {
+// A key seen from the other seat: the same game with the names the other way round is
+// another game.
+static std::uint64_t otherSeat(std::uint64_t key) {
+    return mix(key, 0x5ea7b00000000000ull);
+}
+
+void addRunToPairs(PairTable& table, const RunGames& run) {
     if (run.games == 0) return;
     std::string a = canonicalName(run.nameA), b = canonicalName(run.nameB);
     bool flip = false;
@@ -147,7 +163,9 @@ void addRunToPairs(PairTable& table, const RunInfo& run, const std::vector<Disti
     }
     PairSummary& pair = table.pairs[found->second];
     pair.games += run.games;
-    for (const DistinctGame& g : games)
-        if (insertGame(pair.seen, flip ? g.hashB : g.hashA))
+    for (const CountedGame& g : run.counted)
+        if (insertGame(pair.seen, flip ? otherSeat(g.key) : g.key))
             addDifference(pair.differences, flip ? -g.difference : g.difference);
+    for (const DistinctGame& g : run.moves)
+        insertGame(pair.movesSeen, flip ? otherSeat(g.hashA) : g.hashA);
 }

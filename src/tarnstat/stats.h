@@ -8,8 +8,6 @@
 #include <tuple>
 #include <vector>
 
-struct RunInfo;
-
 // The largest point difference of a normal deal (1 + 2 + ... + 13).
 constexpr int MaxNormalDifference = 91;
 
@@ -72,14 +70,40 @@ struct DistinctGame {
 
 // ---------------------------------------------------------------- pairs
 
+// A game as its pair counts it: its key, from A's side (the start state, or the moves and
+// the score), and A's score minus B's.
+struct CountedGame {
+    std::uint64_t key;
+    long long difference;
+};
+
+// What a run adds to its pair: its names and card count, its finished games, the games that
+// count once each (distinct start states), and its distinct move sequences.
+struct RunGames {
+    std::string nameA, nameB;
+    int cards = 0;
+    long long games = 0;
+    std::vector<CountedGame> counted;
+    std::vector<DistinctGame> moves;
+};
+
+// The key of a game known by its start state: another key space than the moves' hashes.
+std::uint64_t startStateKey(std::uint32_t state);
+
+// The key of the n-th (from 0) of equal games of a run that came from different start
+// states: the moves' hash itself for the first.
+std::uint64_t occurrenceKey(std::uint64_t hash, long long n);
+
 // The games of one pair of names at one card count over all runs and files, from the first
-// name's side. Names are in lower case: tarn takes them without regard to case.
+// name's side, each seat apart: a game of the first name as B is another game than one of
+// it as A.
 struct PairSummary {
     std::string first, second;
     int cards = 0;
     long long games = 0;      // every finished game
-    GameSet seen;             // the distinct games, hashed from first's side
-    Differences differences;  // of the distinct games: first's score minus second's
+    GameSet seen;             // the games counted once, keyed from the seat of first
+    GameSet movesSeen;        // the distinct move sequences, likewise
+    Differences differences;  // of the games counted once: first's score minus second's
 };
 
 struct PairTable {
@@ -87,9 +111,11 @@ struct PairTable {
     std::map<std::tuple<std::string, std::string, int>, size_t> index;
 };
 
-// A name as the pairs show it: ASCII letters in lower case.
+// A name as the pairs show and compare it, as tarn resolves names: ASCII letters in lower
+// case, except the last character of a stake matcher's offset (matchmA is the stake minus
+// 17, matchma minus 49), which is kept as it is.
 std::string canonicalName(const std::string& name);
 
-// Adds a run's finished games to its pair (A-B and B-A folded together, names compared
-// without regard to case), its distinct games to the pair's own.
-void addRunToPairs(PairTable& table, const RunInfo& run, const std::vector<DistinctGame>& games);
+// Adds a run's finished games to its pair (A-B and B-A runs in one pair, names compared as
+// canonicalName gives them), its counted games and move sequences to the pair's own.
+void addRunToPairs(PairTable& table, const RunGames& run);

@@ -1,70 +1,104 @@
 #include "tarnstat.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <getopt.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-static const char* const usage = "usage: tarnstat [-v] [--verify] [--csv | --json] [LOG ...]\n";
+#include "base.h"
+#include "logfile.h"
+#include "text.h"
+#include "verify.h"
+
+static const char* const usage =
+    "usage: tarnstat [-v] [--verify] [-j N] [--csv | --json] [LOG ...]\n";
+
+static const char* const optionsHelp =
+    "Statistics of tarn's logs (default tarn.log; gzip logs are read as they are):\n"
+    "  -v             list each game's final score under its run\n"
+    "  --verify       replay every run and say whether it replays exactly\n"
+    "  -j N, --jobs N replay on N worker processes (default: one per processor)\n"
+    "  --csv          the run and pair tables as comma-separated values\n"
+    "  --json         the run and pair tables as one JSON object\n"
+    "  -h, --help     print this help and exit\n"
+    "  --version      print the version and exit\n"
+    "  --             end of options: every later word is a log\n"
+    "Exit status: 0; 1 when a run differs from its replay or is cut off; 2 when a log cannot\n"
+    "be read, on a usage error, or when memory runs out.\n";
+
+// The most workers -j takes: a few per processor.
+static int jobLimit() {
+    return 4 * processorCount();
+}
+
+// A usage error: the message, the usage line, status 2.
+static int usageError(const std::string& message) {
+    std::fprintf(stderr, "tarnstat: %s\n%s", message.c_str(), usage);
+    return 2;
+}
+
+// Reads -j's value: a whole number from 1 to jobLimit().
+static bool readJobs(const char* text, int& jobs) {
+    int n = 0;
+    if (!readDecimal(text, n) || n < 1 || n > jobLimit()) return false;
+    for (const char* p = text; *p != '\0'; p++)
+        if (*p < '0' || *p > '9') return false;
+    jobs = n;
+    return true;
+}
 
 // Reads the command line; returns -1 to go on, else the exit status (after help or an error).
 static int readArguments(int argc, char** argv, StatOptions& options,
                          std::vector<std::string>& logs) {
-    bool optionsEnd = false;
-    for (int i = 1; i < argc; i++) {
-        std::string word = argv[i];
-        if (optionsEnd || word.size() < 2 || word[0] != '-') {
-            logs.push_back(word);
-        } else if (word == "--") {
-            optionsEnd = true;
-        } else if (word == "-v") {
-            options.verbose = true;
-        } else if (word == "--verify") {
-            options.verify = true;
-        } else if (word == "--csv") {
-            options.form = ReportForm::Csv;
-        } else if (word == "--json") {
-            options.form = ReportForm::Json;
-        } else if (word == "-h" || word == "--help") {
-            std::fputs(usage, stdout);
-            return 0;
-        } else {
-            std::fprintf(stderr, "tarnstat: unknown option %s\n%s", word.c_str(), usage);
-            return 2;
+    enum { Verify = 256, Csv, Json, Version };
+    static const option longOptions[] = {{"verify", no_argument, nullptr, Verify},
+                                         {"csv", no_argument, nullptr, Csv},
+                                         {"json", no_argument, nullptr, Json},
+                                         {"jobs", required_argument, nullptr, 'j'},
+                                         {"help", no_argument, nullptr, 'h'},
+                                         {"version", no_argument, nullptr, Version},
+                                         {nullptr, 0, nullptr, 0}};
+    options.jobs = processorCount();
+    opterr = 0;
+    optind = 1;
+    for (int c; (c = getopt_long(argc, argv, "vj:h", longOptions, nullptr)) != -1;) {
+        switch (c) {
+            case 'v':
+                options.verbose = true;
+                break;
+            case Verify:
+                options.verify = true;
+                break;
+            case Csv:
+                options.form = ReportForm::Csv;
+                break;
+            case Json:
+                options.form = ReportForm::Json;
+                break;
+            case 'j':
+                if (!readJobs(optarg, options.jobs))
+                    return usageError(format("-j takes a number of workers from 1 to %d, not %s",
+                                             jobLimit(), optarg));
+                break;
+            case 'h':
+                std::fputs(usage, stdout);
+                std::fputs(optionsHelp, stdout);
+                return 0;
+            case Version:
+                std::printf("tarnstat (%s)\n", versionBanner());
+                return 0;
+            default:
+                if (optopt == 'j') return usageError("-j needs a number of workers");
+                if (optopt > 0 && optopt < 256)
+                    return usageError(format("unknown option -%c", optopt));
+                return usageError("unknown option " + std::string(argv[optind - 1]));
         }
     }
+    for (int i = optind; i < argc; i++) logs.push_back(argv[i]);
     if (logs.empty()) logs.push_back("tarn.log");
     return -1;
-}
-
-// Opens a log to be read twice; null, with a message, when it cannot be read. Never waits:
-// a FIFO or device is refused at once.
-static std::FILE* openLogFile(const std::string& name) {
-    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        std::fprintf(stderr, "tarnstat: cannot read %s: %s\n", name.c_str(), std::strerror(errno));
-        return nullptr;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fprintf(stderr, "tarnstat: cannot read %s: not a regular file\n", name.c_str());
-        close(fd);
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, "rb");  // O_NONBLOCK means nothing for a regular file
-    if (file == nullptr) {
-        std::fprintf(stderr, "tarnstat: cannot read %s: no stream for it: %s\n", name.c_str(),
-                     std::strerror(errno));
-        close(fd);
-        return nullptr;
-    }
-    std::setvbuf(file, nullptr, _IONBF, 0);  // the reader buffers itself
-    return file;
 }
 
 int tarnstatMain(int argc, char** argv) {
@@ -73,11 +107,19 @@ int tarnstatMain(int argc, char** argv) {
     int status = readArguments(argc, argv, options, logs);
     if (status >= 0) return status;
     StatTotals totals;
+    std::vector<LogVerdicts> verdicts;
+    if (options.verify) {
+        if (!verifyLogs(logs, options.jobs, verdicts)) totals.status = 2;
+        totals.verdicts = &verdicts;
+    }
     startReport(options, stdout);
     for (size_t i = 0; i < logs.size(); i++) {
-        if (i > 0 && options.form == ReportForm::Text) std::fputs("\n", stdout);
-        std::FILE* file = openLogFile(logs[i]);
+        totals.logIndex = i;
+        std::string why;
+        std::FILE* file = openLogForReading(logs[i], why);
         if (file == nullptr) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "tarnstat: %s\n", why.c_str());
             totals.status = 2;
             continue;
         }

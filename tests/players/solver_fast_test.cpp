@@ -21,6 +21,7 @@
 #include "payoff.h"
 #include "random.h"
 #include "solver.h"
+#include "solversupport.h"
 #include "support.h"
 #include "text.h"
 #include "thinkplayer.h"

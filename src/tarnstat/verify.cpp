@@ -1,0 +1,158 @@
+#include "verify.h"
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "logfile.h"
+#include "runs.h"
+
+bool findVerdict(const LogVerdicts& verdicts, int run, ReplayResult& result) {
+    if (run < 1 || (size_t)run > verdicts.outcomes.size() || verdicts.outcomes[run - 1] == 0)
+        return false;
+    result.outcome = (ReplayOutcome)(verdicts.outcomes[run - 1] - 1);
+    auto text = verdicts.texts.find(run);
+    result.text = text != verdicts.texts.end() ? text->second : "replays exactly";
+    return true;
+}
+
+static void keepVerdict(LogVerdicts& verdicts, int run, const ReplayResult& result) {
+    if ((size_t)run > verdicts.outcomes.size()) verdicts.outcomes.resize((size_t)run, 0);
+    verdicts.outcomes[run - 1] = (unsigned char)((int)result.outcome + 1);
+    if (result.outcome != ReplayOutcome::Exact || result.text != "replays exactly")
+        verdicts.texts[run] = result.text;
+}
+
+int processorCount() {
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n < 1 ? 1 : n > 4096 ? 4096 : (int)n;
+}
+
+// One piece of the work: the runs of a log whose number, less one, leaves part when divided
+// by parts.
+struct Task {
+    int log, part, parts;
+};
+
+// Replays a task's runs, handing each outcome to keep(run, result).
+template <typename Keep>
+static void replayTask(const std::string& name, const Task& task, Keep keep) {
+    std::string why;
+    std::FILE* file = openLogForReading(name, why);
+    if (file == nullptr) return;
+    std::unique_ptr<LogScanner> s(new LogScanner());
+    startScanning(*s, file, 0, 1, -1);
+    for (;;) {
+        ScanEvent e = nextScanEvent(*s);
+        if (e == ScanEvent::End || e == ScanEvent::ReadError) break;
+        if (e != ScanEvent::RunEnd || (s->run.number - 1) % task.parts != task.part) continue;
+        keep(s->run.number, replayRun(file, s->reader.filePosition, s->run));
+    }
+    std::fclose(file);
+}
+
+// The tasks: a log each when there are at least as many logs as workers, else each log cut
+// into as many shares of its runs as it takes to give every worker one.
+static std::vector<Task> tasksOf(size_t logs, int jobs) {
+    int parts = logs >= (size_t)jobs ? 1 : (int)((jobs + logs - 1) / logs);
+    std::vector<Task> tasks;
+    for (size_t log = 0; log < logs; log++)
+        for (int part = 0; part < parts; part++) tasks.push_back({(int)log, part, parts});
+    return tasks;
+}
+
+// A worker: takes the next task from the shared counter until none is left, writing
+// "task run outcome length text" records to out. Ends the process.
+[[noreturn]] static void work(const std::vector<std::string>& names, const std::vector<Task>& tasks,
+                              std::atomic<long>* next, std::FILE* out) {
+    for (long t; (t = next->fetch_add(1)) < (long)tasks.size();) {
+        replayTask(names[(size_t)tasks[(size_t)t].log], tasks[(size_t)t],
+                   [&](int run, const ReplayResult& result) {
+                       std::fprintf(out, "%ld %d %d %zu ", t, run, (int)result.outcome,
+                                    result.text.size());
+                       std::fwrite(result.text.data(), 1, result.text.size(), out);
+                       std::fputc('\n', out);
+                   });
+    }
+    std::_Exit(std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1);
+}
+
+// Reads a worker's records into the verdicts; false when they are damaged.
+static bool readRecords(std::FILE* in, const std::vector<Task>& tasks,
+                        std::vector<LogVerdicts>& verdicts) {
+    std::rewind(in);
+    long t;
+    int run, outcome;
+    size_t length;
+    while (std::fscanf(in, "%ld %d %d %zu", &t, &run, &outcome, &length) == 4) {
+        if (t < 0 || t >= (long)tasks.size() || run < 1 || outcome < 0 || outcome > 3 ||
+            std::fgetc(in) != ' ')
+            return false;
+        std::string text(length, '\0');
+        if (length > 0 && std::fread(&text[0], 1, length, in) != length) return false;
+        if (std::fgetc(in) != '\n') return false;
+        keepVerdict(verdicts[(size_t)tasks[(size_t)t].log], run, {(ReplayOutcome)outcome, text});
+    }
+    return std::feof(in) != 0;
+}
+
+bool verifyLogs(const std::vector<std::string>& names, int jobs,
+                std::vector<LogVerdicts>& verdicts) {
+    verdicts.assign(names.size(), LogVerdicts());
+    std::vector<Task> tasks = tasksOf(names.size(), std::max(jobs, 1));
+    if (jobs <= 1) {
+        for (const Task& task : tasks)
+            replayTask(names[(size_t)task.log], task, [&](int run, const ReplayResult& result) {
+                keepVerdict(verdicts[(size_t)task.log], run, result);
+            });
+        return true;
+    }
+    void* shared = mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        std::fprintf(stderr, "tarnstat: cannot share work between processes: %s\n",
+                     std::strerror(errno));
+        return false;
+    }
+    std::atomic<long>* next = new (shared) std::atomic<long>(0);
+    int workers = (int)std::min((size_t)jobs, tasks.size());
+    std::vector<std::FILE*> results;
+    std::vector<pid_t> pids;
+    bool ok = true;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (int w = 0; w < workers && ok; w++) {
+        std::FILE* out = std::tmpfile();
+        pid_t pid = out != nullptr ? fork() : -1;
+        if (pid == 0) work(names, tasks, next, out);
+        if (pid < 0) {
+            std::fprintf(stderr, "tarnstat: cannot start a worker: %s\n", std::strerror(errno));
+            if (out != nullptr) std::fclose(out);
+            ok = false;
+            break;
+        }
+        results.push_back(out);
+        pids.push_back(pid);
+    }
+    if (!ok) next->store((long)tasks.size());  // the workers started finish what they have
+    for (size_t w = 0; w < pids.size(); w++) {
+        int status = 0;
+        while (waitpid(pids[w], &status, 0) < 0 && errno == EINTR) {
+        }
+        bool done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!done || !readRecords(results[w], tasks, verdicts)) {
+            if (ok) std::fputs("tarnstat: a verification worker failed\n", stderr);
+            ok = false;
+        }
+        std::fclose(results[w]);
+    }
+    munmap(shared, sizeof(std::atomic<long>));
+    return ok;
+}

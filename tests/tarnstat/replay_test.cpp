@@ -1,0 +1,196 @@
+// tarnstat --verify and the judging of repeats: replays of logs that tarn wrote.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "logtext.h"
+#include "random.h"
+#include "registry.h"
+#include "strategy.h"
+#include "support.h"
+#include "tarnstat.h"
+
+namespace {
+
+// Where a MOVES line stands: its byte offset in the log and its two cards.
+struct MoveLine {
+    size_t offset = std::string::npos, length = 0;
+    int a = 0, b = 0;
+};
+
+// Finds run r's game g's turn t (all from 1) in a log.
+MoveLine findMove(const std::string& log, int r, int g, int t) {
+    int run = 0, gameNo = 1, turn = 0;
+    MoveLine found;
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find('\n', at);
+        std::string line = log.substr(at, end - at);
+        if (line.rfind("START_TIME", 0) == 0) run++, gameNo = 1, turn = 0;
+        if (line.rfind("FINAL_SCORE", 0) == 0) gameNo++, turn = 0;
+        if (line.rfind("MOVES", 0) == 0 && ++turn == t && gameNo == g && run == r) {
+            found.offset = at;
+            found.length = line.size();
+            std::sscanf(line.c_str(), "MOVES %d %d", &found.a, &found.b);
+            return found;
+        }
+        at = end == std::string::npos ? log.size() : end + 1;
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(Verify, ConfirmsEveryRunThatTarnWroteAndFindsTheChangedMove) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 12345\n");
+    struct Run {
+        std::vector<std::string> args;
+        std::string input;
+    };
+    const std::vector<Run> runs = {
+        {{"-n3", "random", "match"}, ""},
+        {{"-c5", "-n4", "matchp1", "random"}, ""},
+        {{"-t0", "-c7", "t200", "random"}, ""},
+        {{"-n3", "-c6", "t000", "match"}, ""},
+        {{"-n2", "random", "t101"}, ""},
+        {{"-c3", "t010", "human"}, "1\n2\n3\ny\n3\n2\n1\nn\n"},
+        {{"-c3", "human", "match"}, "1\n2\n3\ny\n2\n"},    // input ends in game 2
+        {{"-c4", "matchm1", "human"}, "4\n3\n2\n1\ny\n"},  // ends before game 2's first card
+    };
+    for (const Run& run : runs) {
+        RunResult played = runTarn(run.args, run.input, dir.path());
+        ASSERT_TRUE(played.status == 0 || played.status == 1) << played.err;
+    }
+    std::vector<std::string> exact(runs.size(), "replays exactly");
+    std::string summary = "Replay: 8 of 8 runs replay exactly, 0 differ, 0 not checked";
+    RunResult r = runTarnstat({"--verify"}, dir.path());
+    EXPECT_EQ(replayLines(r.out), exact);
+    EXPECT_EQ(lines(r.out).back(), summary);
+    EXPECT_EQ(r.status, 0);
+
+    std::string log = readFile(dir.file("tarn.log"));
+    writeFile(dir.file("tarn.log"), log.substr(0, log.size() - 1));  // no final newline
+    EXPECT_EQ(replayLines(runTarnstat({"--verify"}, dir.path()).out), exact);
+
+    MoveLine move = findMove(log, 2, 3, 2);  // a card random played against matchp1
+    ASSERT_NE(move.offset, std::string::npos);
+    int changed = move.b % 5 + 1;
+    char text[20];
+    std::snprintf(text, sizeof text, "MOVES %2d %2d", move.a, changed);
+    writeFile(dir.file("tarn.log"),
+              log.substr(0, move.offset) + text + log.substr(move.offset + move.length));
+    r = runTarnstat({"--verify"}, dir.path());
+    exact[1] = "differs at game 3 turn 2: logged " + std::to_string(move.a) + " " +
+               std::to_string(changed) + ", replayed " + std::to_string(move.a) + " " +
+               std::to_string(move.b);
+    EXPECT_EQ(replayLines(r.out), exact);
+    EXPECT_EQ(lines(r.out).back(), "Replay: 7 of 8 runs replay exactly, 1 differs, 0 not checked");
+    EXPECT_EQ(r.status, 1);
+}
+
+// A SEED line put between two runs (to start the second one elsewhere, as a league's logs
+// do before every game) is the second run's starting seed; the first run is still judged by
+// the SEED line tarn wrote after its end lines.
+TEST(Verify, ASeedLineBetweenRunsStartsTheNextRunAndLeavesTheFirstExact) {
+    TempDir dir;
+    std::string log;
+    for (const char* seed : {"SEED 7\n", "SEED 134455\n", "SEED 0\n"}) {
+        writeFile(dir.file("tarn.log"), seed);
+        ASSERT_EQ(runTarn({"-c5", "t000", "random"}, "", dir.path()).status, 0);
+        log += readFile(dir.file("tarn.log"));
+    }
+    writeFile(dir.file("tarn.log"), log);
+    RunResult r = runTarnstat({"--verify"}, dir.path());
+    EXPECT_EQ(replayLines(r.out), std::vector<std::string>(3, "replays exactly"));
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Verify, SaysWhyARunCannotBeChecked) {
+    TempDir dir;
+    runTarn({"-c4", "random", "match"}, "", dir.path());
+    runTarn({"-c4", "random", "match"}, "", dir.path());
+    std::string log = readFile(dir.file("tarn.log"));
+    std::string third =
+        runStart("Mon Jan  1 10:00:00 2024", "random", "nobody") + game(1, 2) + runEnd + "SEED 5\n";
+    std::string fourth = runStart("Mon Jan  1 10:10:00 2024", "random", "match") + game(1, 2);
+    writeFile(dir.file("tarn.log"), log + third + fourth);
+    RunResult r = runTarnstat({"--verify"}, dir.path());
+    EXPECT_EQ(replayLines(r.out),
+              (std::vector<std::string>{
+                  "not checked: first run in the file: its starting seed is not logged",
+                  "replays exactly", "not checked: no player is named nobody",
+                  // Cut off before its END lines, it is compared as far as it goes.
+                  "differs at game 1 turn 1: logged 3 1, replayed 3 3 (already the first move: a "
+                  "run played from a preset deal cannot be told from an edited one)"}));
+    EXPECT_EQ(lines(r.out).back(), "Replay: 1 of 4 runs replay exactly, 1 differs, 2 not checked");
+    EXPECT_EQ(r.status, 1);
+}
+
+namespace {
+
+// The game blocks of a log (each game's MOVES and FINAL_SCORE lines), in order.
+std::vector<std::string> gameBlocks(const std::string& log) {
+    std::vector<std::string> blocks(1);
+    for (const std::string& line : lines(log)) {
+        bool moves = line.rfind("MOVES", 0) == 0, score = line.rfind("FINAL_SCORE", 0) == 0;
+        if (moves || score) blocks.back() += line + "\n";
+        if (score) blocks.emplace_back();
+    }
+    blocks.pop_back();
+    return blocks;
+}
+
+}  // namespace
+
+TEST(DistinctGames, ARunFallsIntoTheCycleThatTheEngineWalks) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 12345\n");
+    ASSERT_EQ(runTarn({"-n2000", "t000", "t010"}, "", dir.path()).status, 0);
+    RunResult r = runTarnstat({"--csv"}, dir.path());
+    std::vector<CsvRow> runs = csvTable(r.out, 0);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0]["repeats"], "yes");
+    long from = std::stol(runs[0]["repeat_from"]), period = std::stol(runs[0]["period"]);
+
+    // The engine walked on its own: the first game whose start state an earlier game had.
+    setRandomSeed(12345);
+    Strategy *a = nullptr, *b = nullptr;
+    ASSERT_EQ(findStrategy("t000", a), Lookup::Found);
+    ASSERT_EQ(findStrategy("t010", b), Lookup::Found);
+    std::map<std::uint32_t, long> startedAt;
+    Game game;
+    long g = 1;
+    for (; startedAt.count(getRandomSeed()) == 0 && g <= 2000; g++) {
+        startedAt[getRandomSeed()] = g;
+        playGame(game, a, b, nullptr);
+    }
+    delete a;
+    delete b;
+    EXPECT_EQ(from, g);
+    EXPECT_EQ(period, g - startedAt[getRandomSeed()]);
+
+    // The log agrees: from that game on every game is the one a period before it.
+    std::vector<std::string> blocks = gameBlocks(readFile(dir.file("tarn.log")));
+    ASSERT_EQ(blocks.size(), 2000u);
+    ASSERT_LT(from + period, 2000);
+    for (size_t k = (size_t)from - 1; k < blocks.size(); k++)
+        ASSERT_EQ(blocks[k], blocks[k - (size_t)period]) << "game " << k + 1;
+    // Its distinct games are the start states before the cycle comes back; its distinct move
+    // sequences are fewer where different states dealt equal games.
+    std::set<std::string> distinct(blocks.begin(), blocks.end());
+    EXPECT_EQ(runs[0]["distinct_moves"], std::to_string(distinct.size()));
+    EXPECT_EQ(runs[0]["distinct_games"], std::to_string(from - 1));
+    EXPECT_LT(distinct.size(), (size_t)from - 1);
+    EXPECT_EQ(lines(runTarnstat({}, dir.path()).out)[3],
+              "     warning: game " + std::to_string(from) + " starts where game " +
+                  std::to_string(from - period) +
+                  " did: from there on the run repeats a cycle of " + std::to_string(period) +
+                  " games");
+}
