@@ -894,28 +894,46 @@ TEST(TarnLeague, LogsPlainCompressedOrNoneReportAlikeAndGameRecordsFollowThem) {
               "tarnleague: gz/u000001.log.gz: its checksum is not the one its result records");
 }
 
-// Off a terminal a run says how it stands every --progress-every seconds, a line each.
+// Off a terminal a run says how it stands every --progress-every seconds, a line each: a
+// run held up for longer than that (stopped, then continued) says it as it goes on.
 TEST(TarnLeague, OffATerminalAStandingsLineComesEverySoManySeconds) {
     TempDir dir;
-    std::vector<std::string> league = {"--games", "16000", "-c13", "--seed",
-                                       "1",       "-j1",   "t000", "t010"};
+    std::vector<std::string> args = {"--games",          "6000", "-c13",  "--seed", "1",    "-j1",
+                                     "--progress-every", "1",    "--out", "a",      "t000", "t010"};
     auto start = std::chrono::steady_clock::now();
-    RunResult r = runLeague(withArgs(league, {"--out", "a", "--progress-every", "1"}), dir.path());
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        int err = open("run.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = open("run.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv = {const_cast<char*>(TARNLEAGUE_BINARY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TARNLEAGUE_BINARY, argv.data());
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    kill(pid, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    kill(pid, SIGCONT);
+    int status = 0;
+    waitpid(pid, &status, 0);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> err = lines(r.err);
-    if (seconds >= 1.5) {
-        EXPECT_GE(err.size(), 1u) << seconds << " s";
-    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::vector<std::string> err = lines(readFile(dir.file("run.err")));
+    ASSERT_GE(err.size(), 1u);
     EXPECT_LE((double)err.size(), seconds);
     std::regex standing(
-        "tarnleague: [0-9]+ of 32000 games, [0-9]+ games/s, [0-9:?]+ left, "
-        "leader t0[01]0 [0-9.]+%");
+        "tarnleague: [0-9]+ of 12000 games, [0-9]+ games/s, [0-9:?]+ left"
+        "(, leader t0[01]0 [0-9.]+%)?");
     for (const std::string& line : err) EXPECT_TRUE(std::regex_match(line, standing)) << line;
-    league[1] = "2000";
-    RunResult quiet =
-        runLeague(withArgs(league, {"--out", "b", "--progress-every", "0"}), dir.path());
+    args[1] = "300";
+    args[7] = "0";
+    args[9] = "b";
+    RunResult quiet = runLeague(args, dir.path());
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
 }
