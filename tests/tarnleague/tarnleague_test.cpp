@@ -218,6 +218,20 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
          "tarnleague: --resume takes the league's plan from a: --games cannot go with it\n",
          true,
          2},
+        {{"--check"}, "tarnleague: --check needs a directory\n", true, 2},
+        {{"--report", "a", "--seed", "5"},
+         "tarnleague: --report takes the league's plan from its directories: --seed cannot go "
+         "with it\n",
+         true,
+         2},
+        {{"--logs", "zip", "t000", "random"},
+         "tarnleague: --logs cannot take zip (plain, gzip or none)\n",
+         true,
+         2},
+        {{"--logs=none", "--pgn", "g.pgn", "t000", "random"},
+         "tarnleague: --pgn reads the games from the units' logs: it cannot go with --logs none\n",
+         true,
+         2},
         {{"--resume", "a", "--report", "b"},
          "tarnleague: choose one of --resume, --report, --check and --plan\n",
          true,
@@ -830,7 +844,9 @@ TEST(TarnLeague, AnExtendedLeagueReportsAsALeagueOfAllItsPlayersFromTheStart) {
             EXPECT_EQ(runLeague({"--report", "grown", form}, dir.path()).out,
                       runLeague({"--report", "fresh", form}, dir.path()).out)
                 << form;
-        RunResult again = runLeague(withArgs(withArgs(s, {"--out", "grown"}), all), dir.path());
+        // Named again, in other cases (names are taken as the registry spells them).
+        const std::vector<std::string> shouted = {"T000", "Random", "MATCH", "t010", "MatchP1"};
+        RunResult again = runLeague(withArgs(withArgs(s, {"--out", "grown"}), shouted), dir.path());
         std::string units = gauntlet ? "12 of 12" : "30 of 30";
         EXPECT_EQ(again.err, "tarnleague: resuming grown: " + units + " units finished\n");
         EXPECT_EQ(runLeague({"--check", "grown"}, dir.path()).status, 0);
@@ -864,6 +880,24 @@ TEST(TarnLeague, LogsPlainCompressedOrNoneReportAlikeAndGameRecordsFollowThem) {
     EXPECT_EQ(records, 3u * 20 * 2);
     EXPECT_EQ(runLeague({"--report", "plain", "--pgn", "again.pgn"}, dir.path()).status, 0);
     EXPECT_EQ(readFile(dir.file("again.pgn")), pgn);
+    // A PGN reader of its own (Debian's pgn-extract) reads every record and its result.
+    std::string reader = onPath("pgn-extract");
+    if (reader.empty() && access("/usr/games/pgn-extract", X_OK) == 0)
+        reader = "/usr/games/pgn-extract";
+    for (const char* result : {"1-0", "0-1", "1/2-1/2"}) {
+        if (reader.empty()) break;
+        RunResult read =
+            runProgram(reader, {"-s", std::string("-Tr") + result, "plain.pgn"}, "", dir.path());
+        EXPECT_EQ(read.status, 0) << read.err;
+        size_t tagged = 0, kept = 0;
+        for (size_t at = pgn.find(std::string("[Result \"") + result + "\"]");
+             at != std::string::npos;
+             at = pgn.find(std::string("[Result \"") + result + "\"]", at + 1))
+            tagged++;
+        for (const std::string& line : lines(read.out)) kept += line.rfind("[Event ", 0) == 0;
+        EXPECT_EQ(kept, tagged) << result;
+        EXPECT_GT(kept, 0u) << result;
+    }
 
     RunResult gz = runLeague(withArgs(league, {"--out", "gz", "--logs", "gzip", "--pgn", "gz.pgn"}),
                              dir.path());
