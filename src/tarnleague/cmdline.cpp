@@ -2,8 +2,6 @@
 
 #include <getopt.h>
 
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -68,12 +66,19 @@ const OptionSpec options[] = {
     {Opt::Jobs, "jobs", 'j', "N", WithResume::Allowed,
      "N worker processes (default: one per processor)"},
     {Opt::Out, "out", 0, "DIR", WithResume::Refused, "the league's directory (default league)"},
+    {Opt::Logs, "logs", 0, "plain|gzip|none", WithResume::Allowed,
+     "how the units' games are kept (default plain)"},
+    {Opt::ProgressEvery, "progress-every", 0, "N", WithResume::Allowed,
+     "off a terminal, a standings line every N seconds (default 60, 0 none)"},
+    {Opt::Pgn, "pgn", 0, "FILE", WithResume::Allowed, "write every game's record to FILE as PGN"},
     {Opt::Plan, "plan", 0, "N", WithResume::Refused,
      "print N commands, one per shard, instead of playing"},
     {Opt::Shard, "shard", 0, "K/N", WithResume::Refused, "play only shard K of N"},
     {Opt::Resume, "resume", 0, "DIR", WithResume::Allowed, "play on in a league's directory"},
     {Opt::Report, "report", 0, nullptr, WithResume::Refused,
      "print the report of the directories named, without playing"},
+    {Opt::Check, "check", 0, nullptr, WithResume::Refused,
+     "check the directories' logs against their results and replay them"},
     {Opt::Csv, "csv", 0, nullptr, WithResume::Allowed, "the report as CSV"},
     {Opt::Json, "json", 0, nullptr, WithResume::Allowed, "the report as JSON"},
     {Opt::Anchor, "anchor", 0, "NAME", WithResume::Allowed,
@@ -106,22 +111,6 @@ std::string nameOf(int i) {
 
 // ---------------------------------------------------------------- values
 
-// Reads a whole word as an unsigned decimal number no greater than most.
-bool readCount(const std::string& word, unsigned long long most, unsigned long long& value) {
-    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    value = std::strtoull(word.c_str(), nullptr, 10);
-    return errno == 0 && value <= most;
-}
-
-// Reads a whole word as a finite double.
-bool readReal(const std::string& word, double& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(word.c_str(), &end);
-    return !word.empty() && end == word.c_str() + word.size() && errno == 0 && std::isfinite(value);
-}
-
 // Reads the four words of --sprt, elo0=E0 elo1=E1 alpha=A beta=B in any order.
 bool readSprt(const std::vector<std::string>& words, SprtBounds& b) {
     const char* keys[] = {"elo0=", "elo1=", "alpha=", "beta="};
@@ -131,7 +120,7 @@ bool readSprt(const std::vector<std::string>& words, SprtBounds& b) {
     for (const std::string& word : words) {
         int k = 0;
         while (k < 4 && word.compare(0, std::strlen(keys[k]), keys[k]) != 0) k++;
-        if (k == 4 || seen[k] || !readReal(word.substr(std::strlen(keys[k])), *values[k]))
+        if (k == 4 || seen[k] || !readWholeReal(word.substr(std::strlen(keys[k])), *values[k]))
             return false;
         seen[k] = true;
     }
@@ -142,8 +131,8 @@ bool readSprt(const std::vector<std::string>& words, SprtBounds& b) {
 bool readShard(const std::string& word, int& shard, int& shards) {
     size_t slash = word.find('/');
     unsigned long long k = 0, n = 0;
-    if (slash == std::string::npos || !readCount(word.substr(0, slash), 1000000, k) ||
-        !readCount(word.substr(slash + 1), 1000000, n) || k < 1 || k > n)
+    if (slash == std::string::npos || !readWholeCount(word.substr(0, slash), 1000000, k) ||
+        !readWholeCount(word.substr(slash + 1), 1000000, n) || k < 1 || k > n)
         return false;
     shard = (int)k;
     shards = (int)n;
@@ -163,7 +152,7 @@ std::string rangeNote(Opt id, const char* value, int processors) {
     if (id == Opt::Cards) return " (cards are 1 to 13)";
     if (id == Opt::Games) return format(" (1 to %lld start states)", (long long)RandomStates);
     unsigned long long n = 0;
-    if (id == Opt::Jobs && readCount(value, UINT64_MAX, n) && n > 0)
+    if (id == Opt::Jobs && readWholeCount(value, UINT64_MAX, n) && n > 0)
         return format(" (at most %d: four per processor)", 4 * processors);
     if (id == Opt::Logs) return " (plain, gzip or none)";
     return "";
@@ -179,11 +168,11 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
     LeaguePlan& plan = c.plan;
     switch (id) {
         case Opt::Cards:
-            ok = readCount(value, Suitsize, n) && n >= 1;
+            ok = readWholeCount(value, Suitsize, n) && n >= 1;
             plan.cards = (int)n;
             break;
         case Opt::Games:
-            ok = readCount(value, (unsigned long long)RandomStates, n) && n >= 1;
+            ok = readWholeCount(value, (unsigned long long)RandomStates, n) && n >= 1;
             plan.games = (long long)n;
             seen.games = true;
             break;
@@ -191,7 +180,7 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
             seen.all = true;
             break;
         case Opt::Seed:
-            ok = readCount(value, UINT64_MAX, n);
+            ok = readWholeCount(value, UINT64_MAX, n);
             plan.seed = n;
             c.seedGiven = true;
             break;
@@ -205,7 +194,7 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
             seen.sprt = true;
             break;
         case Opt::Jobs:
-            ok = readCount(value, (unsigned long long)4 * (unsigned)processors, n) && n >= 1;
+            ok = readWholeCount(value, (unsigned long long)4 * (unsigned)processors, n) && n >= 1;
             c.jobs = (int)n;
             break;
         case Opt::Out:
@@ -220,7 +209,7 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
                                        : LogForm::Plain;
             break;
         case Opt::ProgressEvery:
-            ok = readCount(value, 1000000, n);
+            ok = readWholeCount(value, 1000000, n);
             c.progressEvery = (int)n;
             break;
         case Opt::Pgn:
@@ -228,7 +217,7 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
             c.pgn = value;
             break;
         case Opt::Plan:
-            ok = readCount(value, 1000000, n) && n >= 1;
+            ok = readWholeCount(value, 1000000, n) && n >= 1;
             c.planShards = (long long)n;
             c.action = Action::Plan;
             break;
@@ -260,7 +249,7 @@ std::string takeOption(int i, const char* value, const std::vector<std::string>&
             (id == Opt::Anchor ? c.anchor : c.svg) = value;
             break;
         case Opt::Distance:
-            ok = std::string(value) == "all" || (readCount(value, 1LL << 40, n) && n >= 1);
+            ok = std::string(value) == "all" || (readWholeCount(value, 1ULL << 40, n) && n >= 1);
             c.distance = std::string(value) == "all" ? -1 : (long long)n;
             break;
         case Opt::Help:
@@ -285,6 +274,12 @@ std::string optionsAgree(CommandLine& c, const Seen& seen, const std::vector<std
     if (c.distance != 0 && c.form != ReportForm::Text)
         return "--distance goes with the text report, not with --csv or --json";
     if (c.action == Action::Report || c.action == Action::Check) {
+        const char* action = c.action == Action::Report ? "--report" : "--check";
+        for (int i : seen.refusedWithResume)
+            if (options[i].id != Opt::Report && options[i].id != Opt::Check)
+                return std::string(action) +
+                       " takes the league's plan from its directories: " + nameOf(i) +
+                       " cannot go with it";
         c.dirs = words;
         if (c.dirs.empty())
             return std::string(c.action == Action::Report ? "--report" : "--check") +
@@ -294,11 +289,15 @@ std::string optionsAgree(CommandLine& c, const Seen& seen, const std::vector<std
     if (c.action == Action::Resume) {
         if (seen.resumes > 1) return "--resume takes one directory";
         if (!words.empty()) return "--resume takes a directory and no players";
+        if (!c.pgn.empty() && c.logs == LogForm::None)
+            return "--pgn reads the games from the units' logs: it cannot go with --logs none";
         if (!seen.refusedWithResume.empty())
             return "--resume takes the league's plan from " + c.dirs[0] + ": " +
                    nameOf(seen.refusedWithResume[0]) + " cannot go with it";
         return "";
     }
+    if (!c.pgn.empty() && c.logs == LogForm::None)
+        return "--pgn reads the games from the units' logs: it cannot go with --logs none";
     plan.players = words;
     std::string message;
     if (words.size() < 2) message = "a league needs two players or more";
@@ -391,9 +390,11 @@ std::string readCommandLine(int argc, char** argv, int processors, CommandLine& 
 
 const char* usageText() {
     return "usage: tarnleague [options] PLAYER PLAYER [PLAYER ...]\n"
-           "       tarnleague --resume DIR [-j N] [--csv | --json] [--anchor NAME] [--svg FILE]\n"
-           "       tarnleague --report DIR [DIR ...] [--csv | --json] [--anchor NAME]\n"
-           "                  [--svg FILE]\n";
+           "       tarnleague --resume DIR [-j N] [--logs FORM] [--pgn FILE] [--csv | --json]\n"
+           "                  [--anchor NAME] [--svg FILE]\n"
+           "       tarnleague --report DIR [DIR ...] [--pgn FILE] [--csv | --json]\n"
+           "                  [--anchor NAME] [--svg FILE]\n"
+           "       tarnleague --check DIR [DIR ...] [-j N]\n";
 }
 
 std::string helpText() {

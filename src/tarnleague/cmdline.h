@@ -15,9 +15,6 @@ constexpr int UsageStatus = 2;
 
 enum class Action { Run, Resume, Report, Check, Plan, Help, Version };
 
-// How a unit's games are kept: a plain log, a gzip-compressed log, or no log.
-enum class LogForm { Plain, Gzip, None };
-
 // The command line, read.
 struct CommandLine {
     Action action = Action::Run;

@@ -48,6 +48,9 @@ struct League {
     std::vector<PairResult> pairs;
 };
 
+// How a unit's games are kept: a plain log, a gzip-compressed log, or no log.
+enum class LogForm { Plain, Gzip, None };
+
 // Which start states every pair plays.
 enum class StateChoice {
     Sample,  // the first `games` of the seed's permutation
@@ -68,6 +71,10 @@ struct LeaguePlan {
     std::uint64_t seed = 0;  // of the permutation, Sample and Sprt
     SprtBounds sprt;         // Sprt only
     int shard = 1, shards = 1;
+    // A league extended with more players: how many players it had at each earlier stage,
+    // in order (empty for a league that has had all its players from the start). The units
+    // of each stage's new pairs are numbered after those of the stages before.
+    std::vector<int> stages;
 };
 
 // The pairs the plan plays, as (first, second) player indexes, first < second: every pair in
@@ -80,6 +87,13 @@ std::vector<PlayerPair> planPairs(const LeaguePlan& plan);
 // Start states every pair plays (or may play, for Sprt).
 long long statesPerPair(const LeaguePlan& plan);
 
+// The plan as it was at an earlier stage (the players it had then), or as it is for the last.
+LeaguePlan stagePlan(const LeaguePlan& plan, size_t stage);
+
+// Whether grown is plan with more players appended (everything else alike, no shards, no
+// sequential test): the league plan extended to grown's players.
+bool extendsLeague(const LeaguePlan& plan, const LeaguePlan& grown);
+
 // Start states in a unit: 1024 for All, 32 for Sprt (the test is looked at after each unit),
 // and for Sample a sixteenth of the games, at least 16 and at most 1024.
 int unitStates(const LeaguePlan& plan);
@@ -89,7 +103,8 @@ long long unitCount(const LeaguePlan& plan);
 
 // One unit of work: a pair and a run of positions in the sequence of start states. Units
 // are numbered chunk by chunk, every pair's chunk 0 first, so any prefix is spread evenly
-// over the pairs.
+// over the pairs (of an extended league, stage by stage: each stage's new pairs after the
+// units of the stages before).
 struct Unit {
     long long index = 0;
     int pair = 0;              // into planPairs
@@ -118,27 +133,46 @@ bool parsePlan(const std::string& text, LeaguePlan& plan);
 // The same league, whatever the shard: what shards of one plan share.
 bool sameLeague(const LeaguePlan& a, const LeaguePlan& b);
 
-// A finished unit: its index, pair and the tally of its games from the pair's first side.
+// The league's key: 16 hex digits of the FNV-1a checksum of its plan's text with the shard
+// left out (seed, cards, players as resolved, pairs, start states), which every unit's log
+// and result carry.
+std::string leagueKey(const LeaguePlan& plan);
+
+// The key a unit carries: its stage's league key (the league's key but in an extended one).
+std::string unitLeagueKey(const LeaguePlan& plan, long long unit);
+
+// The first line of a unit's log: "LEAGUE_UNIT <unit> <league key>".
+std::string unitLogHeader(const LeaguePlan& plan, long long unit);
+
+// The log a result vouches for: its file name in the directory (empty when the unit kept no
+// log), its length in bytes and its FNV-1a checksum, both of the file as it is stored.
+struct LogRecord {
+    std::string name;
+    long long bytes = 0;
+    std::uint64_t checksum = 0;
+};
+
+// A finished unit: its league, index, pair, the tally of its games from the pair's first
+// side, and its log.
 struct UnitResult {
+    std::string league;  // the key
     long long unit = 0;
     int first = 0, second = 0;
     long long states = 0;
     Tally tally;
+    LogRecord log;
 };
 
 // A result file's text, one "key numbers" line each.
 std::string formatResult(const UnitResult& result);
 
-// Reads a result file's text; false when it is damaged or is not the plan's unit of that
-// index (another pair or another number of states), or its counts do not add up.
-bool parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
-                 UnitResult& result);
+// What reading a result file came to: the plan's unit of that index, a file that is no
+// result of this program or does not add up, or the result of a unit of another league
+// (another key, or another unit, pair or number of states).
+enum class ResultRead { Ok, Damaged, Foreign };
 
-// An empty league of the plan's players and cards, the pairs it does not play unscheduled.
-League emptyLeague(const LeaguePlan& plan);
-
-// Adds a unit's result to the league (enumerated under All).
-void addResult(League& league, const LeaguePlan& plan, const UnitResult& result);
+ResultRead parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
+                       UnitResult& result);
 
 // The sequential test of an Sprt plan, looked at after each unit in order from unit 0 (byUnit
 // holds every unit's result, null while it is unfinished): it counts units up to the first

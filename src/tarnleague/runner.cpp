@@ -16,6 +16,7 @@
 
 #include "clock.h"
 #include "leagueprogress.h"
+#include "ledger.h"
 #include "signals.h"
 #include "standings.h"
 #include "statusline.h"
@@ -32,11 +33,17 @@ struct Shared {
 
 // A worker's report of one unit, written to the parent's pipe in one write (it is shorter
 // than PIPE_BUF, so reports of several workers never mix).
+// The result travels as its plain figures; the parent puts back the league's key and the
+// log's name, which follow from the plan and the request.
 struct Report {
     int failed = 0;
     int error = 0;
     char step[12] = "";
-    UnitResult result;
+    int first = 0, second = 0;
+    long long unit = 0, states = 0;
+    Tally tally;
+    long long logBytes = 0;
+    std::uint64_t logChecksum = 0;
 };
 static_assert(sizeof(Report) <= PIPE_BUF, "a report must be written in one piece");
 
@@ -64,6 +71,7 @@ static void sendReport(int fd, const Report& report) {
     work.states = r.states;
     work.players = r.players;
     work.dir = r.dir;
+    work.logs = r.logs;
     work.gamesPlayed = &shared->games;
     work.stop = &shared->stop;
     for (;;) {
@@ -76,8 +84,14 @@ static void sendReport(int fd, const Report& report) {
         report.failed = outcome.status == UnitStatus::Failed;
         report.error = outcome.error;
         std::snprintf(report.step, sizeof report.step, "%s", outcome.step);
-        report.result = outcome.result;
-        report.result.unit = r.todo[(size_t)next];
+        const UnitResult& u = outcome.result;
+        report.unit = r.todo[(size_t)next];
+        report.first = u.first;
+        report.second = u.second;
+        report.states = u.states;
+        report.tally = u.tally;
+        report.logBytes = u.log.bytes;
+        report.logChecksum = u.log.checksum;
         sendReport(reportFd, report);
         if (report.failed) _exit(1);
     }
@@ -97,6 +111,7 @@ struct Parent {
     SprtProgress sprt;
     double start = 0;  // monotonicSeconds when the run started
     double lastDraw = -1;
+    double lastLine = 0;  // of the lines off a terminal
     bool failed = false;
     RunFailure failure;
 };
@@ -123,26 +138,39 @@ static void judgeSprt(Parent& p) {
 // Takes up one report: a result, or a failure that stops the run.
 static void takeReport(Parent& p, const Report& report) {
     if (!report.failed) {
-        countResult(p, report.result);
+        UnitResult r;
+        r.league = unitLeagueKey(*p.request->plan, report.unit);
+        r.unit = report.unit;
+        r.first = report.first;
+        r.second = report.second;
+        r.states = report.states;
+        r.tally = report.tally;
+        r.log = {unitLogName(report.unit, p.request->logs), report.logBytes, report.logChecksum};
+        if (r.log.name.empty()) r.log.bytes = 0;
+        countResult(p, r);
         judgeSprt(p);
         return;
     }
     if (!p.failed) {
         p.failed = true;
-        p.failure.unit = report.result.unit;
+        p.failure.unit = report.unit;
         p.failure.step = std::string(report.step, strnlen(report.step, sizeof report.step));
         p.failure.error = report.error;
     }
     p.shared->stop.store(1);
 }
 
-// Draws the progress line (at most ten times a second unless final); the final one ends
-// the line.
+// Draws the progress line on a terminal (at most ten times a second unless final; the final
+// one ends the line), or off a terminal writes it as a line of its own every progressEvery
+// seconds.
 static void drawProgress(Parent& p, bool final) {
-    if (!p.request->progress) return;
+    const RunRequest& r = *p.request;
     double now = monotonicSeconds() - p.start;
-    if (!final && p.lastDraw >= 0 && now - p.lastDraw < 0.1) return;
+    bool line = !r.progress && r.progressEvery > 0 && !final && now - p.lastLine >= r.progressEvery;
+    if (!r.progress && !line) return;
+    if (r.progress && !final && p.lastDraw >= 0 && now - p.lastDraw < 0.1) return;
     p.lastDraw = now;
+    if (line) p.lastLine = now;
     ProgressFigures f;
     f.played = p.shared->games.load();
     f.done = p.request->doneGames + f.played;
@@ -159,7 +187,10 @@ static void drawProgress(Parent& p, bool final) {
     f.lower = p.sprt.result.lower;
     f.upper = p.sprt.result.upper;
     f.final = final;
-    drawStatusLine(stderr, progressLine(f), final);
+    if (line)
+        std::fprintf(stderr, "tarnleague: %s\n", progressLine(f).c_str());
+    else
+        drawStatusLine(stderr, progressLine(f), final);
 }
 
 // Reads the reports that have come in; false once every worker has closed the pipe.

@@ -47,6 +47,12 @@ LeagueStatus addGamePair(League& league, int a, int b, GameScore first, GameScor
 // same order, the same card count and the same pairs scheduled.
 LeagueStatus mergeLeague(League& into, const League& other);
 
+// An empty league of the plan's players and cards, the pairs it does not play unscheduled.
+League emptyLeague(const LeaguePlan& plan);
+
+// Adds a unit's result to the league (enumerated under All).
+void addResult(League& league, const LeaguePlan& plan, const UnitResult& result);
+
 // A pair is exact when it has played every start state once, each in the enumeration (shards
 // of disjoint start states assumed); a league when it schedules pairs and every scheduled
 // one is exact.

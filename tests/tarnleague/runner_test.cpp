@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum.h"
 #include "ledger.h"
 #include "registry.h"
 #include "support.h"
@@ -55,9 +56,19 @@ TEST(Runner, AnyNumberOfWorkersPlaysEveryUnitToTheSameResultsAndLogs) {
     EXPECT_EQ(endOne, RunEnd::Finished);
     EXPECT_EQ(endThree, RunEnd::Finished);
     ASSERT_EQ(alone.size(), 9u);
-    EXPECT_EQ(shared, alone);
+    // The logs' checksums follow their time values: the rest of every result is the same,
+    // and each vouches for its own log.
+    auto withoutChecksum = [](std::vector<std::string> texts) {
+        for (std::string& t : texts) t.erase(t.rfind(' '));
+        return texts;
+    };
+    EXPECT_EQ(withoutChecksum(shared), withoutChecksum(alone));
     for (long long u = 0; u < 9; u++) {
-        EXPECT_EQ(readFile(unitResultPath(three.path(), u)), alone[(size_t)u]) << u;
+        EXPECT_EQ(readFile(unitResultPath(three.path(), u)), shared[(size_t)u]) << u;
+        std::string log = readFile(unitLogPath(three.path(), u));
+        EXPECT_EQ(shared[(size_t)u].substr(shared[(size_t)u].rfind(' ') + 1),
+                  hex16(fnv1a64(log.data(), log.size())) + "\n")
+            << u;
         EXPECT_EQ(withoutTimes(readFile(unitLogPath(three.path(), u))),
                   withoutTimes(readFile(unitLogPath(one.path(), u))))
             << u;
