@@ -12,6 +12,7 @@
 #include "base.h"
 #include "bestresponse.h"
 #include "dealsolver.h"
+#include "play.h"
 #include "playermodel.h"
 #include "registry.h"
 #include "review.h"
@@ -302,6 +303,7 @@ int tarnsolveMain(int argc, char** argv) {
             status = reviewLog(o.review, o.game, stdout, stderr);
             break;
         case Mode::Play:
+            return playAgainstExact(o.cards, o.log);
         case Mode::None:
             break;
     }
