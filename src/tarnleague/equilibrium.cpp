@@ -81,8 +81,8 @@ struct Equalities {
 
 // Maximises the entropy of the weights w of the held players over the equalities, with a
 // logarithmic barrier for the loose columns: slack_j = sum_i w_i g[j][i] > 0. w starts
-// strictly inside; false when a Newton system is singular.
-bool maximiseEntropy(const Equalities& eq, const std::vector<std::vector<double>>& loose,
+// strictly inside and stays there.
+void maximiseEntropy(const Equalities& eq, const std::vector<std::vector<double>>& loose,
                      std::vector<double>& w) {
     int m = eq.m;
     auto slack = [&](const std::vector<double>& at, size_t j) {
@@ -104,7 +104,11 @@ bool maximiseEntropy(const Equalities& eq, const std::vector<std::vector<double>
         }
         return f;
     };
-    for (double tau = 1; tau >= 1e-10 * 0.99; tau /= 10) {
+    // The barrier weight starts at a tenth of the smallest slack (at most 1), so the barrier
+    // does not drown the entropy where the constraints are close.
+    double start = 1;
+    for (size_t j = 0; j < loose.size(); j++) start = std::min(start, 0.1 * slack(w, j));
+    for (double tau = start; tau >= 1e-10 * 0.99; tau /= 10) {
         for (int iteration = 0; iteration < 100; iteration++) {
             std::vector<double> g((size_t)m), h((size_t)(m * m), 0);
             for (int i = 0; i < m; i++) {
@@ -135,7 +139,7 @@ bool maximiseEntropy(const Equalities& eq, const std::vector<std::vector<double>
             }
             for (double& v : pg) v = -v;
             std::vector<double> d;
-            if (!solveLinearSystem(k, pg, m, d)) return false;
+            if (!solveLinearSystem(k, pg, m, d)) break;  // on to a smaller barrier weight
             eq.project(d);
             double decrease = 0;
             for (int i = 0; i < m; i++) decrease -= g[i] * d[i];
@@ -158,7 +162,6 @@ bool maximiseEntropy(const Equalities& eq, const std::vector<std::vector<double>
             w = next;
         }
     }
-    return true;
 }
 
 // The entropy of the weights.
@@ -194,7 +197,7 @@ void polish(const Equalities& equalities, const std::vector<std::vector<double>>
         for (int k = 0; k < equalities.m; k++) s += g[k] * v[k];
         if (!(s > 0)) return;
     }
-    if (!maximiseEntropy(tighter, looser, v)) return;
+    maximiseEntropy(tighter, looser, v);
     for (const std::vector<double>& g : loose) {
         double s = 0;
         for (int k = 0; k < equalities.m; k++) s += g[k] * v[k];
@@ -284,7 +287,7 @@ EquilibriumStatus leagueEquilibrium(int n, const std::vector<double>& table, Equ
         for (int k = 0; k < m; k++) s += g[k] * w[k];
         if (!(s > 0)) return EquilibriumStatus::Failed;
     }
-    if (!maximiseEntropy(equalities, loose, w)) return EquilibriumStatus::Failed;
+    maximiseEntropy(equalities, loose, w);
     polish(equalities, loose, w);
 
     double sum = 0;

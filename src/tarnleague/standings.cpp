@@ -329,22 +329,31 @@ static void fillRankings(const Rankings& r, int p, Figures& f) {
 }
 
 // The rows of the machine-readable forms: each player against the field, then against each
-// opponent, in standings order.
+// opponent, in standings order. A gauntlet's challenger stands apart: its rows come first,
+// unranked, its LOS over its opponents together; the opponents are ranked among themselves.
 static std::vector<Figures> leagueFigures(const League& league, const std::vector<Standing>& order,
                                           const Rankings& rankings) {
-    bool exact = leagueIsExact(league);
+    bool exact = leagueIsExact(league), gauntlet = leagueIsGauntlet(league);
+    std::vector<Standing> shown;
+    for (const Standing& s : order)
+        if (gauntlet && s.player == 0) shown.insert(shown.begin(), s);
+    for (const Standing& s : order)
+        if (!gauntlet || s.player != 0) shown.push_back(s);
     std::vector<Figures> rows;
-    for (size_t r = 0; r < order.size(); r++) {
-        int p = order[r].player;
+    for (size_t r = 0; r < shown.size(); r++) {
+        int p = shown[r].player;
+        bool challenger = gauntlet && p == 0;
         Figures field;
-        fillFigures(order[r].tally, exact, field);
-        field.cells[Rank] = format("%zu", r + 1);
+        fillFigures(shown[r].tally, exact, field);
+        field.cells[Rank] = challenger ? "" : format("%zu", gauntlet ? r : r + 1);
         field.cells[Player] = league.players[p];
-        if (r + 1 < order.size())
-            field.cells[Los] = losCell(headToHead(league, p, order[r + 1].player), exact);
+        if (challenger)
+            field.cells[Los] = losCell(shown[r].tally, exact);
+        else if (r + 1 < shown.size())
+            field.cells[Los] = losCell(headToHead(league, p, shown[r + 1].player), exact);
         fillRankings(rankings, p, field);
         rows.push_back(field);
-        for (const Standing& o : order) {
+        for (const Standing& o : shown) {
             if (o.player == p) continue;
             Figures pair;
             Tally t = headToHead(league, p, o.player);
@@ -801,6 +810,8 @@ static void printJson(const League& league, const Rankings& rankings, std::FILE*
     std::fprintf(out, "],\n  \"game_pairs\": %lld,\n  \"exact\": %s,\n", pairs,
                  leagueIsExact(league) ? "true" : "false");
     std::fprintf(out, "  \"anchor\": %s,\n", jsonString(league.players[rankings.anchor]).c_str());
+    std::fprintf(out, "  \"challenger\": %s,\n",
+                 leagueIsGauntlet(league) ? jsonString(league.players[0]).c_str() : "null");
     std::fputs("  \"cycle\": ", out);
     if (rankings.cycle.empty()) std::fputs("null", out);
     for (size_t k = 0; k < rankings.cycle.size(); k++)

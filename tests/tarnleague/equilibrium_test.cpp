@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,10 +102,24 @@ const std::vector<double> everyPlayerUpper = {
     12.95,                                                            // t010
 };
 
+// The score % minus 50 of the same league (the README's other cross table).
+const std::vector<double> everyPlayerScoreUpper = {
+    -1.3,  -1.2,  45.2, -3.8,  -3.9, -3.9, -7.7, -0.1, 44.8,  // match
+    0.4,   -12.2, 4.1,  4.6,   4.6,  7.3,  10.3, 23.0,        // t101
+    -13.2, 3.7,   4.3,  4.3,   7.3,  10.1, 23.0,              // t001
+    10.6,  11.4,  11.4, -41.3, 13.1, 42.6,                    // matchm1
+    0.3,   0.3,   14.3, 1.3,   23.4,                          // t100
+    0.0,   14.5,  0.9,  23.2,                                 // t000
+    14.5,  0.9,   23.2,                                       // t200
+    -13.4, 40.2,                                              // matchp1
+    24.5,                                                     // t010
+};
+
 // The table of a subset of the players, in the order given, a name repeated for a copy.
-std::vector<double> tableOf(const std::vector<std::string>& names) {
+std::vector<double> tableOf(const std::vector<std::string>& names,
+                            const std::vector<double>& upper = everyPlayerUpper) {
     int all = (int)everyPlayer.size(), n = (int)names.size();
-    std::vector<double> full = antisymmetric(all, everyPlayerUpper), t((size_t)(n * n));
+    std::vector<double> full = antisymmetric(all, upper), t((size_t)(n * n));
     auto index = [&](const std::string& name) {
         return (int)(std::find(everyPlayer.begin(), everyPlayer.end(), name) - everyPlayer.begin());
     };
@@ -118,33 +135,96 @@ std::vector<double> tableOf(const std::vector<std::string>& names) {
 // players, stays where it was. The README's league holds t200, a copy of t000, and random,
 // whom everyone beats; taking either away or adding another copy moves nobody.
 TEST(Equilibrium, CopiesAndBeatenPlayersMoveNobody) {
-    Equilibrium all;
-    ASSERT_EQ(leagueEquilibrium(10, tableOf(everyPlayer), all), EquilibriumStatus::Ok);
-    std::vector<std::string> withoutT200, withoutRandom, withoutBoth;
-    for (const std::string& p : everyPlayer) {
-        if (p != "t200") withoutT200.push_back(p);
-        if (p != "random") withoutRandom.push_back(p);
-        if (p != "t200" && p != "random") withoutBoth.push_back(p);
-    }
-    std::vector<std::string> anotherCopy = everyPlayer;
-    anotherCopy.push_back("t101");
-    for (const auto& league : {withoutT200, withoutRandom, withoutBoth, anotherCopy}) {
-        int n = (int)league.size();
-        Equilibrium eq;
-        ASSERT_EQ(leagueEquilibrium(n, tableOf(league), eq), EquilibriumStatus::Ok);
-        for (int i = 0; i < n; i++) {
-            int k = (int)(std::find(everyPlayer.begin(), everyPlayer.end(), league[i]) -
-                          everyPlayer.begin());
-            SCOPED_TRACE(league[i] + " among " + std::to_string(n));
-            EXPECT_NEAR(eq.results[i], all.results[k], 1e-7);
-            for (int j = 0; j < n; j++) {
-                int l = (int)(std::find(everyPlayer.begin(), everyPlayer.end(), league[j]) -
+    for (const std::vector<double>* upper : {&everyPlayerUpper, &everyPlayerScoreUpper}) {
+        SCOPED_TRACE(upper == &everyPlayerUpper ? "points" : "score");
+        Equilibrium all;
+        ASSERT_EQ(leagueEquilibrium(10, tableOf(everyPlayer, *upper), all), EquilibriumStatus::Ok);
+        std::vector<std::string> withoutT200, withoutRandom, withoutBoth;
+        for (const std::string& p : everyPlayer) {
+            if (p != "t200") withoutT200.push_back(p);
+            if (p != "random") withoutRandom.push_back(p);
+            if (p != "t200" && p != "random") withoutBoth.push_back(p);
+        }
+        std::vector<std::string> anotherCopy = everyPlayer;
+        anotherCopy.push_back("t101");
+        for (const auto& league : {withoutT200, withoutRandom, withoutBoth, anotherCopy}) {
+            int n = (int)league.size();
+            Equilibrium eq;
+            ASSERT_EQ(leagueEquilibrium(n, tableOf(league, *upper), eq), EquilibriumStatus::Ok);
+            for (int i = 0; i < n; i++) {
+                int k = (int)(std::find(everyPlayer.begin(), everyPlayer.end(), league[i]) -
                               everyPlayer.begin());
-                EXPECT_EQ(eq.ranks[i] < eq.ranks[j], all.ranks[k] < all.ranks[l]) << league[j];
+                SCOPED_TRACE(league[i] + " among " + std::to_string(n));
+                EXPECT_NEAR(eq.results[i], all.results[k], 1e-7);
+                for (int j = 0; j < n; j++) {
+                    int l = (int)(std::find(everyPlayer.begin(), everyPlayer.end(), league[j]) -
+                                  everyPlayer.begin());
+                    EXPECT_EQ(eq.ranks[i] < eq.ranks[j], all.ranks[k] < all.ranks[l]) << league[j];
+                }
             }
         }
+        // random gets no weight, and the copies t000 and t200 the same.
+        EXPECT_EQ(all.weights[9], 0);
+        EXPECT_NEAR(all.weights[5], all.weights[6], 1e-9);
     }
-    // random gets no weight, and the copies t000 and t200 the same.
-    EXPECT_EQ(all.weights[9], 0);
-    EXPECT_NEAR(all.weights[5], all.weights[6], 1e-9);
+}
+
+// Tables of every size, of small integer results (many ties: a polytope of optimal mixtures
+// that is thin and has many faces), of results with two decimals and of real numbers, some
+// with a copy of player 0 as player 1: every one is solved, to a mixture that nobody beats
+// and that gives the copies the same weight.
+TEST(Equilibrium, EveryKindOfTableIsSolvedToAnOptimalMixture) {
+    std::mt19937 rng(1);
+    for (int trial = 0; trial < 400; trial++) {
+        int n = 2 + (int)(rng() % 31), kind = trial % 4;
+        std::vector<double> t((size_t)(n * n), 0);
+        for (int i = 0; i < n; i++)
+            for (int j = i + 1; j < n; j++) {
+                double u = (double)rng() / (double)rng.max();
+                double v = kind == 0   ? (double)((int)(rng() % 21) - 10)
+                           : kind == 1 ? std::round((u - 0.5) * 2000) / 100
+                           : kind == 2 ? (double)((int)(rng() % 3) - 1)
+                                       : (u - 0.45) * 30;
+                t[i * n + j] = v;
+                t[j * n + i] = -v;
+            }
+        bool copy = trial % 8 == 5 && n > 3;
+        if (copy) {
+            for (int j = 0; j < n; j++) {
+                t[1 * n + j] = t[0 * n + j];
+                t[j * n + 1] = -t[1 * n + j];
+            }
+            t[1 * n + 0] = t[0 * n + 1] = t[1 * n + 1] = 0;
+        }
+        SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(n) + " players");
+        Equilibrium eq;
+        ASSERT_EQ(leagueEquilibrium(n, t, eq), EquilibriumStatus::Ok);
+        double scale = 0, sum = 0;
+        for (double v : t) scale = std::max(scale, std::fabs(v));
+        for (double w : eq.weights) sum += w;
+        EXPECT_NEAR(sum, 1, 1e-9);
+        for (int j = 0; j < n; j++) {
+            double gain = 0;
+            for (int i = 0; i < n; i++) gain += eq.weights[i] * t[i * n + j];
+            EXPECT_GE(gain, -1e-7 * scale) << "against " << j;
+        }
+        if (copy) {
+            EXPECT_NEAR(eq.weights[0], eq.weights[1], 1e-6);
+        }
+    }
+}
+
+// Not a law but a fact of this league: the three weakest against the field (t010, matchp1
+// and random) hold no weight, and without them the mixture and every result stand.
+TEST(Equilibrium, TheLeaguesEquilibriumStandsWithoutItsThreeWeakest) {
+    Equilibrium all, seven;
+    ASSERT_EQ(leagueEquilibrium(10, tableOf(everyPlayer), all), EquilibriumStatus::Ok);
+    const std::vector<std::string> strong(everyPlayer.begin(), everyPlayer.begin() + 7);
+    ASSERT_EQ(leagueEquilibrium(7, tableOf(strong), seven), EquilibriumStatus::Ok);
+    for (int i = 7; i < 10; i++) EXPECT_EQ(all.weights[i], 0) << everyPlayer[i];
+    for (int i = 0; i < 7; i++) {
+        EXPECT_NEAR(seven.weights[i], all.weights[i], 1e-7) << strong[i];
+        EXPECT_NEAR(seven.results[i], all.results[i], 1e-7) << strong[i];
+        EXPECT_EQ(seven.ranks[i], all.ranks[i]) << strong[i];
+    }
 }

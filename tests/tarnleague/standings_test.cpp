@@ -375,7 +375,14 @@ TEST(Standings, AnUnscheduledPairTakesNoGamesAndLeavesTheLeagueExact) {
               std::string::npos);
     EXPECT_EQ(text.find("\nScore % of the row player"), std::string::npos);
     std::string csv = report(gauntlet, ReportForm::Csv);
-    EXPECT_NE(csv.find("\n2,b,c,0,0,0,0,0.0,,,,,,,,,1,,,,,,,,,,0,0,0,0,0,\n"), std::string::npos);
+    // In the machine forms too: the challenger's rows first, unranked, the opponents ranked
+    // among themselves; the pair that never meets has no games.
+    EXPECT_EQ(csv.substr(csv.find('\n') + 1, 6), ",a,,53") << csv;
+    EXPECT_NE(csv.find("\n1,b,,268912,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n1,b,c,0,0,0,0,0.0,,,,,,,,,1,,,,,,,,,,0,0,0,0,0,\n"), std::string::npos);
+    EXPECT_NE(csv.find("\n2,c,,268912,"), std::string::npos) << csv;
+    EXPECT_NE(report(gauntlet, ReportForm::Json).find("\n  \"challenger\": \"a\",\n"),
+              std::string::npos);
 
     League roundRobin;
     ASSERT_EQ(startLeague(roundRobin, {"a", "b", "c"}, 13), LeagueStatus::Ok);
@@ -441,7 +448,7 @@ TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
     EXPECT_EQ(report(league, ReportForm::Json),
               "{\n  \"cards\": 13,\n  \"players\": [" + a + ", " + b +
                   "],\n  \"game_pairs\": 1,\n  \"exact\": false,\n  \"anchor\": " + a +
-                  ",\n  \"cycle\": null,\n  \"rows\": [\n    " +
+                  ",\n  \"challenger\": null,\n  \"cycle\": null,\n  \"rows\": [\n    " +
                   row("1", b, "null", best, bestField + bestPairs) + ",\n    " +
                   row("1", b, a, best, none + bestPairs) + ",\n    " +
                   row("2", a, "null", worst, worstField + worstPairs) + ",\n    " +
