@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -107,4 +108,25 @@ TEST(JointFit, NeedsGamesLinkingEveryPlayerToTheAnchor) {
     EXPECT_EQ(
         fitJointElo(3, {pairOf(0, 1, {1, 0, 0, 0, 1}), pairOf(1, 2, {0, 0, 0, 0, 0})}, 0, fit),
         FitStatus::Unconnected);
+}
+
+// Clean sweeps of very different sizes, one of every start state, put the players thousands
+// of Elo apart; the fit still converges, to ratings under which every player's expected
+// score is its own (each sweep a quarter of a game short).
+TEST(JointFit, SweepsOfEverySizeConverge) {
+    const std::vector<FitPair> pairs = {pairOf(0, 1, {0, 0, 0, 0, 198}),
+                                        pairOf(0, 2, {0, 0, 0, 0, 172}),
+                                        pairOf(1, 2, {0, 0, 0, 0, 134456})};
+    JointFit fit;
+    ASSERT_EQ(fitJointElo(3, pairs, 0, fit), FitStatus::Ok);
+    EXPECT_LT(fit.elo[2], -2000);
+    const double scores[3] = {396 - 0.25 + 344 - 0.25, 0.25 + 268912 - 0.25, 0.5};
+    double expected[3] = {};
+    for (const FitPair& p : pairs) {
+        double games = 2.0 * (double)p.counts[4];
+        double e = 1 / (1 + std::pow(10.0, (fit.elo[p.second] - fit.elo[p.first]) / 400));
+        expected[p.first] += games * e;
+        expected[p.second] += games * (1 - e);
+    }
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(expected[i], scores[i], 1e-6 * (1 + scores[i])) << i;
 }
