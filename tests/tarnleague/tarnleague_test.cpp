@@ -1016,6 +1016,12 @@ TEST(TarnLeague, ThePictureIsAnSvgFileThatRendersAtItsStatedSize) {
     ASSERT_EQ(again.status, 0) << again.err;
     std::string svg = readFile(dir.file("run.svg"));
     EXPECT_EQ(readFile(dir.file("again.svg")), svg);
+    // A picture that cannot be written fails the run after the report is out.
+    RunResult unwritten = runLeague({"--report", "league", "--svg", "no/such/dir.svg"}, dir.path());
+    EXPECT_EQ(unwritten.status, 1);
+    EXPECT_EQ(unwritten.err,
+              "tarnleague: cannot write no/such/dir.svg: No such file or directory\n");
+    EXPECT_EQ(unwritten.out, again.out);
     std::string xmllint = onPath("xmllint");
     if (!xmllint.empty()) {
         EXPECT_EQ(runProgram(xmllint, {"--noout", "run.svg"}, "", dir.path()).status, 0);
