@@ -157,6 +157,67 @@ static void solveOpenings(benchmark::State& state, const char* name, Solver solv
     state.counters["draws"] = draws;
 }
 
+namespace {
+// Plays as one of t000, t001 and t010 and keeps every position of more than one card that
+// it solves, with the random state at its turn (that of its solve: the build draws nothing).
+class EveryTurnStrategy : public Strategy {
+  public:
+    EveryTurnStrategy(const char* name, std::vector<Position>* turns)
+        : Strategy(name), player(makeThink(name)), turns(turns) {}
+    int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
+                   const int* deck) override {
+        if (cardsLeft > 1)
+            turns->push_back({std::vector<int>(myHand, myHand + cardsLeft),
+                              std::vector<int>(otherHand, otherHand + cardsLeft),
+                              std::vector<int>(deck, deck + cardsLeft), getRandomSeed()});
+        return player->chooseCard(cardsLeft, myHand, otherHand, deck);
+    }
+
+  private:
+    std::unique_ptr<ThinkStrategy> player;
+    std::vector<Position>* turns;
+};
+
+// The fixture of recorded real games: every matrix that `name` solves, both seats, in the
+// first 20 games of `tarn name name` from the pre-seeded log, with each solve's random state.
+const std::vector<Position>& recordedTurns(const char* name) {
+    static std::map<std::string, std::vector<Position>> byName;
+    std::vector<Position>& turns = byName[name];
+    if (turns.empty()) {
+        EveryTurnStrategy a(name, &turns), b(name, &turns);
+        setRandomSeed(logSeed);
+        Game game;
+        for (int g = 0; g < 20; g++) playGame(game, &a, &b, nullptr);
+    }
+    return turns;
+}
+}  // namespace
+
+// `solve` on every matrix of the recorded games of `name` (13 x 13 down to 2 x 2), each from
+// the random state of its turn: one iteration solves them all. Counters: the solves, and
+// value and draws summed over them.
+static void solveRecordedGames(benchmark::State& state, const char* name, Solver solve) {
+    const std::vector<Position>& turns = recordedTurns(name);
+    std::vector<Matrix> matrices;
+    for (const Position& p : turns) matrices.push_back(variantMatrix(p, *makeThink(name)));
+    std::vector<double> row(13), col(13);
+    auto solveAll = [&](double* values, double* draws) {
+        for (size_t k = 0; k < turns.size(); k++) {
+            setRandomSeed(turns[k].seed);
+            int n = (int)turns[k].mine.size();
+            double value = solve(n, n, matrices[k].rows.data(), row.data(), col.data());
+            if (values != nullptr) *values += value;
+            if (draws != nullptr) *draws += drawsBetween(turns[k].seed, getRandomSeed());
+        }
+    };
+    for (auto _ : state) solveAll(nullptr, nullptr);
+    double values = 0, draws = 0;  // one more pass, untimed, for the counters
+    solveAll(&values, &draws);
+    state.counters["solves"] = (double)turns.size();
+    state.counters["value"] = values;
+    state.counters["draws"] = draws;
+}
+
 // One build of the matrix of `name` in the recorded position of `size` cards (at 13 the
 // hands are equal, at 8 they differ); reference or fast. Counters: the cells filled and
 // the sum of all entries.
@@ -171,6 +232,29 @@ static void buildInPosition(benchmark::State& state, const char* name, int size,
     }
     state.counters["cells"] = size * size;
     state.counters["sum"] = m.sum();
+}
+
+// The fast build of every matrix of the recorded games of `name`: one iteration builds them
+// all. Counters: the builds and the sum of all their entries.
+static void buildRecordedGames(benchmark::State& state, const char* name) {
+    const std::vector<Position>& turns = recordedTurns(name);
+    auto s = makeThink(name);
+    Matrix m(13);
+    double sum = 0;
+    for (auto _ : state)
+        for (const Position& p : turns) {
+            buildPayoffMatrix((int)p.mine.size(), p.mine.data(), p.other.data(), p.deck.data(),
+                              s->variant, m.rows.data());
+            benchmark::ClobberMemory();
+        }
+    for (const Position& p : turns) {
+        Matrix built((int)p.mine.size());
+        buildPayoffMatrix((int)p.mine.size(), p.mine.data(), p.other.data(), p.deck.data(),
+                          s->variant, built.rows.data());
+        sum += built.sum();
+    }
+    state.counters["builds"] = (double)turns.size();
+    state.counters["sum"] = sum;
 }
 
 // One chooseCard of `name` in the recorded position of `size` cards, from that turn's random
@@ -313,6 +397,8 @@ int main(int argc, char** argv) {
             add(solver.first + std::string(name) + "/13", solveOpening, name, solver.second);
             add(solver.first + std::string(name) + "/13/openings", solveOpenings, name,
                 solver.second);
+            add(solver.first + std::string(name) + "/games", solveRecordedGames, name,
+                solver.second);
         }
     for (int v = 0; v < thinkVariantCount; v++)
         for (int size : recordedSizes) {
@@ -328,6 +414,8 @@ int main(int argc, char** argv) {
                 add((fast ? "build/fast/" : "build/reference/") + std::string(name) + "/" +
                         std::to_string(size),
                     buildInPosition, name, size, fast);
+    for (const char* name : {"t000", "t001", "t010"})
+        add("build/fast/" + std::string(name) + "/games", buildRecordedGames, name);
     add("game/t000-t000/x10", wholeGames);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gamelog.h"
+#include "logreference.h"
 #include "text.h"
 
 // The straightforward read-back: false on a refusal, else the last SEED value in seed.

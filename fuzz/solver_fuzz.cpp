@@ -22,8 +22,10 @@ static void checkDistribution(int count, const double* strategy) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (size < 3) return 0;
     int na = 1 + data[0] % Suitsize, nb = 1 + data[1] % Suitsize;
-    // Entries from pairs of bytes: sixteenths (exact sums) or hundredths (rounded ones).
-    double scale = data[2] & 1 ? 100.0 : 16.0;
+    // Entries from pairs of bytes: sixteenths (exact sums), hundredths (rounded ones), or
+    // whole numbers, as the greedy players' matrices hold, small ones tying over and over.
+    int form = data[2] & 3;
+    double scale = form == 1 ? 100.0 : form == 0 ? 16.0 : 1.0;
     setRandomSeed(data[2]);
     double cells[Suitsize][Suitsize];
     const double* rows[Suitsize];
@@ -31,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     for (int i = 0; i < na; i++) {
         for (int j = 0; j < nb; j++, at += 2) {
             int raw = at + 1 < size ? (std::int16_t)(data[at] | data[at + 1] << 8) : (int)(i * j);
-            cells[i][j] = raw / scale;
+            cells[i][j] = form == 2 ? raw % 4 : raw / scale;
         }
         rows[i] = cells[i];
     }

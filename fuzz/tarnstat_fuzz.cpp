@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "logreference.h"
 #include "tarnstat.h"
 
 namespace {

@@ -40,10 +40,6 @@ static void* checkedAllocAligned(std::size_t bytes, std::align_val_t alignment) 
     return p;
 }
 
-int* allocInts(int count) {
-    return (int*)checkedAlloc((long)count * (long)sizeof(int));
-}
-
 double* allocDoubles(int count) {
     return (double*)checkedAlloc((long)count * (long)sizeof(double));
 }

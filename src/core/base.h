@@ -2,8 +2,6 @@
 // verbosity flags, checked allocation and the internal checks.
 #pragma once
 
-#include <cstddef>
-
 // The largest card count, and the size of every hand and deck array.
 constexpr int Suitsize = 13;
 
@@ -21,7 +19,6 @@ extern bool veryVerbose;
 // exits with status 2, so callers never see a null pointer. The global operator new and
 // delete of the program go through it as well.
 void* checkedAlloc(long bytes);
-int* allocInts(int count);
 double* allocDoubles(int count);
 void freeArray(void* p);
 

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "clock.h"
 #include "text.h"
 #include "writes.h"
 
@@ -171,84 +173,6 @@ static bool readTwoNumbers(const char* p, const char* end, int& first, int& seco
     return readInt(p, end, second) && p == end;
 }
 
-static bool readTwoNumbers(const std::string& value, int& first, int& second) {
-    return readTwoNumbers(value.data(), value.data() + value.size(), first, second);
-}
-
-// Checks the value of a keyed line other than SEED; null when it is fine, else why the
-// line is skipped.
-static const char* checkValue(LogLine& line) {
-    switch (line.key) {
-        case LogKey::Moves:
-            return readTwoNumbers(line.value, line.first, line.second)
-                       ? nullptr
-                       : "MOVES value is not two numbers";
-        case LogKey::FinalScore:
-            return readTwoNumbers(line.value, line.first, line.second)
-                       ? nullptr
-                       : "FINAL_SCORE value is not two numbers";
-        case LogKey::StratA:
-        case LogKey::StratB:
-            return line.value.empty() ? "player line without a name" : nullptr;
-        default:
-            return nullptr;
-    }
-}
-
-// The value after the key at p, with its surrounding white space removed.
-static std::string trimmedValue(const char* p, const char* end) {
-    while (p < end && isSpace(*p)) p++;
-    while (end > p && isSpace(end[-1])) end--;
-    return std::string(p, (size_t)(end - p));
-}
-
-LogLine parseLogLine(const RawLine& raw) {
-    LogLine line;
-    if (raw.tooLong) {
-        line.damage = "line too long for a line of the log";
-        return line;
-    }
-    const char* text = raw.text;
-    const char* end = text + raw.length;
-    std::int32_t seed = 0;
-    switch (readSeedLine(text, raw.length, seed)) {
-        case SeedLine::Good:
-            line.key = LogKey::Seed;
-            line.first = seed;
-            break;
-        case SeedLine::Bad:
-            line.damage = "SEED value is not a number";
-            return line;
-        case SeedLine::NotSeed:
-            break;
-    }
-    const char* p = text;
-    while (p < end && isSpace(*p)) p++;
-    const char* keyEnd = p;
-    if (line.key == LogKey::Seed) {  // its text, as tarn's, ends at a NUL byte
-        const char* nul = (const char*)std::memchr(p, '\0', (size_t)(end - p));
-        line.value = trimmedValue(p + 4, nul != nullptr ? nul : end);
-        return line;
-    }
-    while (keyEnd < end && !isSpace(*keyEnd)) keyEnd++;
-    for (const KeyName& k : keyNames) {
-        if ((size_t)(keyEnd - p) == std::strlen(k.text) &&
-            std::memcmp(p, k.text, keyEnd - p) == 0) {
-            line.key = k.key;
-            break;
-        }
-    }
-    if (line.key == LogKey::None || line.key == LogKey::Seed) {
-        line.key = LogKey::None;
-        line.damage = "not a keyed line of the log";
-        return line;
-    }
-    line.value = trimmedValue(keyEnd, end);
-    line.damage = checkValue(line);
-    if (line.damage != nullptr) line.key = LogKey::None;
-    return line;
-}
-
 // The key of a line's first word (None for SEED, whose lines are told apart first).
 static LogKey keyOfWord(const char* word, size_t length) {
     auto is = [&](const char* text) { return std::memcmp(word, text, length) == 0; };
@@ -356,43 +280,6 @@ LogFields parseLogFields(const RawLine& raw) {
     return fields;
 }
 
-// Reads one line of at most MaxLogLine characters into line (terminated, newline dropped);
-// the rest of a longer line is read and dropped. Returns false when nothing could be read.
-static bool readLogLine(std::FILE* file, char (&line)[MaxLogLine + 1]) {
-    int length = 0, c;
-    bool any = false;
-    while ((c = std::getc(file)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (length < MaxLogLine) line[length++] = (char)c;
-    }
-    line[length] = '\0';
-    return any;
-}
-
-int readLogValue(std::FILE* file, const char* key, char* buffer, int capacity) {
-    if (file == nullptr) return -1;
-    while (isSpace(*key)) key++;
-    size_t keyLength = std::strlen(key);
-    char line[MaxLogLine + 1];
-    for (;;) {
-        if (!readLogLine(file, line)) {
-            std::clearerr(file);
-            return -1;
-        }
-        const char* p = line;
-        while (isSpace(*p)) p++;
-        if (std::strncmp(p, key, keyLength) != 0) continue;
-        p += keyLength;
-        if (*p != '\0' && !isSpace(*p)) continue;
-        while (isSpace(*p)) p++;
-        size_t valueLength = std::strlen(p);
-        if ((long)valueLength + 1 > capacity) return -2;
-        std::memcpy(buffer, p, valueLength + 1);
-        return (int)valueLength;
-    }
-}
-
 // ---------------------------------------------------------------- the run's log
 
 // Closes a descriptor that is not to be the log, and says why.
@@ -482,12 +369,18 @@ static void scanBlock(SeedScan& scan, const char* block, size_t size) {
 
 void lockLog(GameLog& log) {
     if (!log.locking || log.locked || log.fd < 0) return;
+    if (log.heldLong) {
+        timespec pause = {0, 200000};  // long enough for a waiting run to wake and take it
+        nanosleep(&pause, nullptr);
+        log.heldLong = false;
+    }
     int result;
     do {
         result = flock(log.fd, LOCK_EX);
     } while (result != 0 && errno == EINTR);
     log.locked = result == 0;
     log.locking = log.locked;  // ENOLCK, EOPNOTSUPP, EINVAL...: no locks here
+    if (log.locked) log.lockedAt = monotonicSeconds();
 }
 
 // Lets the next run on the log have its turn.
@@ -544,9 +437,17 @@ bool flushLog(GameLog& log) {
             if (done > 0 && !log.device) takeBack(log.fd, done);
         }
     }
-    unlockLog(log);
+    bool keepLock = false;
+    if (!log.pending.empty() && log.fd >= 0) {
+        double now = monotonicSeconds();
+        bool closelyFollowed = now - log.lastWrite < LogWriteGap;
+        log.heldLong = log.locked && now - log.lockedAt >= LogLockHold;
+        keepLock = written && closelyFollowed && !log.heldLong;
+        log.lastWrite = now;
+    }
+    if (!keepLock) unlockLog(log);
     log.pending.clear();
-    if (!written) errno = error;
+    if (error != 0) errno = error;  // the write's, not that of what followed it
     return written;
 }
 

@@ -1,5 +1,6 @@
 // The game log: its keys, line formats and limits, the one writer of its text (tarn's log
-// block), and the one reader (tarn's seed read-back and tarnstat alike).
+// block), and its readers: the lines of a log for tarnstat, and tarn's seed read-back, both
+// by the one rule of a SEED line.
 #pragma once
 
 #include <cstdint>
@@ -77,38 +78,21 @@ int readRawLine(LogReader& reader, RawLine& line);
 enum class SeedLine { NotSeed, Bad, Good };
 SeedLine readSeedLine(const char* text, size_t length, std::int32_t& seed);
 
-// A line taken apart. key None means it is no line of the log; damage then says why.
-struct LogLine {
-    LogKey key = LogKey::None;
-    std::string value;          // after the key and its blanks, trailing white space removed
-    int first = 0, second = 0;  // the two numbers of MOVES and FINAL_SCORE; SEED's in first
-    const char* damage = nullptr;
-};
-
-// Classifies a line: key, blanks, value; SEED lines exactly as tarn's read-back sees them.
-// The straightforward classification, the reference for parseLogFields.
-LogLine parseLogLine(const RawLine& raw);
-
-// A line taken apart in place, as parseLogLine takes it: the value is a view into the raw
-// line's text (valid until the next read) instead of a copy.
+// A line taken apart in place. key None means it is no line of the log; damage then says
+// why. The value is a view into the raw line's text (valid until the next read).
 struct LogFields {
     LogKey key = LogKey::None;
     const char* value = nullptr;
     size_t valueLength = 0;
-    int first = 0, second = 0;
+    int first = 0, second = 0;  // the two numbers of MOVES and FINAL_SCORE; SEED's in first
     const char* damage = nullptr;
 };
 
-// Classifies a line exactly as parseLogLine does, without copying it: the reader of tarnstat.
+// Classifies a line: its key (after leading white space, followed by white space or the
+// end), and its value after the key and its blanks, trailing white space removed. SEED lines
+// as tarn's read-back sees them (readSeedLine); MOVES and FINAL_SCORE hold exactly two
+// decimal ints between white space; a player line holds a name. The reader of tarnstat.
 LogFields parseLogFields(const RawLine& raw);
-
-// The straightforward read-back, one character at a time: finds the next line of file
-// that begins with key (after white space, followed by white space or the end) and copies
-// its value (after white space, trailing white space kept) into buffer. Returns the value's
-// length, -1 when no further line has the key (the file then stands at its end), -2 when
-// the value and its terminator do not fit in capacity characters. The fast scan of
-// readLogSeed is checked against it.
-int readLogValue(std::FILE* file, const char* key, char* buffer, int capacity);
 
 // ---------------------------------------------------------------- the run's log
 
@@ -117,7 +101,11 @@ int readLogValue(std::FILE* file, const char* key, char* buffer, int capacity);
 // FINAL_SCORE lines when the game ends, and the end lines. A write that fails part-way is
 // taken off the file's end again, so the log always ends on a whole line. With locking, the
 // file's lock (flock) is held from the read-back to the start lines and for each later write,
-// so that runs on one log take turns at its end.
+// so that runs on one log take turns at its end. Writes that follow each other closely (the
+// games of a fast match) keep the lock from one to the next for up to LogLockHold, so that
+// such a match does not pay for taking it at every game; any other write lets it go. Once a
+// lock held that long is let go, the run pauses briefly before taking it again, so that a run
+// waiting for it gets its turn.
 struct GameLog : GameObserver {
     int fd = -1;
     bool device = false;        // a character device (/dev/null): written, never read back
@@ -127,6 +115,9 @@ struct GameLog : GameObserver {
     bool blockStarted = false;  // the start lines are in the log
     bool endsMidLine = false;   // the file's last byte, when read back, was no newline
     std::string pending;        // lines gathered and not yet written
+    double lockedAt = 0;        // when the lock held now was taken, on the monotonic clock
+    double lastWrite = 0;       // when the last write was made, on the monotonic clock
+    bool heldLong = false;      // the lock was let go after LogLockHold: others go first
 
     void moveMade(int cardA, int cardB) override;
     void gameEnds(int scoreA, int scoreB) override;
@@ -158,7 +149,13 @@ bool readLogSeed(GameLog& log, std::uint32_t& seed);
 // value already ends in one. Nothing happens while the log is not open.
 void writeLogLine(GameLog& log, const char* key, const char* value);
 
-// Writes the pending lines in one write, under the lock, and releases the lock; false when
+// A write that comes within LogWriteGap of the one before keeps the lock for the next one,
+// until the lock has been held for LogLockHold.
+constexpr double LogWriteGap = 0.001;
+constexpr double LogLockHold = 0.02;
+
+// Writes the pending lines in one write, under the lock, and releases the lock (or keeps it
+// while writes follow each other closely, see LogWriteGap); false when
 // the write fails (writeFailed is then set, errno says why, and whatever part of the lines
 // reached the file is taken off its end again).
 bool flushLog(GameLog& log);

@@ -19,7 +19,7 @@ std::uint32_t nextRandomState();
 
 // Advances the state and returns state / 134456, in [0, 134455/134456].
 inline double uniformRandom() {
-    return nextRandomState() / 134456.0;
+    return nextRandomState() / (double)RandomStates;
 }
 
 void setRandomSeed(std::uint32_t seed);

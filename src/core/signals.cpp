@@ -32,18 +32,33 @@ extern "C" void noteStopSignal(int signal) {
     errno = savedErrno;
 }
 
-void watchStopSignals() {
+void watchSignals(std::initializer_list<int> signals, SignalWatch& watch) {
     if (nullInput < 0) nullInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    std::signal(SIGXFSZ, SIG_IGN);
+    noted = 0;
     struct sigaction action = {};
     action.sa_handler = noteStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    watch.count = 0;
+    for (int signal : signals) {
         struct sigaction old = {};
-        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        if (watch.count == SignalWatch::Most || sigaction(signal, nullptr, &old) != 0 ||
+            old.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
+        watch.signals[watch.count] = signal;
+        watch.old[watch.count++] = old;
     }
+}
+
+void endWatch(const SignalWatch& watch) {
+    for (int i = 0; i < watch.count; i++) sigaction(watch.signals[i], &watch.old[i], nullptr);
+}
+
+void watchStopSignals() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    static SignalWatch watch;  // never ended
+    watchSignals({SIGINT, SIGTERM, SIGHUP, SIGPIPE}, watch);
 }
 
 int stopSignal() {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "exactplayer.h"
 #include "humanplayer.h"
 #include "matchplayer.h"
 #include "randomplayer.h"
@@ -12,11 +13,17 @@ StrategyFactory* const strategyRegistry[] = {&randomFactory, &humanFactory, &mat
                                              &thinkFactory};
 const int strategyRegistrySize = sizeof strategyRegistry / sizeof strategyRegistry[0];
 
-Lookup findStrategy(const char* name, Strategy*& found) {
+StrategyFactory* const leagueRegistry[] = {&randomFactory, &humanFactory, &matchFactory,
+                                           &thinkFactory,  &exactFactory, &exactWinFactory};
+const int leagueRegistrySize = sizeof leagueRegistry / sizeof leagueRegistry[0];
+
+// The lookup of findStrategy over any registry.
+static Lookup findIn(StrategyFactory* const* registry, int size, const char* name,
+                     Strategy*& found) {
     found = nullptr;
     int accepted = 0;
-    for (int i = 0; i < strategyRegistrySize; i++) {
-        Strategy* made = strategyRegistry[i]->create(name);
+    for (int i = 0; i < size; i++) {
+        Strategy* made = registry[i]->create(name);
         if (made == nullptr) continue;
         if (++accepted == 1)
             found = made;
@@ -31,27 +38,48 @@ Lookup findStrategy(const char* name, Strategy*& found) {
     return accepted == 1 ? Lookup::Found : Lookup::Unknown;
 }
 
+Lookup findStrategy(const char* name, Strategy*& found) {
+    return findIn(strategyRegistry, strategyRegistrySize, name, found);
+}
+
+Lookup findLeagueStrategy(const char* name, Strategy*& found) {
+    return findIn(leagueRegistry, leagueRegistrySize, name, found);
+}
+
 void printStrategyHelp(std::FILE* out) {
     for (int i = 0; i < strategyRegistrySize; i++) strategyRegistry[i]->printHelp(out);
 }
 
-std::string strategyListing() {
+void printLeagueStrategyHelp(std::FILE* out) {
+    for (int i = 0; i < leagueRegistrySize; i++) leagueRegistry[i]->printHelp(out);
+}
+
+// The heading and the help lines that print writes.
+static std::string listingOf(void (*print)(std::FILE*)) {
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* text = open_memstream(&buffer, &size);
     if (text == nullptr) return "";
     std::fputs("\n Valid strategies listed below:\n", text);
-    printStrategyHelp(text);
+    print(text);
     std::fclose(text);
     std::string listing(buffer, size);
     std::free(buffer);
     return listing;
 }
 
+std::string strategyListing() {
+    return listingOf(printStrategyHelp);
+}
+
+std::string leagueStrategyListing() {
+    return listingOf(printLeagueStrategyHelp);
+}
+
 Resolution resolveStrategyName(const char* name, Voice voice) {
     Resolution r;
-    r.lookup = findStrategy(name, r.player);
     bool tarn = voice == Voice::Tarn;
+    r.lookup = tarn ? findStrategy(name, r.player) : findLeagueStrategy(name, r.player);
     if (r.lookup == Lookup::Ambiguous)
         r.message = format("%cmbiguous definition for strategy \"%s\"", tarn ? 'A' : 'a', name);
     if (r.lookup == Lookup::Unknown) {

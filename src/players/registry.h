@@ -21,17 +21,31 @@ Lookup findStrategy(const char* name, Strategy*& found);
 // Writes every factory's help lines to out, in registry order.
 void printStrategyHelp(std::FILE* out);
 
+// The league registry: tarn's factories, in the same order, and after them the players only
+// the companions offer (exact, exactwin). tarn itself keeps to the registry above.
+extern StrategyFactory* const leagueRegistry[];
+extern const int leagueRegistrySize;
+
+// findStrategy across the league registry.
+Lookup findLeagueStrategy(const char* name, Strategy*& found);
+
+// Writes every league factory's help lines to out, in league registry order.
+void printLeagueStrategyHelp(std::FILE* out);
+
 // The listing that follows the message about an unknown name: a heading, then every
 // factory's help lines in registry order.
 std::string strategyListing();
+// The same listing of the league registry, the companions' players.
+std::string leagueStrategyListing();
 
 // Whose message a resolution gives: tarn's own ("Strategy x is unknown."), or a companion's,
 // which follows the companion's name ("tarnleague: strategy x is unknown.").
 enum class Voice { Tarn, Companion };
 
 // What resolving a name came to: the lookup and the player (owned by the caller) as
-// findStrategy gives them, and when no single player takes the name the message that says
-// why (one line, without its newline) and whether strategyListing follows it.
+// findStrategy (tarn's voice) or findLeagueStrategy (a companion's) gives them, and when no single
+// player takes the name the message that says why (one line, without its newline) and whether
+// strategyListing follows it.
 struct Resolution {
     Lookup lookup = Lookup::Unknown;
     Strategy* player = nullptr;

@@ -1,11 +1,10 @@
 #include "solver.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "base.h"
 #include "diagnostics.h"
@@ -179,7 +178,7 @@ namespace {
 // rounding moves them, and equal ones round alike. So the test is s k < 134456.
 inline bool drawBelowOneIn(std::uint32_t* state, std::uint32_t k) {
     *state = randomStateAfter(*state);
-    return *state * k < 134456u;
+    return *state * k < RandomStates;
 }
 
 // The reference's bestResponseStep on N totals, unrolled: adds a line of the matrix (entries
@@ -213,16 +212,214 @@ inline int bestResponse(double* totals, const double* line, int current, double*
     return current;
 }
 
+// Foreseen iterations. While the chosen row and column stay the same line of the matrix,
+// every total grows by the same amount each iteration, so each comparison of a scan keeps
+// its outcome until its gap closes, and the scans to come, with their draws, are known in
+// advance. On a matrix of whole numbers the additions are exact, so the totals n + s
+// iterations on are the totals now plus s times the increments, and a gap closes when
+// integer arithmetic says.
+
+// Whole-number entries up to this magnitude add exactly over any run (at most 867
+// iterations of 3 x 3, 200 of 13 x 13), as do their multiples.
+constexpr double WholeLimit = 1048576.0;
+
+// True when every entry is a whole number of at most WholeLimit (NaN is not). Adding and
+// taking away 1.5 * 2^52 rounds a number below 2^51 to a whole one, so an entry is whole
+// when that leaves it as it is. Row by row, in straight-line code within a row, so a matrix
+// of fractions is told after its first row.
+template <int N>
+bool wholeNumbers(const double* cells) {
+    const double shift = 6755399441055744.0;  // 1.5 * 2^52
+    for (int i = 0; i < N; i++) {
+        double most = 0;
+        long fractions = 0;
+        for (int j = 0; j < N; j++) {
+            double x = cells[i * N + j];
+            fractions += (x + shift) - shift != x;
+            most = std::max(most, std::fabs(x));
+        }
+        if (fractions != 0 || !(most <= WholeLimit)) return false;
+    }
+    return true;
+}
+
+// True when lines a and b of the matrix are identical entry by entry: rows when Stride is 1
+// (a line's entries one after another), columns when it is N. Identical lines have equal
+// totals throughout: they receive the same additions from the same start.
+template <int N, int Stride>
+bool sameLine(const double* cells, int a, int b) {
+    constexpr int Step = Stride == 1 ? N : 1;
+    for (int k = 0; k < N; k++)
+        if (cells[a * Step + k * Stride] != cells[b * Step + k * Stride]) return false;
+    return true;
+}
+
+// What a best-response scan meets, and for how many further scans it meets the same: the
+// lines tied at the best (members[0] the one that set it, the rest each drawn for), the
+// draws made before it (for ties that a later, better line ends), and the horizon.
+template <int N>
+struct ScanShape {
+    int members[N], size, drawsBefore;
+    long horizon;
+};
+
+// Recomputes the shape of the scan just made over totals (entries as in bestResponse) and
+// the horizon, up to limit, over which the next scans, adding line (entries line[0],
+// line[Stride], ...) each time, keep it: every total stays on the side of the best that it
+// was on when the scan met it, and totals tied at the best stay tied (equal totals and equal
+// increments). Then each scan makes the same comparisons with the same outcomes. False when
+// no scan can be foreseen: a tie about to break, or tied lines that are not identical to
+// the scan's choice `chosen` (the other side's additions would then depend on the draw).
+template <int N, int Stride, bool Max>
+bool foreseeScan(const double* totals, const double* line, const double* cells, int chosen,
+                 long limit, ScanShape<N>* shape) {
+    constexpr int LineStride = Stride == 1 ? N : 1;  // from one entry of a line to the next
+    long horizon = limit;
+    double best = totals[0];
+    int at = 0, size = 1, draws = 0;
+    int members[N];
+    members[0] = 0;
+    for (int i = 1; i < N; i++) {
+        double t = totals[i], rise = line[i * Stride], bestRise = line[at * Stride];
+        if (t == best) {
+            if (rise != bestRise) return false;
+            members[size++] = i;
+            draws++;
+            continue;
+        }
+        bool better = Max ? t > best : t < best;
+        // The gap, a positive whole number, closes by `closing` an iteration: it stays open
+        // for floor((gap - 1) / closing) more. Below 2^31 both, that quotient rounds down to
+        // the same whole number in floating point; it is only worked out where it shortens
+        // the horizon.
+        double gap = better == Max ? t - best : best - t;
+        double closing = better == Max ? bestRise - rise : rise - bestRise;
+        if ((double)horizon * closing > gap - 1) horizon = (long)((gap - 1) / closing);
+        if (better) {
+            best = t;
+            at = i;
+            size = 1;
+            members[0] = i;
+        }
+    }
+    for (int l = 0; l < size; l++)
+        if (!sameLine<N, LineStride>(cells, members[l], chosen)) return false;
+    std::memcpy(shape->members, members, sizeof members);
+    shape->size = size;
+    shape->drawsBefore = draws - (size - 1);
+    shape->horizon = horizon;
+    return true;
+}
+
+// The most draws one run of foreseen iterations makes: 2 (N - 1) an iteration at most, over
+// at most ceil(workLimit / 2 N) iterations.
+constexpr int MostForeseenDraws = workLimit + 2 * Suitsize;
+
+// The generator k draws on, for k = 0 .. MostForeseenDraws: a state s below 134456 becomes
+// (jumpFactor[k] s + jumpTerm[k]) mod 134456. Drawing a run's numbers from its first state
+// by these lets every draw be worked out on its own instead of each waiting for the one
+// before.
+struct JumpTable {
+    std::uint32_t factor[MostForeseenDraws + 1], term[MostForeseenDraws + 1];
+    JumpTable() {
+        factor[0] = 1, term[0] = 0;
+        for (int k = 1; k <= MostForeseenDraws; k++) {
+            factor[k] = (std::uint32_t)((std::uint64_t)factor[k - 1] * 8121u % RandomStates);
+            term[k] = (std::uint32_t)(((std::uint64_t)term[k - 1] * 8121u + 28411u) % RandomStates);
+        }
+    }
+    std::uint32_t after(std::uint32_t state, long k) const {
+        return (std::uint32_t)(((std::uint64_t)factor[k] * state + term[k]) % RandomStates);
+    }
+};
+const JumpTable jumps;
+
+// The state of one fictitious play that foreseen iterations read and advance. The scanning
+// loop keeps its totals in registers and copies them here and back.
+template <int N>
+struct Play {
+    const double* cells;
+    double *rowCounts, *colCounts;
+    double rowTotals[N], colTotals[N];
+    std::uint32_t state;
+    int r, c, n, work;
+    double vala, valb;
+};
+
+// One foreseen scan's choice: the draws before its best come first (draws made before,
+// `done` in all since the run's first state `start`), then one for each further tied line.
+template <int N>
+inline int foreseenChoice(const ScanShape<N>& shape, std::uint32_t start, long done) {
+    int choice = shape.members[0];
+    for (int l = 1; l < shape.size; l++) {
+        std::uint32_t s = jumps.after(start, done + shape.drawsBefore + l);
+        choice = s * ((std::uint32_t)l + 1) < RandomStates ? shape.members[l] : choice;
+    }
+    return choice;
+}
+
+// Takes the iterations that both scans' horizons foresee, each as the reference would end
+// it: the same draws, counts, bounds, check and stop test; the totals are added all at once
+// at the end, exactly. Returns true when play stops within them; false when they run out
+// (or none is foreseen) and scanning resumes.
+template <int N>
+__attribute__((noinline)) bool playForeseen(Play<N>& p) {
+    if (p.state >= RandomStates) return false;  // a seed not yet drawn from: no jump table
+    long left = (workLimit - p.work + 2 * N - 1) / (2 * N);  // iterations the limit allows
+    ScanShape<N> rows, cols;
+    const double* column = p.cells + p.c;   // the column the next row scan adds
+    const double* row = p.cells + p.r * N;  // the row the next column scan adds
+    if (!foreseeScan<N, N, true>(p.rowTotals, column, p.cells, p.r, left, &rows) ||
+        !foreseeScan<N, 1, false>(p.colTotals, row, p.cells, p.c, left, &cols))
+        return false;
+    long steps = std::min(rows.horizon, cols.horizon);
+    if (steps < 2) return false;
+    int top = rows.members[0], bottom = cols.members[0];
+    double rowBest = p.rowTotals[top], colBest = p.colTotals[bottom];
+    double rowRise = column[top * N], colRise = row[bottom];
+    long rowDraws = rows.drawsBefore + rows.size - 1;
+    long perIteration = rowDraws + cols.drawsBefore + cols.size - 1;
+    std::uint32_t start = p.state;
+    int r = p.r, c = p.c, n = p.n, work = p.work;
+    double vala = p.vala, valb = p.valb;
+    bool stopped = false;
+    long s = 0;
+    while (s < steps && !stopped) {
+        long done = s * perIteration;
+        s++;
+        r = foreseenChoice(rows, start, done);
+        p.rowCounts[r] = p.rowCounts[r] + 1;
+        c = foreseenChoice(cols, start, done + rowDraws);
+        p.colCounts[c] = p.colCounts[c] + 1;
+        rowBest += rowRise;
+        colBest += colRise;
+        n = n + 1;
+        vala = rowBest * (1.0 / n);
+        valb = colBest * (1.0 / n);
+        work = work + N + N;
+        check(vala - valb > -1e-9, Check::BoundsOrdered);
+        stopped = std::fabs(vala - valb) < 0.7 || work >= workLimit;
+    }
+    for (int i = 0; i < N; i++) {
+        p.rowTotals[i] += (double)s * column[i * N];
+        p.colTotals[i] += (double)s * row[i];
+    }
+    p.state = jumps.after(start, s * perIteration);
+    p.r = r, p.c = c, p.n = n, p.work = work, p.vala = vala, p.valb = valb;
+    return stopped;
+}
+
 // Fictitious play on an N x N matrix, as solveIteratively does it, on a copy of the matrix
 // in one block (row r at cells + r N, column c at cells + c with stride N) and on a copy of
-// the random state, stored back before the return. A failed check ends the program, so the
-// state it leaves behind is never seen.
-template <int N>
-double solveSquare(const double* const* matrix, double* rowStrategy, double* colStrategy) {
-    double cells[N * N], rowTotals[N] = {}, colTotals[N] = {}, rowCounts[N] = {}, colCounts[N] = {};
-    for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
+// the random state, stored back before the return. On a matrix of whole numbers (Whole),
+// after an iteration that chose the same row and column as the one before, the iterations
+// that can be foreseen are taken at once (playForeseen). A failed check ends the program,
+// so the state it leaves behind is never seen.
+template <int N, bool Whole>
+double solveSquare(const double* cells, int c, double* rowStrategy, double* colStrategy) {
+    double rowTotals[N] = {}, colTotals[N] = {}, rowCounts[N] = {}, colCounts[N] = {};
     std::uint32_t state = getRandomSeed();
-    int c = startingColumn(N, N, matrix), r = 0, n = 0, work = 0;
+    int r = 0, n = 0, work = 0, lastR = -1, lastC = -1;
     double vala = 0, valb = 0;
     for (;;) {
         double rowBest = 0, colBest = 0;
@@ -236,6 +433,20 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
         work = work + N + N;
         check(vala - valb > -1e-9, Check::BoundsOrdered);
         if (std::fabs(vala - valb) < 0.7 || work >= workLimit) break;
+        if (Whole && r == lastR && c == lastC) {
+            Play<N> p{cells, rowCounts, colCounts, {}, {}, state, r, c, n, work, vala, valb};
+#pragma GCC unroll 16
+            for (int i = 0; i < N; i++)
+                p.rowTotals[i] = rowTotals[i], p.colTotals[i] = colTotals[i];
+            bool stopped = playForeseen<N>(p);
+#pragma GCC unroll 16
+            for (int i = 0; i < N; i++)
+                rowTotals[i] = p.rowTotals[i], colTotals[i] = p.colTotals[i];
+            state = p.state, r = p.r, c = p.c, n = p.n, work = p.work, vala = p.vala, valb = p.valb;
+            if (stopped) break;
+        }
+        lastR = r;
+        lastC = c;
     }
     setRandomSeed(state);
 #pragma GCC unroll 16
@@ -245,13 +456,24 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
     return (vala + valb) * 0.5;
 }
 
+// solveSquare<N> on a contiguous copy of the matrix: the foreseeing kind when every entry is
+// a whole number.
+template <int N>
+double solveCopied(const double* const* matrix, double* rowStrategy, double* colStrategy) {
+    double cells[N * N];
+    for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
+    int c = startingColumn(N, N, matrix);
+    return wholeNumbers<N>(cells) ? solveSquare<N, true>(cells, c, rowStrategy, colStrategy)
+                                  : solveSquare<N, false>(cells, c, rowStrategy, colStrategy);
+}
+
 using SquareSolver = double (*)(const double* const*, double*, double*);
 
-// solveSquare<N> at index N - 3, for N = 3 .. Suitsize.
+// solveCopied<N> at index N - 3, for N = 3 .. Suitsize.
 template <int... Sizes>
 constexpr std::array<SquareSolver, sizeof...(Sizes)> squareSolvers(
     std::integer_sequence<int, Sizes...>) {
-    return {solveSquare<Sizes + 3>...};
+    return {solveCopied<Sizes + 3>...};
 }
 constexpr auto fastSquares = squareSolvers(std::make_integer_sequence<int, Suitsize - 2>());
 

@@ -19,13 +19,20 @@ MatchProgress::MatchProgress(std::FILE* out, const std::string& a, const std::st
 
 std::string progressText(const MatchProgress& p, const ProgressLimits& limits, double elapsed,
                          const std::string& nameA, const std::string& nameB) {
-    std::string text = format("game %lld", p.games);
-    if (limits.byCount) text += format(" of %lld", limits.games);
-    if (limits.byTime) {
-        double left = limits.seconds - elapsed;
-        text += format(", %.0f s left", left > 0 ? left : 0);
-    }
     double rate = elapsed > 0 ? (double)p.games / elapsed : 0;
+    std::string text = format("game %lld", p.games);
+    // The time left is the shorter of what the games left take at this rate and the budget.
+    bool known = limits.byTime;
+    double left = limits.seconds - elapsed;
+    if (limits.byCount) {
+        long long total = limits.games > 0 ? limits.games : 1;
+        long long done = p.games < total ? p.games : total;
+        text += format(" of %lld (%lld%%)", total, done * 100 / total);
+        double byCount = rate > 0 ? (double)(total - done) / rate : 0;
+        if (rate > 0 && (!known || byCount < left)) left = byCount;
+        known = known || rate > 0;
+    }
+    if (limits.byCount || limits.byTime) text += ", " + (known ? clockText(left) : "?") + " left";
     return text + format(", %.0f games/s, %s %lld, %s %lld, ties %lld", rate, nameA.c_str(),
                          p.winsA, nameB.c_str(), p.winsB, p.ties);
 }
@@ -38,7 +45,9 @@ std::string resultText(const MatchProgress& p, double elapsed, const std::string
 }
 
 void MatchProgress::draw(double now) {
-    drawStatusLine(out, progressText(*this, limits, now - start, nameA, nameB), false);
+    // Cut to the terminal's width, read at each draw, so that the line never wraps.
+    std::string text = progressText(*this, limits, now - start, nameA, nameB);
+    drawStatusLine(out, fitToColumns(text, terminalColumns(fileno(out))), false);
     lastDraw = now;
 }
 

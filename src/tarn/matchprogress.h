@@ -35,7 +35,9 @@ class MatchProgress : public GameObserver {
     bool finished = false;
 };
 
-// The progress line's text after games games in elapsed seconds.
+// The progress line's text after games games in elapsed seconds: "game G of N (P%), M:SS
+// left, R games/s, A wins, B wins, ties T" (the share only with a game limit, the time left,
+// "?" while no game has ended, only with a limit).
 std::string progressText(const MatchProgress& p, const ProgressLimits& limits, double elapsed,
                          const std::string& nameA, const std::string& nameB);
 

@@ -1,6 +1,5 @@
 #include "options.h"
 
-#include <climits>
 #include <cstring>
 
 #include "text.h"

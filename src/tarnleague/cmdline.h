@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "league.h"
-#include "standings.h"
+#include "table.h"
 
 // The exit status of a command line that is refused.
 constexpr int UsageStatus = 2;
 
 enum class Action { Run, Resume, Report, Check, Plan, Help, Version };
-
-// How a unit's games are kept: a plain log, a gzip-compressed log, or no log.
-enum class LogForm { Plain, Gzip, None };
 
 // The command line, read.
 struct CommandLine {
@@ -31,6 +28,9 @@ struct CommandLine {
     LogForm logs = LogForm::Plain;
     int progressEvery = 60;  // seconds between standings lines off a terminal; 0 for none
     std::string pgn;         // the file of game records, empty for none
+    std::string anchor;      // the joint fit's anchor as typed, empty for the default
+    std::string svg;         // the file of the report's picture, empty for none
+    long long distance = 0;  // start states of the distance section; -1 all, 0 none
 };
 
 // Reads the command line into c. Returns "" or the message of a usage error (the usage

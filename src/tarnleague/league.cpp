@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "base.h"
+#include "checksum.h"
+#include "random.h"
 #include "text.h"
 
 // ---------------------------------------------------------------- pairs and units
@@ -20,7 +22,7 @@ std::vector<PlayerPair> planPairs(const LeaguePlan& plan) {
 }
 
 long long statesPerPair(const LeaguePlan& plan) {
-    return plan.choice == StateChoice::Sample ? plan.games : StartStates;
+    return plan.choice == StateChoice::Sample ? plan.games : RandomStates;
 }
 
 int unitStates(const LeaguePlan& plan) {
@@ -36,18 +38,66 @@ static long long chunksPerPair(const LeaguePlan& plan) {
     return (statesPerPair(plan) + size - 1) / size;
 }
 
+// The pairs a stage adds: those whose second player came in at that stage.
+static std::vector<PlayerPair> stagePairs(const LeaguePlan& plan, size_t stage) {
+    int before = stage == 0 ? 0 : (int)stagePlan(plan, stage - 1).players.size();
+    std::vector<PlayerPair> pairs;
+    for (PlayerPair pair : planPairs(stagePlan(plan, stage)))
+        if (pair.second >= before) pairs.push_back(pair);
+    return pairs;
+}
+
 long long unitCount(const LeaguePlan& plan) {
-    return chunksPerPair(plan) * (long long)planPairs(plan).size();
+    long long pairs = 0;
+    for (size_t stage = 0; stage <= plan.stages.size(); stage++)
+        pairs += (long long)stagePairs(plan, stage).size();
+    return chunksPerPair(plan) * pairs;
+}
+
+// The stage of a unit, and the number of the first unit of that stage.
+static size_t stageOf(const LeaguePlan& plan, long long index, long long& first) {
+    first = 0;
+    size_t stage = 0;
+    for (; stage < plan.stages.size(); stage++) {
+        long long units = chunksPerPair(plan) * (long long)stagePairs(plan, stage).size();
+        if (index < first + units) break;
+        first += units;
+    }
+    return stage;
 }
 
 Unit planUnit(const LeaguePlan& plan, long long index) {
-    long long pairs = (long long)planPairs(plan).size();
+    long long first = 0;
+    std::vector<PlayerPair> added = stagePairs(plan, stageOf(plan, index, first));
+    long long pairs = (long long)added.size(), local = index - first;
+    PlayerPair pair = added[(size_t)(local % pairs)];
+    std::vector<PlayerPair> all = planPairs(plan);
     Unit unit;
     unit.index = index;
-    unit.pair = (int)(index % pairs);
-    unit.firstState = index / pairs * unitStates(plan);
+    while (all[(size_t)unit.pair].first != pair.first ||
+           all[(size_t)unit.pair].second != pair.second)
+        unit.pair++;
+    unit.firstState = local / pairs * unitStates(plan);
     unit.states = (int)std::min((long long)unitStates(plan), statesPerPair(plan) - unit.firstState);
     return unit;
+}
+
+LeaguePlan stagePlan(const LeaguePlan& plan, size_t stage) {
+    LeaguePlan then = plan;
+    if (stage >= plan.stages.size()) return then;
+    then.players.resize((size_t)plan.stages[stage]);
+    then.stages.resize(stage);
+    return then;
+}
+
+bool extendsLeague(const LeaguePlan& plan, const LeaguePlan& grown) {
+    if (grown.players.size() <= plan.players.size() || plan.choice == StateChoice::Sprt ||
+        plan.shards != 1 || grown.shards != 1)
+        return false;
+    LeaguePlan cut = grown;
+    cut.players.resize(plan.players.size());
+    cut.stages = plan.stages;
+    return formatPlan(cut) == formatPlan(plan);
 }
 
 UnitRange shardUnits(const LeaguePlan& plan) {
@@ -78,7 +128,7 @@ static std::uint64_t drawBelow(std::uint64_t& state, std::uint64_t bound) {
 }
 
 std::vector<std::uint32_t> startStates(const LeaguePlan& plan) {
-    std::vector<std::uint32_t> states((size_t)StartStates);
+    std::vector<std::uint32_t> states((size_t)RandomStates);
     for (size_t i = 0; i < states.size(); i++) states[i] = (std::uint32_t)i;
     if (plan.choice != StateChoice::All) {  // the first statesPerPair places of a shuffle
         std::uint64_t mix = plan.seed;
@@ -107,6 +157,8 @@ static const char* const choiceNames[] = {"sample", "all", "sprt"};
 std::string formatPlan(const LeaguePlan& plan) {
     std::string text = "tarnleague plan 1\nplayers";
     for (const std::string& p : plan.players) text += " " + p;
+    if (!plan.stages.empty()) text += "\nearlier_players";
+    for (int n : plan.stages) text += format(" %d", n);
     text += format("\ncards %d\npairs %s\nstates %s", plan.cards,
                    plan.gauntlet ? "gauntlet" : "round-robin", choiceNames[(int)plan.choice]);
     if (plan.choice == StateChoice::Sample) text += format(" %lld", plan.games);
@@ -127,6 +179,11 @@ static bool planLine(const std::string& key, std::istringstream& in, LeaguePlan&
     if (key == "players") {
         while (in >> word) plan.players.push_back(word);
         return true;
+    }
+    if (key == "earlier_players") {
+        int n = 0;
+        while (in >> n) plan.stages.push_back(n);
+        return in.eof() && !plan.stages.empty();
     }
     if (key == "pairs") {
         if (!(in >> word)) return false;
@@ -169,7 +226,10 @@ bool parsePlan(const std::string& text, LeaguePlan& plan) {
     bool sane =
         plan.players.size() >= 2 && plan.cards >= 1 && plan.cards <= Suitsize && plan.shards >= 1 &&
         plan.shard >= 1 && plan.shard <= plan.shards &&
-        (plan.choice != StateChoice::Sample || (plan.games >= 1 && plan.games <= StartStates));
+        (plan.choice != StateChoice::Sample || (plan.games >= 1 && plan.games <= RandomStates));
+    for (size_t k = 0; k < plan.stages.size(); k++)
+        sane = sane && plan.stages[k] >= 2 && (k == 0 || plan.stages[k] > plan.stages[k - 1]) &&
+               plan.stages[k] < (int)plan.players.size() && plan.choice != StateChoice::Sprt;
     return sane && formatPlan(plan) == text;
 }
 
@@ -179,60 +239,78 @@ bool sameLeague(const LeaguePlan& a, const LeaguePlan& b) {
     return formatPlan(x) == formatPlan(y);
 }
 
+std::string leagueKey(const LeaguePlan& plan) {
+    LeaguePlan whole = plan;
+    whole.shard = whole.shards = 1;
+    std::string text = formatPlan(whole);
+    return hex16(fnv1a64(text.data(), text.size()));
+}
+
+std::string unitLeagueKey(const LeaguePlan& plan, long long unit) {
+    long long first = 0;
+    return leagueKey(stagePlan(plan, stageOf(plan, unit, first)));
+}
+
+std::string unitLogHeader(const LeaguePlan& plan, long long unit) {
+    return format("LEAGUE_UNIT %lld ", unit) + unitLeagueKey(plan, unit);
+}
+
 // ---------------------------------------------------------------- unit results
 
 std::string formatResult(const UnitResult& r) {
     const Tally& t = r.tally;
+    std::string log = r.log.name.empty() ? std::string("none")
+                                         : format("%s %lld ", r.log.name.c_str(), r.log.bytes) +
+                                               hex16(r.log.checksum);
     return format(
-        "tarnleague result 1\nunit %lld\npair %d %d\nstates %lld\ncounts %lld %lld %lld %lld "
-        "%lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\nsum_diff %lld\n"
-        "sum_pair_diff_squares %lld\n",
-        r.unit, r.first, r.second, r.states, t.counts[0], t.counts[1], t.counts[2], t.counts[3],
-        t.counts[4], t.games, t.wins, t.ties, t.losses, t.sumDiff, t.sumPairDiffSquares);
+        "tarnleague result 2\nleague %s\nunit %lld\npair %d %d\nstates %lld\ncounts %lld %lld "
+        "%lld %lld %lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\nsum_diff %lld\n"
+        "sum_pair_diff_squares %lld\nlog %s\n",
+        r.league.c_str(), r.unit, r.first, r.second, r.states, t.counts[0], t.counts[1],
+        t.counts[2], t.counts[3], t.counts[4], t.games, t.wins, t.ties, t.losses, t.sumDiff,
+        t.sumPairDiffSquares, log.c_str());
 }
 
 // Reads the numbers of a result's lines in their order; false when one is missing.
 static bool readResultLines(const std::string& text, UnitResult& r) {
     Tally& t = r.tally;
+    char key[17] = "", name[64] = "", sum[17] = "";
     int chars = 0;
     int got = std::sscanf(
         text.c_str(),
-        "tarnleague result 1\nunit %lld\npair %d %d\nstates %lld\ncounts %lld %lld %lld %lld "
-        "%lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\nsum_diff %lld\n"
-        "sum_pair_diff_squares %lld%n",
-        &r.unit, &r.first, &r.second, &r.states, &t.counts[0], &t.counts[1], &t.counts[2],
+        "tarnleague result 2\nleague %16[0-9a-f]\nunit %lld\npair %d %d\nstates %lld\ncounts "
+        "%lld %lld %lld %lld %lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\nsum_diff "
+        "%lld\nsum_pair_diff_squares %lld\nlog %63s%n",
+        key, &r.unit, &r.first, &r.second, &r.states, &t.counts[0], &t.counts[1], &t.counts[2],
         &t.counts[3], &t.counts[4], &t.games, &t.wins, &t.ties, &t.losses, &t.sumDiff,
-        &t.sumPairDiffSquares, &chars);
-    return got == 15 && chars > 0;
+        &t.sumPairDiffSquares, name, &chars);
+    if (got != 17 || chars <= 0 || std::strlen(key) != 16) return false;
+    r.league = key;
+    if (std::strcmp(name, "none") == 0) return true;
+    r.log.name = name;
+    unsigned long long checksum = 0;
+    got = std::sscanf(text.c_str() + chars, " %lld %16[0-9a-f]", &r.log.bytes, sum);
+    if (got != 2) return false;
+    checksum = std::strtoull(sum, nullptr, 16);
+    r.log.checksum = checksum;
+    return true;
 }
 
-bool parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
-                 UnitResult& result) {
+ResultRead parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
+                       UnitResult& result) {
     result = UnitResult();
-    if (!readResultLines(text, result) || formatResult(result) != text) return false;
-    Unit u = planUnit(plan, unit);
-    PlayerPair pair = planPairs(plan)[(size_t)u.pair];
+    if (!readResultLines(text, result) || formatResult(result) != text) return ResultRead::Damaged;
     const Tally& t = result.tally;
     long long pairs = 0;
     for (long long c : t.counts) pairs += c;
-    return result.unit == unit && result.first == pair.first && result.second == pair.second &&
-           result.states == u.states && pairs == u.states && t.games == 2 * pairs &&
-           t.wins + t.ties + t.losses == t.games;
-}
-
-League emptyLeague(const LeaguePlan& plan) {
-    League league;
-    startLeague(league, plan.players, plan.cards);
-    for (PairResult& pair : league.pairs) pair.scheduled = !plan.gauntlet || pair.first == 0;
-    return league;
-}
-
-void addResult(League& league, const LeaguePlan& plan, const UnitResult& result) {
-    bool flipped = false;
-    PairResult* pair = findPair(league, result.first, result.second, flipped);
-    if (pair == nullptr || flipped) return;
-    addTally(pair->tally, result.tally);
-    if (plan.choice == StateChoice::All) pair->enumeratedPairs += result.states;
+    if (pairs != result.states || t.games != 2 * pairs || t.wins + t.ties + t.losses != t.games)
+        return ResultRead::Damaged;
+    Unit u = planUnit(plan, unit);
+    PlayerPair pair = planPairs(plan)[(size_t)u.pair];
+    bool ours = result.league == unitLeagueKey(plan, unit) && result.unit == unit &&
+                result.first == pair.first && result.second == pair.second &&
+                result.states == u.states;
+    return ours ? ResultRead::Ok : ResultRead::Foreign;
 }
 
 SprtProgress sprtProgress(const LeaguePlan& plan, const std::vector<const UnitResult*>& byUnit) {

@@ -1,7 +1,8 @@
-// A league's plan: who plays whom at how many cards, from which start states, cut into units
-// of work and shards; and the text of its two kinds of files, the plan and a unit's result.
+// A league: its plan (who plays whom at how many cards, from which start states, cut into
+// units of work and shards) and its results (League: the tally of every pair of players);
+// and the text of its two kinds of files, the plan and a unit's result.
 //
-// A start state is a state of the random source (0 .. StartStates-1) set just before a game's
+// A start state is a state of the random source (0 .. RandomStates-1) set just before a game's
 // deal. Every pair plays the same sequence of start states, each from both seats: the pair's
 // first player as A, then its second as A. The sequence is 0, 1, .. for --all, and a random
 // permutation of every state drawn from the plan's seed otherwise (its first `games` states,
@@ -14,7 +15,41 @@
 
 #include "base.h"
 #include "rating.h"
-#include "standings.h"
+
+// Games against an opponent (or the whole field) from one side.
+struct Tally {
+    long long counts[PairOutcomes] = {};  // game pairs by this side's half points 0..4
+    long long games = 0, wins = 0, ties = 0, losses = 0;
+    long long sumDiff = 0;  // of every game's point difference, this side's minus the other's
+    // Of the squares of each game pair's difference (the sum of its two games').
+    long long sumPairDiffSquares = 0;
+};
+
+// The same games from the other side.
+Tally flipTally(const Tally& tally);
+void addTally(Tally& into, const Tally& other);
+
+// The games of two players: first < second, as indexes into League::players, and the
+// tally from the first's side.
+struct PairResult {
+    int first = 0, second = 0;
+    Tally tally;
+    // Game pairs played in the enumeration of every start state (the runner's --all).
+    long long enumeratedPairs = 0;
+    // False for a pair that the league does not play (two challengers of a gauntlet): it
+    // takes no games and does not count against the league being exact.
+    bool scheduled = true;
+};
+
+struct League {
+    std::vector<std::string> players;  // in their given order
+    int cards = 0;
+    // One per unordered pair, in the order (0,1), (0,2) .. (0,n-1), (1,2) .. (n-2,n-1).
+    std::vector<PairResult> pairs;
+};
+
+// How a unit's games are kept: a plain log, a gzip-compressed log, or no log.
+enum class LogForm { Plain, Gzip, None };
 
 // Which start states every pair plays.
 enum class StateChoice {
@@ -36,6 +71,10 @@ struct LeaguePlan {
     std::uint64_t seed = 0;  // of the permutation, Sample and Sprt
     SprtBounds sprt;         // Sprt only
     int shard = 1, shards = 1;
+    // A league extended with more players: how many players it had at each earlier stage,
+    // in order (empty for a league that has had all its players from the start). The units
+    // of each stage's new pairs are numbered after those of the stages before.
+    std::vector<int> stages;
 };
 
 // The pairs the plan plays, as (first, second) player indexes, first < second: every pair in
@@ -48,6 +87,13 @@ std::vector<PlayerPair> planPairs(const LeaguePlan& plan);
 // Start states every pair plays (or may play, for Sprt).
 long long statesPerPair(const LeaguePlan& plan);
 
+// The plan as it was at an earlier stage (the players it had then), or as it is for the last.
+LeaguePlan stagePlan(const LeaguePlan& plan, size_t stage);
+
+// Whether grown is plan with more players appended (everything else alike, no shards, no
+// sequential test): the league plan extended to grown's players.
+bool extendsLeague(const LeaguePlan& plan, const LeaguePlan& grown);
+
 // Start states in a unit: 1024 for All, 32 for Sprt (the test is looked at after each unit),
 // and for Sample a sixteenth of the games, at least 16 and at most 1024.
 int unitStates(const LeaguePlan& plan);
@@ -57,7 +103,8 @@ long long unitCount(const LeaguePlan& plan);
 
 // One unit of work: a pair and a run of positions in the sequence of start states. Units
 // are numbered chunk by chunk, every pair's chunk 0 first, so any prefix is spread evenly
-// over the pairs.
+// over the pairs (of an extended league, stage by stage: each stage's new pairs after the
+// units of the stages before).
 struct Unit {
     long long index = 0;
     int pair = 0;              // into planPairs
@@ -86,27 +133,46 @@ bool parsePlan(const std::string& text, LeaguePlan& plan);
 // The same league, whatever the shard: what shards of one plan share.
 bool sameLeague(const LeaguePlan& a, const LeaguePlan& b);
 
-// A finished unit: its index, pair and the tally of its games from the pair's first side.
+// The league's key: 16 hex digits of the FNV-1a checksum of its plan's text with the shard
+// left out (seed, cards, players as resolved, pairs, start states), which every unit's log
+// and result carry.
+std::string leagueKey(const LeaguePlan& plan);
+
+// The key a unit carries: its stage's league key (the league's key but in an extended one).
+std::string unitLeagueKey(const LeaguePlan& plan, long long unit);
+
+// The first line of a unit's log: "LEAGUE_UNIT <unit> <league key>".
+std::string unitLogHeader(const LeaguePlan& plan, long long unit);
+
+// The log a result vouches for: its file name in the directory (empty when the unit kept no
+// log), its length in bytes and its FNV-1a checksum, both of the file as it is stored.
+struct LogRecord {
+    std::string name;
+    long long bytes = 0;
+    std::uint64_t checksum = 0;
+};
+
+// A finished unit: its league, index, pair, the tally of its games from the pair's first
+// side, and its log.
 struct UnitResult {
+    std::string league;  // the key
     long long unit = 0;
     int first = 0, second = 0;
     long long states = 0;
     Tally tally;
+    LogRecord log;
 };
 
 // A result file's text, one "key numbers" line each.
 std::string formatResult(const UnitResult& result);
 
-// Reads a result file's text; false when it is damaged or is not the plan's unit of that
-// index (another pair or another number of states), or its counts do not add up.
-bool parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
-                 UnitResult& result);
+// What reading a result file came to: the plan's unit of that index, a file that is no
+// result of this program or does not add up, or the result of a unit of another league
+// (another key, or another unit, pair or number of states).
+enum class ResultRead { Ok, Damaged, Foreign };
 
-// An empty league of the plan's players and cards, the pairs it does not play unscheduled.
-League emptyLeague(const LeaguePlan& plan);
-
-// Adds a unit's result to the league (enumerated under All).
-void addResult(League& league, const LeaguePlan& plan, const UnitResult& result);
+ResultRead parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
+                       UnitResult& result);
 
 // The sequential test of an Sprt plan, looked at after each unit in order from unit 0 (byUnit
 // holds every unit's result, null while it is unfinished): it counts units up to the first

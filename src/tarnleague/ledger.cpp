@@ -29,6 +29,11 @@ std::string unitResultPath(const std::string& dir, long long unit) {
     return dir + format("/u%06lld.result", unit);
 }
 
+std::string unitLogName(long long unit, LogForm form) {
+    if (form == LogForm::None) return "";
+    return format(form == LogForm::Gzip ? "u%06lld.log.gz" : "u%06lld.log", unit);
+}
+
 std::string temporaryPath(const std::string& path) {
     return path + tmpMark + std::to_string((long)getpid());
 }
@@ -44,13 +49,19 @@ int makeDirectory(const std::string& dir) {
     return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
-int writeFileAtomically(const std::string& path, const std::string& text) {
-    std::string temporary = temporaryPath(path);
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+int writeFileSynced(const std::string& path, const std::string& text) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
     int error = writeAll(fd, text.data(), text.size());
     if (error == 0 && fdatasync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) unlink(path.c_str());
+    return error;
+}
+
+int writeFileAtomically(const std::string& path, const std::string& text) {
+    std::string temporary = temporaryPath(path);
+    int error = writeFileSynced(temporary, text);
     if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) unlink(temporary.c_str());
     return error;
@@ -84,8 +95,8 @@ PlanRead readPlanFile(const std::string& dir, LeaguePlan& plan, int& error) {
 // The kind of a directory entry of a league, and the unit it belongs to.
 enum class EntryKind { Other, Log, Result, Temporary };
 
-// uNNNNNN.log and uNNNNNN.result (six digits or more); their temporary names and the plan's
-// (NAME.tmp.PID).
+// uNNNNNN.log, uNNNNNN.log.gz and uNNNNNN.result (six digits or more); their temporary names
+// and the plan's (NAME.tmp.PID).
 static EntryKind entryKind(const std::string& name, long long& unit) {
     size_t mark = name.find(tmpMark);
     if (mark != std::string::npos) {
@@ -99,12 +110,12 @@ static EntryKind entryKind(const std::string& name, long long& unit) {
     if (name[0] != 'u' || digits < 7 || digits > 16) return EntryKind::Other;
     unit = std::atoll(name.substr(1, digits - 1).c_str());
     std::string suffix = name.substr(digits);
-    if (suffix == ".log") return EntryKind::Log;
+    if (suffix == ".log" || suffix == ".log.gz") return EntryKind::Log;
     if (suffix == ".result") return EntryKind::Result;
     return EntryKind::Other;
 }
 
-// The entries of the directory: for each unit found, whether its log (bit 1) and its result
+// The entries of the directory: for each unit found, whether a log (bit 1) and its result
 // (bit 2) exist; the temporary files' names. 0 or an errno value.
 static int listEntries(const std::string& dir, std::map<long long, int>& units,
                        std::vector<std::string>* temporaries) {
@@ -124,6 +135,14 @@ static int listEntries(const std::string& dir, std::map<long long, int>& units,
     return error;
 }
 
+// Whether a file exists, and its length.
+static bool fileLength(const std::string& path, long long& length) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return false;
+    length = (long long)info.st_size;
+    return true;
+}
+
 int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished) {
     finished = Finished();
     std::map<long long, int> units;
@@ -131,16 +150,46 @@ int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finis
     if (error != 0) return error;
     UnitRange range = shardUnits(plan);
     for (const auto& [unit, files] : units) {
-        if (files != 3 || unit < range.begin || unit >= range.end) continue;
-        std::string text;
+        if ((files & 2) == 0 || unit < range.begin || unit >= range.end) continue;
+        std::string text, path = unitResultPath(dir, unit);
         UnitResult result;
-        if (readWholeFile(unitResultPath(dir, unit), text) == 0 &&
-            parseResult(text, plan, unit, result))
+        ResultRead read = readWholeFile(path, text) == 0 ? parseResult(text, plan, unit, result)
+                                                         : ResultRead::Damaged;
+        const std::string& log = result.log.name;
+        if (read == ResultRead::Ok && !log.empty() && log != unitLogName(unit, LogForm::Plain) &&
+            log != unitLogName(unit, LogForm::Gzip))
+            read = ResultRead::Damaged;
+        long long length = 0;
+        bool logThere = log.empty() || fileLength(dir + "/" + log, length);
+        if (read == ResultRead::Ok && !logThere) continue;  // its commit did not finish
+        if (read == ResultRead::Ok && !log.empty() && length != result.log.bytes)
+            finished.troubled.push_back({unit, UnitTrouble::LogDisagrees, dir + "/" + log});
+        else if (read == ResultRead::Ok)
             finished.results.push_back(result);
-        else
-            finished.damaged.push_back(unit);
+        else if (read == ResultRead::Foreign)
+            finished.troubled.push_back({unit, UnitTrouble::Foreign, path});
+        else if ((files & 1) != 0)  // a damaged result without its log is a leftover
+            finished.troubled.push_back({unit, UnitTrouble::Damaged, path});
     }
     return 0;
+}
+
+int holdsUnits(const std::string& dir, bool& holds) {
+    std::map<long long, int> units;
+    std::vector<std::string> temporaries;
+    int error = listEntries(dir, units, &temporaries);
+    holds = !units.empty();
+    for (const std::string& name : temporaries)
+        if (name.compare(0, std::strlen(planName), planName) != 0) holds = true;
+    return error;
+}
+
+// Whether a unit's result names a log (it does unless it says "log none"); a result that
+// cannot be read counts as naming one.
+static bool resultNamesLog(const std::string& dir, long long unit) {
+    std::string text;
+    if (readWholeFile(unitResultPath(dir, unit), text) != 0) return true;
+    return text.find("\nlog none\n") == std::string::npos;
 }
 
 int tidyDirectory(const std::string& dir) {
@@ -150,13 +199,16 @@ int tidyDirectory(const std::string& dir) {
     for (const std::string& name : temporaries)
         if (unlink((dir + "/" + name).c_str()) != 0 && error == 0) error = errno;
     for (const auto& [unit, files] : units)
-        if (files == 2 && unlink(unitResultPath(dir, unit).c_str()) != 0 && error == 0)
+        if (files == 2 && resultNamesLog(dir, unit) &&
+            unlink(unitResultPath(dir, unit).c_str()) != 0 && error == 0)
             error = errno;
     return error;
 }
 
 int removeUnit(const std::string& dir, long long unit) {
     if (unlink(unitLogPath(dir, unit).c_str()) != 0 && errno != ENOENT) return errno;
+    std::string gz = dir + "/" + unitLogName(unit, LogForm::Gzip);
+    if (unlink(gz.c_str()) != 0 && errno != ENOENT) return errno;
     if (unlink(unitResultPath(dir, unit).c_str()) != 0 && errno != ENOENT) return errno;
     return 0;
 }

@@ -2,12 +2,15 @@
 // unit of work.
 //
 //     DIR/league.plan      the plan (league.h's formatPlan)
-//     DIR/u000017.log      unit 17's games in the log format of tarn, a SEED line before each
-//     DIR/u000017.result   unit 17's tally (league.h's formatResult)
+//     DIR/u000017.log      unit 17's games in the log format of tarn, a SEED line before each,
+//                          after the line LEAGUE_UNIT 17 <league key> (u000017.log.gz: the
+//                          same, compressed; no log at all when the league keeps none)
+//     DIR/u000017.result   unit 17's tally and its log's name, length and checksum
+//                          (league.h's formatResult)
 //
 // Every file is written to a temporary name (NAME.tmp.PID) and renamed into place. A unit's
-// result is renamed first and its log last: a unit is finished exactly when its log exists
-// (and its result, which came before it), so the logs in DIR are always the games counted.
+// result is renamed first and its log last: a unit is finished exactly when its result and
+// the log it names exist, so the logs in DIR are always the games counted.
 #pragma once
 
 #include <string>
@@ -18,11 +21,17 @@
 std::string planPath(const std::string& dir);
 std::string unitLogPath(const std::string& dir, long long unit);
 std::string unitResultPath(const std::string& dir, long long unit);
+// The name of unit's log in the form (in the directory), "" for LogForm::None.
+std::string unitLogName(long long unit, LogForm form);
 // A temporary name for a file of this process.
 std::string temporaryPath(const std::string& path);
 
 // Creates the directory (and its parents) if needed; 0 or an errno value.
 int makeDirectory(const std::string& dir);
+
+// Writes a file whole and flushes it to the disk (it is created or emptied first); 0 or an
+// errno value. A file that could not be written is removed.
+int writeFileSynced(const std::string& path, const std::string& text);
 
 // Writes a file under a temporary name, flushed to the disk, then renames it into place; 0 or
 // an errno value.
@@ -36,21 +45,39 @@ enum class PlanRead { Ok, Missing, Unreadable, Damaged };
 // Reads the directory's plan; error holds the errno value of Unreadable.
 PlanRead readPlanFile(const std::string& dir, LeaguePlan& plan, int& error);
 
-// The finished units of the plan's shard in a directory, by unit order; damaged lists the
-// units whose result exists beside their log but cannot be read or is not the plan's.
+// Why a unit found in the directory does not count.
+enum class UnitTrouble {
+    Damaged,       // its result cannot be read, does not add up or names another log
+    Foreign,       // its result is of another league, or of another unit
+    LogDisagrees,  // its log's length is not the one its result records
+};
+
+struct TroubledUnit {
+    long long unit = 0;
+    UnitTrouble trouble = UnitTrouble::Damaged;
+    std::string file;  // the file at fault, its path
+};
+
+// The finished units of the plan's shard in a directory, by unit order, and the units of the
+// shard whose files are there but do not count. A result whose log is missing is a unit
+// that was not finished (its run was interrupted between the two renames).
 struct Finished {
     std::vector<UnitResult> results;
-    std::vector<long long> damaged;
+    std::vector<TroubledUnit> troubled;
 };
 
 // Reads the finished units; 0 or the errno value of a directory that cannot be read.
 int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished);
 
-// Removes what an interrupted run left: temporary files and results without their log.
+// Whether the directory holds files of a league's units (logs, results or their temporary
+// files); 0 or the errno value of a directory that cannot be read.
+int holdsUnits(const std::string& dir, bool& holds);
+
+// Removes what an interrupted run left: temporary files and results whose log is missing.
 // Returns 0 or the errno value of the first failure.
 int tidyDirectory(const std::string& dir);
 
-// Removes a unit's log (first) and its result; 0 or an errno value.
+// Removes a unit's log (first, in every form) and its result; 0 or an errno value.
 int removeUnit(const std::string& dir, long long unit);
 
 // Locks the directory for one run; the lock is held until every process that shares the

@@ -53,6 +53,12 @@ Bounds pairEloBounds(const long long counts[PairOutcomes]);
 // for no pairs.
 double pairLos(const long long counts[PairOutcomes]);
 
+// The least variance of a game pair's score the sequential test assumes: a sixteenth of the
+// Bernoulli variance of a pair of games, s (1 - s) / 2, at s the mean of the hypotheses'
+// scores: well below the spread of game pairs of players that differ, and large enough that
+// players whose every game pair scores alike accept elo0 = 0 within a few units.
+double sprtVarianceFloor(double elo0, double elo1);
+
 enum class SprtVerdict { Continue, AcceptH0, AcceptH1 };
 
 struct SprtResult {
@@ -67,6 +73,9 @@ struct SprtResult {
 // fraction x is taken as normal with the observed variance v; with s0 = eloToScore(elo0),
 // s1 = eloToScore(elo1) and m the mean of x over N pairs,
 //     LLR = sum of ln(N(x; s1, v) / N(x; s0, v)) = N (s1 - s0) (2 m - s0 - s1) / (2 v).
-// With fewer than two pairs or zero variance there is nothing to weigh: LLR 0.
+// With fewer than two pairs there is nothing to weigh: LLR 0. A variance below the floor
+// (sprtVarianceFloor) is taken as the floor, so that players whose game pairs hardly differ,
+// or not at all, are still weighed: their mean then decides as soon as the evidence is as
+// strong as that of a spread this small.
 SprtResult sprt(const long long counts[PairOutcomes], double elo0, double elo1, double alpha,
                 double beta);

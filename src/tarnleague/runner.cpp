@@ -10,12 +10,15 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "clock.h"
 #include "leagueprogress.h"
+#include "ledger.h"
+#include "signals.h"
+#include "standings.h"
 #include "statusline.h"
 #include "worker.h"
 
@@ -30,22 +33,19 @@ struct Shared {
 
 // A worker's report of one unit, written to the parent's pipe in one write (it is shorter
 // than PIPE_BUF, so reports of several workers never mix).
+// The result travels as its plain figures; the parent puts back the league's key and the
+// log's name, which follow from the plan and the request.
 struct Report {
     int failed = 0;
     int error = 0;
     char step[12] = "";
-    UnitResult result;
+    int first = 0, second = 0;
+    long long unit = 0, states = 0;
+    Tally tally;
+    long long logBytes = 0;
+    std::uint64_t logChecksum = 0;
 };
 static_assert(sizeof(Report) <= PIPE_BUF, "a report must be written in one piece");
-
-volatile sig_atomic_t interrupted = 0;
-void onInterrupt(int) {
-    interrupted = 1;
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 }  // namespace
 
@@ -71,6 +71,7 @@ static void sendReport(int fd, const Report& report) {
     work.states = r.states;
     work.players = r.players;
     work.dir = r.dir;
+    work.logs = r.logs;
     work.gamesPlayed = &shared->games;
     work.stop = &shared->stop;
     for (;;) {
@@ -83,8 +84,14 @@ static void sendReport(int fd, const Report& report) {
         report.failed = outcome.status == UnitStatus::Failed;
         report.error = outcome.error;
         std::snprintf(report.step, sizeof report.step, "%s", outcome.step);
-        report.result = outcome.result;
-        report.result.unit = r.todo[(size_t)next];
+        const UnitResult& u = outcome.result;
+        report.unit = r.todo[(size_t)next];
+        report.first = u.first;
+        report.second = u.second;
+        report.states = u.states;
+        report.tally = u.tally;
+        report.logBytes = u.log.bytes;
+        report.logChecksum = u.log.checksum;
         sendReport(reportFd, report);
         if (report.failed) _exit(1);
     }
@@ -102,8 +109,9 @@ struct Parent {
     League league;                   // of the finished units, for the leader
     std::vector<long long> placeOf;  // unit -> index into finished, -1 while unfinished
     SprtProgress sprt;
-    std::chrono::steady_clock::time_point start;
+    double start = 0;  // monotonicSeconds when the run started
     double lastDraw = -1;
+    double lastLine = 0;  // of the lines off a terminal
     bool failed = false;
     RunFailure failure;
 };
@@ -130,26 +138,39 @@ static void judgeSprt(Parent& p) {
 // Takes up one report: a result, or a failure that stops the run.
 static void takeReport(Parent& p, const Report& report) {
     if (!report.failed) {
-        countResult(p, report.result);
+        UnitResult r;
+        r.league = unitLeagueKey(*p.request->plan, report.unit);
+        r.unit = report.unit;
+        r.first = report.first;
+        r.second = report.second;
+        r.states = report.states;
+        r.tally = report.tally;
+        r.log = {unitLogName(report.unit, p.request->logs), report.logBytes, report.logChecksum};
+        if (r.log.name.empty()) r.log.bytes = 0;
+        countResult(p, r);
         judgeSprt(p);
         return;
     }
     if (!p.failed) {
         p.failed = true;
-        p.failure.unit = report.result.unit;
+        p.failure.unit = report.unit;
         p.failure.step = std::string(report.step, strnlen(report.step, sizeof report.step));
         p.failure.error = report.error;
     }
     p.shared->stop.store(1);
 }
 
-// Draws the progress line (at most ten times a second unless final); the final one ends
-// the line.
+// Draws the progress line on a terminal (at most ten times a second unless final; the final
+// one ends the line), or off a terminal writes it as a line of its own every progressEvery
+// seconds.
 static void drawProgress(Parent& p, bool final) {
-    if (!p.request->progress) return;
-    double now = secondsSince(p.start);
-    if (!final && p.lastDraw >= 0 && now - p.lastDraw < 0.1) return;
+    const RunRequest& r = *p.request;
+    double now = monotonicSeconds() - p.start;
+    bool line = !r.progress && r.progressEvery > 0 && !final && now - p.lastLine >= r.progressEvery;
+    if (!r.progress && !line) return;
+    if (r.progress && !final && p.lastDraw >= 0 && now - p.lastDraw < 0.1) return;
     p.lastDraw = now;
+    if (line) p.lastLine = now;
     ProgressFigures f;
     f.played = p.shared->games.load();
     f.done = p.request->doneGames + f.played;
@@ -166,7 +187,10 @@ static void drawProgress(Parent& p, bool final) {
     f.lower = p.sprt.result.lower;
     f.upper = p.sprt.result.upper;
     f.final = final;
-    drawStatusLine(stderr, progressLine(f), final);
+    if (line)
+        std::fprintf(stderr, "tarnleague: %s\n", progressLine(f).c_str());
+    else
+        drawStatusLine(stderr, progressLine(f), final);
 }
 
 // Reads the reports that have come in; false once every worker has closed the pipe.
@@ -238,27 +262,12 @@ static bool startWorkers(Parent& p, int reportFd) {
     return true;
 }
 
-// Sets the interrupt handler of SIGINT and SIGTERM (or restores the old ones).
-static void catchInterrupts(bool on, struct sigaction* old) {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 2; i++) {
-        int signal = i == 0 ? SIGINT : SIGTERM;
-        if (on)
-            sigaction(signal, &action, &old[i]);
-        else
-            sigaction(signal, &old[i], nullptr);
-    }
-}
-
 // The parent's loop: reports in, progress out, until the workers are done or interrupted.
 static bool superviseWorkers(Parent& p, int reportFd) {
     std::string pending;
     bool killed = false;
     while (readReports(p, reportFd, pending)) {
-        if (interrupted && !killed) {
+        if (stopSignal() != 0 && !killed) {
             for (size_t i = 0; i < p.workers.size(); i++)
                 if (!p.reaped[i]) kill(p.workers[i], SIGKILL);
             killed = true;
@@ -298,10 +307,9 @@ RunEnd runUnits(const RunRequest& request, std::vector<UnitResult>& finished, Ru
     }
     for (const UnitResult& r : earlier) countResult(p, r);
     judgeSprt(p);
-    p.start = std::chrono::steady_clock::now();
-    interrupted = 0;
-    struct sigaction old[2];
-    catchInterrupts(true, old);
+    p.start = monotonicSeconds();
+    SignalWatch watch;
+    watchSignals({SIGINT, SIGTERM}, watch);
     bool started = !p.sprt.decided && startWorkers(p, pipeFds[1]);
     close(pipeFds[1]);
     drawProgress(p, false);
@@ -309,7 +317,8 @@ RunEnd runUnits(const RunRequest& request, std::vector<UnitResult>& finished, Ru
     close(pipeFds[0]);
     reapWorkers(p, true, killed);
     drawProgress(p, true);
-    catchInterrupts(false, old);
+    bool interrupted = stopSignal() != 0;
+    endWatch(watch);
     munmap(p.shared, sizeof(Shared));
     failure = p.failure;
     if (killed || interrupted) return RunEnd::Interrupted;

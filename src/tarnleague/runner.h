@@ -17,7 +17,9 @@ struct RunRequest {
     std::string dir;
     std::vector<long long> todo;  // the units to play, in the order they are handed out
     int jobs = 1;
-    bool progress = false;      // draw the progress line on standard error
+    LogForm logs = LogForm::Plain;
+    bool progress = false;      // draw the progress line on standard error (a terminal)
+    int progressEvery = 0;      // else a progress line every so many seconds, 0 for none
     long long doneGames = 0;    // games of units finished before this run
     long long totalGames = -1;  // of the whole shard, -1 when open
 };

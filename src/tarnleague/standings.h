@@ -1,4 +1,5 @@
-// The results of a league (every pair of players over game pairs) and its report.
+// A league's results added up (games into pairs, leagues into leagues), its standings and
+// its report.
 //
 // Every field of a result is a count or an integer sum, so results gathered apart (one
 // shard directory each, over disjoint start states) merge by plain addition, and a report
@@ -9,43 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "rating.h"
+#include "league.h"
 #include "table.h"
-
-// Start states of the generator: one per random state, 0 .. 134455.
-constexpr long long StartStates = 134456;
-
-// Games against an opponent (or the whole field) from one side.
-struct Tally {
-    long long counts[PairOutcomes] = {};  // game pairs by this side's half points 0..4
-    long long games = 0, wins = 0, ties = 0, losses = 0;
-    long long sumDiff = 0;  // of every game's point difference, this side's minus the other's
-    // Of the squares of each game pair's difference (the sum of its two games').
-    long long sumPairDiffSquares = 0;
-};
-
-// The same games from the other side.
-Tally flipTally(const Tally& tally);
-void addTally(Tally& into, const Tally& other);
-
-// The games of two players: first < second, as indexes into League::players, and the
-// tally from the first's side.
-struct PairResult {
-    int first = 0, second = 0;
-    Tally tally;
-    // Game pairs played in the enumeration of every start state (the runner's --all).
-    long long enumeratedPairs = 0;
-    // False for a pair that the league does not play (two challengers of a gauntlet): it
-    // takes no games and does not count against the league being exact.
-    bool scheduled = true;
-};
-
-struct League {
-    std::vector<std::string> players;  // in their given order
-    int cards = 0;
-    // One per unordered pair, in the order (0,1), (0,2) .. (0,n-1), (1,2) .. (n-2,n-1).
-    std::vector<PairResult> pairs;
-};
 
 enum class LeagueStatus {
     Ok,
@@ -81,11 +47,20 @@ LeagueStatus addGamePair(League& league, int a, int b, GameScore first, GameScor
 // same order, the same card count and the same pairs scheduled.
 LeagueStatus mergeLeague(League& into, const League& other);
 
+// An empty league of the plan's players and cards, the pairs it does not play unscheduled.
+League emptyLeague(const LeaguePlan& plan);
+
+// Adds a unit's result to the league (enumerated under All).
+void addResult(League& league, const LeaguePlan& plan, const UnitResult& result);
+
 // A pair is exact when it has played every start state once, each in the enumeration (shards
 // of disjoint start states assumed); a league when it schedules pairs and every scheduled
 // one is exact.
 bool pairIsExact(const PairResult& pair);
 bool leagueIsExact(const League& league);
+
+// The tally of player a against b (a != b), from a's side; empty for no such pair.
+Tally headToHead(const League& league, int a, int b);
 
 // One player's line of the standings, against the whole field, from its side.
 struct Standing {
@@ -112,4 +87,4 @@ std::vector<Standing> leagueStandings(const League& league);
 // league's. A figure that does not exist (no games, intervals and LOS of fewer than two game
 // pairs or of an exact league, LOS of the last player) is empty in Csv and null in Json.
 // Json is one object: cards, players (given order), game_pairs, exact, rows (objects).
-void printLeague(const League& league, ReportForm form, std::FILE* out);
+void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor = -1);

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
+#include "checksum.h"
 #include "clock.h"
+#include "compress.h"
 #include "engine.h"
 #include "ledger.h"
 #include "random.h"
@@ -54,35 +57,76 @@ static void failAt(UnitOutcome& outcome, const char* step, int error) {
     outcome.error = error != 0 ? error : EIO;
 }
 
-UnitOutcome playUnit(const UnitWork& work, long long index) {
-    UnitOutcome outcome;
+// The games of a unit into a temporary log (none for LogForm::None); false with the outcome
+// set when they were stopped or could not be written.
+static bool playIntoLog(const UnitWork& work, long long index, const std::string& temporary,
+                        UnitOutcome& outcome) {
     Unit unit = planUnit(*work.plan, index);
-    std::string logPath = unitLogPath(work.dir, index);
-    std::string temporary = temporaryPath(logPath);
     GameLog log;
-    log.fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (log.fd < 0) {
-        failAt(outcome, "create", errno);
-        return outcome;
+    if (work.logs != LogForm::None) {
+        log.fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (log.fd < 0) {
+            failAt(outcome, "create", errno);
+            return false;
+        }
+        std::string header = unitLogHeader(*work.plan, index);
+        writeLogLine(log, "LEAGUE_UNIT", header.c_str() + std::strlen("LEAGUE_UNIT "));
     }
     bool played = playGames(work, unit, log, outcome.result);
     bool written = !log.writeFailed;
-    int error = !written ? errno : played && fdatasync(log.fd) != 0 ? errno : 0;
+    int error = !written ? errno : played && log.fd >= 0 && fdatasync(log.fd) != 0 ? errno : 0;
     if (!closeLog(log) && written) {
         written = false;
         error = errno;
     }
-    if (!played || !written || error != 0) {
+    if (played && written && error == 0) return true;
+    if (work.logs != LogForm::None) unlink(temporary.c_str());
+    if (!played) outcome.status = UnitStatus::Stopped;
+    if (played) failAt(outcome, written ? "sync" : "write", error);
+    return false;
+}
+
+// Reads the temporary log back into the form it is kept in (a temporary file of its own for
+// gzip) and records its length and checksum; 0 or an errno value, step set.
+static int keepLog(const UnitWork& work, long long index, std::string& temporary, LogRecord& record,
+                   const char*& step) {
+    if (work.logs == LogForm::None) return 0;
+    record.name = unitLogName(index, work.logs);
+    std::string bytes;
+    step = "read";
+    int error = readWholeFile(temporary, bytes);
+    if (error == 0 && work.logs == LogForm::Gzip) {
+        std::string compressed;
+        step = "compress";
+        error = gzipText(bytes, compressed);
+        std::string packed = temporaryPath(work.dir + "/" + record.name);
+        if (error == 0) error = writeFileSynced(packed, compressed);
         unlink(temporary.c_str());
-        if (!played) outcome.status = UnitStatus::Stopped;
-        if (played) failAt(outcome, written ? "sync" : "write", error);
-        return outcome;
+        temporary = packed;
+        bytes.swap(compressed);
     }
-    error = writeFileAtomically(unitResultPath(work.dir, index), formatResult(outcome.result));
-    if (error == 0 && rename(temporary.c_str(), logPath.c_str()) != 0) error = errno;
+    record.bytes = (long long)bytes.size();
+    record.checksum = fnv1a64(bytes.data(), bytes.size());
+    return error;
+}
+
+UnitOutcome playUnit(const UnitWork& work, long long index) {
+    UnitOutcome outcome;
+    std::string temporary = temporaryPath(unitLogPath(work.dir, index));
+    if (!playIntoLog(work, index, temporary, outcome)) return outcome;
+    outcome.result.league = unitLeagueKey(*work.plan, index);
+    const char* step = "commit";
+    int error = keepLog(work, index, temporary, outcome.result.log, step);
+    if (error == 0) {
+        step = "commit";
+        error = writeFileAtomically(unitResultPath(work.dir, index), formatResult(outcome.result));
+    }
+    std::string logPath = work.dir + "/" + outcome.result.log.name;
+    if (error == 0 && work.logs != LogForm::None && rename(temporary.c_str(), logPath.c_str()) != 0)
+        error = errno;
     if (error != 0) {
-        unlink(temporary.c_str());
-        failAt(outcome, "commit", error);
+        if (work.logs != LogForm::None) unlink(temporary.c_str());
+        failAt(outcome, step, error);
     }
     return outcome;
 }

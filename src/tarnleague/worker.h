@@ -10,6 +10,7 @@
 
 #include "gamelog.h"
 #include "league.h"
+#include "standings.h"
 #include "strategy.h"
 
 // Plays the game of a start state: the state is set just before the deal, a is player A and
@@ -23,6 +24,7 @@ struct UnitWork {
     const std::vector<std::uint32_t>* states = nullptr;  // startStates(plan)
     std::vector<Strategy*> players;                      // one per plan player, in order
     std::string dir;
+    LogForm logs = LogForm::Plain;
     std::atomic<long long>* gamesPlayed = nullptr;  // counted up after every game, if set
     const std::atomic<int>* stop = nullptr;         // nonzero: give up the unit, if set
 };
@@ -31,12 +33,16 @@ enum class UnitStatus { Done, Stopped, Failed };
 
 struct UnitOutcome {
     UnitStatus status = UnitStatus::Done;
-    int error = 0;          // errno value of Failed
-    const char* step = "";  // of Failed: "create", "write", "sync" or "commit" (the renames)
+    int error = 0;  // errno value of Failed
+    // of Failed: "create", "write", "sync", "read" (the log read back), "compress" or
+    // "commit" (the renames)
+    const char* step = "";
     UnitResult result;
 };
 
-// Plays a unit: every start state of it from both seats, the games into a temporary log, the
-// tally into a temporary result; then the result and last the log are renamed into place. A
-// unit stopped or failed leaves no file of its own behind.
+// Plays a unit: its header line, then every start state of it from both seats, the games into
+// a temporary log; the log is read back for its length and checksum (compressed first, for
+// gzip), the tally and the log's record go into a temporary result; then the result and last
+// the log are renamed into place. With LogForm::None no log is written at all. A unit stopped
+// or failed leaves no file of its own behind.
 UnitOutcome playUnit(const UnitWork& work, long long unit);

@@ -1,7 +1,6 @@
 #include "replay.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <memory>
 
@@ -205,7 +204,7 @@ static std::string uncheckableReason(const RunInfo& run) {
 static Strategy* registryPlayer(const std::string& name) {
     Strategy* player = nullptr;
     if (name.find('\0') != std::string::npos) return nullptr;
-    if (findStrategy(name.c_str(), player) != Lookup::Found) return nullptr;
+    if (findLeagueStrategy(name.c_str(), player) != Lookup::Found) return nullptr;
     return player;
 }
 

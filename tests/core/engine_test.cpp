@@ -90,7 +90,6 @@ TEST(Engine, CarriesTiesAndLosesATieOnTheLastTurn) {
     ScriptedPlayer a("A", {1, 2, 4, 3}, calls), b("B", {1, 2, 3, 4}, calls);
     auto lines = playPreset({4, 3, 2, 1}, a, b);
     EXPECT_EQ(lines.back(), "FINAL_SCORE   6   4");
-    std::vector<std::string> trailing;
     ScriptedPlayer c("A", {1, 2, 3, 4}, calls), d("B", {1, 2, 3, 4}, calls);
     EXPECT_EQ(playPreset({4, 3, 2, 1}, c, d).back(), "FINAL_SCORE   0   0");
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "logreference.h"
 #include "support.h"
 #include "text.h"
 

@@ -1,10 +1,10 @@
 #!/bin/sh
 # Every manual page in man/ renders without a single groff warning, the manual page
 # of tarn and the README describe every player that the program offers, and the page of
-# tarnleague has an entry for every option its usage lines name.
-# Usage: manual_test.sh SOURCE_DIR TARN_BINARY [TARNLEAGUE_BINARY]
+# tarnleague and of tarnsolve have an entry for every option their help names.
+# Usage: manual_test.sh SOURCE_DIR TARN_BINARY [TARNLEAGUE_BINARY [TARNSOLVE_BINARY]]
 set -u
-source_dir=$1 tarn=$2 league=${3:-}
+source_dir=$1 tarn=$2 league=${3:-} solve=${4:-}
 case $tarn in /*) ;; *) tarn=$PWD/$tarn ;; esac
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -35,14 +35,18 @@ for name in $players; do
   grep -Fq "| \`$name\` |" "$source_dir/README.md" || fail "the README's players table lacks $name"
 done
 
-# tarnleague's options, as its usage lines name them, each a tag of the OPTIONS section.
-if [ -n "$league" ]; then
-  options=$("$league" --help | grep -oE -- '(^| |\[)--?[a-z][a-z-]*' | tr -d ' [' | sort -u)
-  [ "$(echo "$options" | wc -l)" -ge 10 ] || fail "too few options in tarnleague --help: $options"
-  section=$(groff -man -Tutf8 -P-cbou "$source_dir/man/tarnleague.6" 2>/dev/null |
+# The options of tarnleague and tarnsolve, as their --help names them, each a tag of the
+# OPTIONS section of the program's page.
+check_options() {
+  program=$1 page=$2
+  options=$("$program" --help | grep -oE -- '(^| |\[)--?[a-z][a-z-]*' | tr -d ' [' | sort -u)
+  [ "$(echo "$options" | wc -l)" -ge 8 ] || fail "too few options in $page --help: $options"
+  section=$(groff -man -Tutf8 -P-cbou "$source_dir/man/$page" 2>/dev/null |
     sed -n '/^OPTIONS/,/^[A-Z]/p')
   for option in $options; do
-    echo "$section" | grep -Eq -- "^ {7}(.*, )?$option([ ,A-Z]|\$)" || fail "tarnleague.6 OPTIONS lacks $option"
+    echo "$section" | grep -Eq -- "^ {7}(.*, )?$option([ ,A-Z]|\$)" || fail "$page OPTIONS lacks $option"
   done
-fi
+}
+[ -z "$league" ] || check_options "$league" tarnleague.6
+[ -z "$solve" ] || check_options "$solve" tarnsolve.6
 exit $status

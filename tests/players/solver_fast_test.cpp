@@ -10,15 +10,18 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "base.h"
+#include "engine.h"
 #include "payoff.h"
 #include "random.h"
 #include "solver.h"
+#include "solversupport.h"
 #include "support.h"
 #include "text.h"
 #include "thinkplayer.h"
@@ -204,6 +207,36 @@ TEST(SolveMatrixGameFast, SameBytesAsTheReferenceOnRandomMatrices) {
     EXPECT_GT(wrappedSeedDraws, 10);
 }
 
+// Whole numbers, whose iterations the fast solver takes many at a time: few values, so
+// that totals tie and tied lines are identical or not, some as large as 2^20 (and now and
+// then one beyond, which it must solve one iteration at a time), from every kind of state.
+TEST(SolveMatrixGameFast, SameBytesAsTheReferenceOnWholeNumbers) {
+    std::mt19937 g(2026);
+    auto integer = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(g); };
+    int draws = 0;
+    for (int n = 3; n <= 13; n++)
+        for (int trial = 0; trial < 40; trial++) {
+            int scale = trial % 4 == 3 ? 1 << 19 : 1;
+            Rows m((size_t)n, std::vector<double>((size_t)n));
+            for (auto& r : m)
+                for (double& x : r) x = integer(-2, 2) * scale;
+            if (trial % 8 == 7) m[(size_t)integer(0, n - 1)][0] = (1 << 20) + 1;
+            for (int copies = integer(0, 2); copies > 0; copies--) {  // identical lines
+                size_t from = (size_t)integer(0, n - 1), to = (size_t)integer(0, n - 1);
+                for (size_t k = 0; k < (size_t)n; k++)
+                    if (trial % 2)
+                        m[to][k] = m[from][k];
+                    else
+                        m[k][to] = m[k][from];
+            }
+            SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(n) + ", trial " +
+                         std::to_string(trial));
+            std::uint32_t seed = randomState(g);
+            draws += drawsBetween(seed, expectSameSolve(m, seed).state);
+        }
+    EXPECT_GT(draws, 5000);
+}
+
 // Games the payoff-matrix players solve: every variant's matrix in dealt positions of 2 to 13
 // cards (hands drawn from 1..13, stakes a shuffled suit, now and then a tie carried over),
 // and in openings, where both hands are 1..13.
@@ -230,6 +263,47 @@ TEST(SolveMatrixGameFast, SameBytesAsTheReferenceOnPayoffMatrices) {
             }
         }
     EXPECT_GT(draws, 1000);
+}
+
+namespace {
+// Plays as a payoff-matrix player without look-ahead and, at each turn of two cards or
+// more, first solves that turn's matrix with both solvers from the turn's random state.
+class ComparingStrategy : public Strategy {
+  public:
+    explicit ComparingStrategy(const char* name)
+        : Strategy(name), player(thinkFactory.create(name)) {}
+    int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
+                   const int* deck) override {
+        if (cardsLeft > 1) {
+            const ThinkVariant& v = static_cast<ThinkStrategy*>(player.get())->variant;
+            Rows m((size_t)cardsLeft, std::vector<double>((size_t)cardsLeft));
+            std::vector<double*> rows;
+            for (auto& r : m) rows.push_back(r.data());
+            buildPayoffMatrix(cardsLeft, myHand, otherHand, deck, v, rows.data());
+            std::uint32_t seed = getRandomSeed();
+            draws += drawsBetween(seed, expectSameSolve(m, seed).state);
+            setRandomSeed(seed);
+            solves++;
+        }
+        return player->chooseCard(cardsLeft, myHand, otherHand, deck);
+    }
+    std::unique_ptr<Strategy> player;
+    int solves = 0, draws = 0;
+};
+}  // namespace
+
+// Every matrix that whole games of the players without look-ahead solve, 13 cards down to
+// 2, each from the random state of its turn, as tarn plays them from a log's seed.
+TEST(SolveMatrixGameFast, SameBytesAsTheReferenceInRecordedGames) {
+    for (const char* name : {"t000", "t001", "t010"}) {
+        SCOPED_TRACE(name);
+        ComparingStrategy a(name), b(name);
+        Game game;
+        setRandomSeed(12345);
+        for (int g = 0; g < 12; g++) playGame(game, &a, &b, nullptr);
+        EXPECT_EQ(a.solves + b.solves, 12 * 2 * 12);
+        EXPECT_GT(a.draws + b.draws, 20);
+    }
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "base.h"
 #include "random.h"
+#include "solversupport.h"
 #include "support.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "base.h"
 #include "payoff.h"
 #include "random.h"
-#include "solver.h"
+#include "solversupport.h"
 #include "support.h"
 
 namespace {

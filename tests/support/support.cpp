@@ -19,8 +19,6 @@
 #include <sstream>
 #include <thread>
 
-#include "solver.h"
-
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/tarn-test-XXXXXX";
@@ -311,15 +309,6 @@ std::vector<int> dealtHand(std::mt19937& g, int size) {
 
 std::uint32_t nextState(std::uint32_t s) {
     return (s * 8121u + 28411u) % 134456u;
-}
-
-Solution solve(const Rows& rows) {
-    std::vector<const double*> pointers;
-    for (const auto& r : rows) pointers.push_back(r.data());
-    int na = (int)rows.size(), nb = (int)rows[0].size();
-    Solution s{std::vector<double>((size_t)na, -1), std::vector<double>((size_t)nb, -1), 0};
-    s.value = solveMatrixGame(na, nb, pointers.data(), s.row.data(), s.col.data());
-    return s;
 }
 
 std::string checkReport(const char* text, const char* unit, int line) {

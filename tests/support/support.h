@@ -94,16 +94,12 @@ std::vector<int> dealtHand(std::mt19937& g, int size);
 // The random source's next state, worked out independently of the program.
 std::uint32_t nextState(std::uint32_t s);
 
-// A matrix game given row by row, and what the solver makes of it.
+// A matrix game given row by row, and what a solver makes of it (see solversupport.h).
 using Rows = std::vector<std::vector<double>>;
 struct Solution {
     std::vector<double> row, col;
     double value;
 };
-
-// Solves the game with the program's solver; the strategy arrays start out full of -1, so
-// an entry that the solver leaves unwritten shows.
-Solution solve(const Rows& rows);
 
 // The report of a failed internal check, as the program writes it.
 std::string checkReport(const char* text, const char* unit, int line);
@@ -125,6 +121,11 @@ inline const std::string helpListing =
     "matchpN: Match the stake + N\n"
     "matchmN: Match the stake - N\n" +
     thinkHelp;
+// The companions' listing: tarn's players, then the two only they offer.
+inline const std::string leagueHelpListing =
+    helpListing +
+    "exact: play the exact equilibrium of the dealt game\n"
+    "exactwin: play the exact equilibrium to win the dealt game\n";
 
 // A program running in a detached 80 x 24 tmux session on a private server whose socket
 // lies in dir; the server is killed with the session when this goes.

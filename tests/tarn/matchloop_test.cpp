@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -293,4 +294,34 @@ TEST(Program, EndsAnUnattendedMatchWithItsResultOnATerminal) {
     writeFile(piped.file("tarn.log"), "SEED 12345\n");
     RunResult r = runTarn({"-n300", "t000", "random"}, "", piped.path());
     EXPECT_EQ(r.err, bannerLine + "Log file is tarn.log\n");
+}
+
+// The progress line says the share done and the time left, and is cut to the width the
+// terminal has (as made, 80 columns) or says it has (stty), so that it never wraps.
+TEST(Program, FitsTheProgressLineToTheTerminalsWidth) {
+    if (!haveTmux()) {
+        if (std::getenv("CI") != nullptr) FAIL() << "tmux is missing";
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    for (int columns : {80, 40, 20}) {
+        SCOPED_TRACE(std::to_string(columns) + " columns");
+        TempDir dir;
+        writeFile(dir.file("tarn.log"), "SEED 12345\n");
+        std::string width = columns == 80 ? "" : "stty cols " + std::to_string(columns) + "; ";
+        TerminalSession terminal(dir.path(),
+                                 width + TARN_BINARY + " -n100000000 -c1 random random; sleep 30");
+        ASSERT_TRUE(terminal.isStarted());
+        std::string shown = terminal.waitForMatch(3, "game [0-9].*");
+        ASSERT_EQ(shown.compare(0, 5, "game "), 0) << shown;
+        // The line cut at columns - 1 characters (a blank there is not shown).
+        EXPECT_LE(shown.size(), (size_t)columns - 1) << shown;
+        EXPECT_GE(shown.size(), (size_t)columns - 2) << shown;
+        if (columns == 80) {
+            std::regex start(
+                "game [0-9]+ of 100000000 \\([0-9]+%\\), [0-9:]+ left, [0-9]+ "
+                "games/s, random \\(A\\) .*");
+            EXPECT_TRUE(std::regex_match(shown, start)) << shown;
+        }
+        EXPECT_EQ(terminal.waitFor({{4, ""}}), "") << "nothing wrapped onto the next row";
+    }
 }

@@ -26,18 +26,35 @@ TEST(MatchProgress, SaysTheGamesTheLimitsAndTheWins) {
         double elapsed;
         std::string text;
     } cases[] = {
-        {{true, 200000, false, 0},
-         0.1,
-         "game 1200 of 200000, 12000 games/s, t000 700, random 450, ties 50"},
-        {{false, 0, true, 60},
-         2,
-         "game 1200, 58 s left, 600 games/s, t000 700, random 450, ties 50"},
-        {{true, 5000, true, 1},
-         2,
-         "game 1200 of 5000, 0 s left, 600 games/s, t000 700, random 450, ties 50"},
+        // clang-format off
+        {{true, 200000, false, 0}, 0.1,
+         "game 1200 of 200000 (0%), 0:17 left, 12000 games/s, t000 700, random 450, ties 50"},
+        {{true, 1600, false, 0}, 2,
+         "game 1200 of 1600 (75%), 0:01 left, 600 games/s, t000 700, random 450, ties 50"},
+        {{true, 1200, false, 0}, 2,
+         "game 1200 of 1200 (100%), 0:00 left, 600 games/s, t000 700, random 450, ties 50"},
+        {{true, 2000000, false, 0}, 2,
+         "game 1200 of 2000000 (0%), 55:31 left, 600 games/s, t000 700, random 450, ties 50"},
+        {{false, 0, true, 60}, 2,
+         "game 1200, 0:58 left, 600 games/s, t000 700, random 450, ties 50"},
+        {{false, 0, true, 7200}, 2,
+         "game 1200, 1:59:58 left, 600 games/s, t000 700, random 450, ties 50"},
+        // the sooner limit says how long is left
+        {{true, 5000, true, 1}, 2,
+         "game 1200 of 5000 (24%), 0:00 left, 600 games/s, t000 700, random 450, ties 50"},
+        {{true, 3000, true, 100}, 2,
+         "game 1200 of 3000 (40%), 0:03 left, 600 games/s, t000 700, random 450, ties 50"},
+        {{true, 30000, true, 10}, 2,
+         "game 1200 of 30000 (4%), 0:08 left, 600 games/s, t000 700, random 450, ties 50"},
+        // clang-format on
     };
     for (const Case& c : cases)
         EXPECT_EQ(progressText(p, c.limits, c.elapsed, "t000", "random"), c.text);
+    // Before a game has ended, the time left by the count is not known.
+    p.games = 0;
+    EXPECT_EQ(progressText(p, {true, 10, false, 0}, 0.5, "t000", "random"),
+              "game 0 of 10 (0%), ? left, 0 games/s, t000 700, random 450, ties 50");
+    p.games = 1200;
     EXPECT_EQ(resultText(p, 1.234, "t000", "random"),
               "t000 700 wins, random 450, ties 50, in 1200 games, 1.23 s");
     p.games = 1, p.winsA = 1, p.winsB = p.ties = 0;

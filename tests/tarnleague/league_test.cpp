@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "checksum.h"
 #include "leagueprogress.h"
 #include "ledger.h"
+#include "random.h"
 #include "statusline.h"
 #include "support.h"
 
@@ -39,7 +41,9 @@ UnitResult resultOf(const LeaguePlan& plan, long long unit, std::vector<long lon
     UnitResult r;
     Unit u = planUnit(plan, unit);
     PlayerPair pair = planPairs(plan)[(size_t)u.pair];
+    r.league = leagueKey(plan);
     r.unit = unit;
+    r.log = {unitLogName(unit, LogForm::Plain), 4, fnv1a64("log\n", 4)};  // a log "log\n"
     r.first = pair.first;
     r.second = pair.second;
     for (int k = 0; k < PairOutcomes; k++) {
@@ -114,13 +118,13 @@ TEST(League, UnitsAndShardsCoverEveryPairAndStateOnce) {
 // same seed, a prefix of a longer sample of that seed, and another order for another seed.
 TEST(League, StartStatesAreTheEnumerationOrDistinctStatesOfTheSeed) {
     std::vector<std::uint32_t> all = startStates(allPlan({"a", "b"}));
-    ASSERT_EQ(all.size(), (size_t)StartStates);
+    ASSERT_EQ(all.size(), (size_t)RandomStates);
     for (size_t i = 0; i < all.size(); i++) ASSERT_EQ(all[i], i);
 
     std::vector<std::uint32_t> sample = startStates(samplePlan({"a", "b"}, 5000, 42));
     ASSERT_EQ(sample.size(), 5000u);
     EXPECT_EQ(std::set<std::uint32_t>(sample.begin(), sample.end()).size(), 5000u);
-    EXPECT_LT(*std::max_element(sample.begin(), sample.end()), (std::uint32_t)StartStates);
+    EXPECT_LT(*std::max_element(sample.begin(), sample.end()), RandomStates);
     EXPECT_EQ(startStates(samplePlan({"x", "y", "z"}, 5000, 42)), sample);
     std::vector<std::uint32_t> longer = startStates(samplePlan({"a", "b"}, 9000, 42));
     EXPECT_TRUE(std::equal(sample.begin(), sample.end(), longer.begin()));
@@ -186,29 +190,45 @@ TEST(League, ThePlanFileReadsBackAndDamageIsRefused) {
     }
 }
 
-// A result reads back when it is the plan's unit of that index and adds up; anything else
-// is damage.
+// A result reads back when it is the plan's unit of that index and adds up; a result of
+// another league or another unit is foreign; anything else is damage.
 TEST(League, AResultReadsBackOnlyAsItsOwnUnit) {
     LeaguePlan plan = samplePlan({"a", "b", "c"}, 40, 1);  // units of 16, 16 and 8 states
     UnitResult r = resultOf(plan, 7, {1, 2, 3, 1, 1});     // chunk 2, pair 1 (a-c): 8 states
     std::string text = formatResult(r);
     UnitResult read;
-    ASSERT_TRUE(parseResult(text, plan, 7, read));
+    ASSERT_EQ(parseResult(text, plan, 7, read), ResultRead::Ok);
     EXPECT_EQ(formatResult(read), text);
     EXPECT_EQ(read.first, 0);
     EXPECT_EQ(read.second, 2);
-    EXPECT_FALSE(parseResult(text, plan, 6, read));  // another unit's name
+    EXPECT_EQ(read.log.name, "u000007.log");
+    EXPECT_EQ(read.log.bytes, 4);
+    EXPECT_EQ(read.log.checksum, fnv1a64("log\n", 4));
+    EXPECT_EQ(parseResult(text, plan, 6, read), ResultRead::Foreign);  // another unit's name
+    LeaguePlan other = plan;
+    other.seed = 2;
+    EXPECT_EQ(parseResult(text, other, 7, read), ResultRead::Foreign);
+    other = plan;
+    other.players[2] = "d";
+    EXPECT_EQ(parseResult(text, other, 7, read), ResultRead::Foreign);
+    UnitResult none = r;
+    none.log = LogRecord();
+    ASSERT_EQ(parseResult(formatResult(none), plan, 7, read), ResultRead::Ok);
+    EXPECT_EQ(read.log.name, "");
     auto replaced = [&text](const std::string& from, const std::string& to) {
         std::string t = text;
         t.replace(t.find(from), from.size(), to);
         return t;
     };
+    EXPECT_EQ(parseResult(replaced("pair 0 2", "pair 0 1"), plan, 7, read), ResultRead::Foreign);
     for (const std::string& damaged :
-         {replaced("pair 0 2", "pair 0 1"), replaced("states 8", "states 9"),
-          replaced("counts 1 2 3 1 1", "counts 1 2 3 1 2"), replaced("games 16", "games 17"),
-          replaced("wins 3", "wins 4"), text.substr(0, text.size() - 1), text + "more\n",
-          std::string("tarnleague result 2") + text.substr(19)})
-        EXPECT_FALSE(parseResult(damaged, plan, 7, read)) << damaged;
+         {replaced("states 8", "states 9"), replaced("counts 1 2 3 1 1", "counts 1 2 3 1 2"),
+          replaced("games 16", "games 17"), replaced("wins 3", "wins 4"),
+          replaced("log u000007.log 4", "log u000007.log x"),
+          replaced("league " + r.league, "league " + r.league.substr(1)),
+          text.substr(0, text.size() - 1), text + "more\n",
+          std::string("tarnleague result 1") + text.substr(19)})
+        EXPECT_EQ(parseResult(damaged, plan, 7, read), ResultRead::Damaged) << damaged;
 }
 
 // The test counts units in order up to the first missing one, and stops at the first unit
@@ -257,7 +277,10 @@ TEST(Ledger, AUnitIsFinishedWhenItsLogIsThereAndTidyingRemovesLeftovers) {
     ASSERT_EQ(readFinished(dir.path(), plan, finished), 0);
     ASSERT_EQ(finished.results.size(), 1u);
     EXPECT_EQ(finished.results[0].unit, 0);
-    EXPECT_EQ(finished.damaged, std::vector<long long>{2});
+    ASSERT_EQ(finished.troubled.size(), 1u);
+    EXPECT_EQ(finished.troubled[0].unit, 2);
+    EXPECT_EQ(finished.troubled[0].trouble, UnitTrouble::Damaged);
+    EXPECT_EQ(finished.troubled[0].file, unitResultPath(dir.path(), 2));
     plan.shards = 2;
     plan.shard = 2;  // units 2 and 3 only
     ASSERT_EQ(readFinished(dir.path(), plan, finished), 0);

@@ -101,8 +101,10 @@ TEST(Rating, SprtWeighsTheNormalApproximationOfThePairScoreAgainstItsBounds) {
     // LLR = 4 (0.0714631) (1.25 - 1.0714631) / (2 * 0.078125) = 0.3266253; a hundred times as
     // many pairs: 32.6625 (H1); from the other side, m = 0.375, 400 (0.0714631) (0.75 -
     // 1.0714631) / 0.15625 = -58.8103 (H0). Bounds for 0.05/0.05: -+ ln 19 = -+2.9444389;
-    // for 0.05/0.10: ln(0.1/0.95) = -2.2512918 and ln(0.9/0.05) = 2.8903718. One pair, or
-    // no spread, weighs nothing.
+    // for 0.05/0.10: ln(0.1/0.95) = -2.2512918 and ln(0.9/0.05) = 2.8903718. One pair weighs
+    // nothing; no spread is weighed with the variance floor s (1 - s) / 32, s = (s0 + s1) / 2 =
+    // 0.53573155: v = 0.0077726017, so 40 pairs at m = 0.5 give 40 (0.0714631) (1 -
+    // 1.0714631) / (2 v) = -13.140972 (H0).
     const SprtVerdict go = SprtVerdict::Continue;
     const std::vector<Case> cases = {
         {{0, 1, 1, 1, 1}, 0.05, 0.05, 0.3266253, -2.9444390, 2.9444390, go},
@@ -121,7 +123,7 @@ TEST(Rating, SprtWeighsTheNormalApproximationOfThePairScoreAgainstItsBounds) {
          2.8903718,
          SprtVerdict::AcceptH0},
         {{0, 0, 0, 0, 1}, 0.05, 0.05, 0, -2.9444390, 2.9444390, go},
-        {{0, 0, 40, 0, 0}, 0.05, 0.05, 0, -2.9444390, 2.9444390, go},
+        {{0, 0, 40, 0, 0}, 0.05, 0.05, -13.140972, -2.9444390, 2.9444390, SprtVerdict::AcceptH0},
     };
     for (const Case& c : cases) {
         SprtResult r = sprt(c.counts.data(), 0, 50, c.alpha, c.beta);

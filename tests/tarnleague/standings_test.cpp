@@ -37,8 +37,21 @@ const std::vector<bool> standingsLeft = {false, true,  false, false, false,
 const std::string legend =
     "A game pair is one start state played from both seats; a win scores 1, a tie 1/2.\n";
 const std::string sampledLegend =
-    "Elo against the field, with its 95% interval over game pairs.\nLOS %: likelihood of "
-    "superiority over the next player below, from their own game pairs.\n";
+    "Intervals are 95% over game pairs; LOS %: the likelihood of superiority, from the two "
+    "players' own game pairs.\n";
+const std::string exactLegend =
+    "Every pair played all 134456 start states: the figures are exact for this generator.\n";
+const std::string standingsHeading =
+    "\nStandings by score: field Elo is against the player's own opponents, LOS % over the "
+    "next player below; joint Elo is the maximum-likelihood fit of all games at once, random "
+    "at 0:\n";
+const std::vector<bool> jointLeft = {false, true,  false, false, false, false,
+                                     false, false, false, false, false, false};
+const std::string losHeading = "\nLOS % of the row player over the column player:\n";
+const std::string countsHeading =
+    "\nGame pairs of each pair by the first player's points of the two games, and the share of "
+    "games tied:\n";
+const std::vector<bool> countsLeft = {true, true, false, false, false, false, false, false};
 const std::string scoreHeading = "\nScore % of the row player against the column player:\n";
 const std::string diffHeading =
     "\nMean point difference per game, row player minus column player:\n";
@@ -100,15 +113,47 @@ League leagueOf(const std::vector<std::string>& players, const std::vector<Playe
 // Mean difference per game: t000-match 44/8 = 5.50, t000-random 149/6 = 24.83, match-random
 //   -27/6 = -4.50; per game against the field 193/14 = 13.79, -71/14 = -5.07, -122/12 =
 //   -10.17.
+// t000 beats both others in points and in score, so each equilibrium is t000 alone and
+// every result is the mean difference (score % - 50) against t000: match -5.50 (-12.5),
+// random -24.83 (-41.7). No win is beyond its interval, so no cycle.
+// The joint fit (worked out apart, by the minorisation-maximisation iteration of the
+// Bradley-Terry model and the same sandwich covariance): random 0, match 127.1 (-159.8 ..
+// 414.0), t000 269.2 (33.4 .. 505.0).
+// Ties: t000-match 2 of 8 games (25.0 %), t000-random 1 of 6 and match-random 1 of 6 (16.7).
 TEST(Standings, TheHandMadeLeaguesReportIsItsFiguresInTheHouseLayout) {
     League league = leagueOf(handMadePlayers, handMade);
     std::string expected =
-        "League of 3 players, 13 cards: 10 game pairs, 20 games\n" + legend + sampledLegend + "\n" +
-        table({{"rank", "player", "games", "score", "score %", "Elo", "low", "high", "LOS %"},
-               {"1", "t000", "14", "10.5", "75.0", "190.8", "36.3", "504.3", "81.4"},
-               {"2", "match", "14", "6.5", "46.4", "-24.9", "-246.9", "176.4", "63.3"},
-               {"3", "random", "12", "3.0", "25.0", "-190.8", "-668.8", "22.9", "-"}},
-              standingsLeft) +
+        "Strongest by the league's equilibrium: t000, whom nobody beats; the best of the rest, "
+        "match, is 5.50 points per game behind.\nThe ranking by Elo against the field agrees: "
+        "t000 is first there too.\nThe figures rest on a sample: 3 to 4 game pairs per pair, 10 "
+        "game pairs in all, of the 134456 start states.\n\n"
+        "League of 3 players, 13 cards: 10 game pairs, 20 games\n" +
+        legend + sampledLegend +
+        "\nThe league's equilibrium on points, the mixture of players that nobody beats in mean "
+        "points per game (its support: t000); each player's result is its mean point difference "
+        "per game against that mixture:\n" +
+        table({{"rank", "player", "weight %", "result"},
+               {"1", "t000", "100.0", "0.00"},
+               {"2", "match", "-", "-5.50"},
+               {"3", "random", "-", "-24.83"}},
+              {false, true, false, false}) +
+        "\nThe league's equilibrium on score, the same in score per game (its support: t000); "
+        "each player's result is its score % against that mixture, minus 50:\n" +
+        table({{"rank", "player", "weight %", "result"},
+               {"1", "t000", "100.0", "0.0"},
+               {"2", "match", "-", "-12.5"},
+               {"3", "random", "-", "-41.7"}},
+              {false, true, false, false}) +
+        standingsHeading +
+        table({{"rank", "player", "games", "score", "score %", "field Elo", "low", "high", "LOS %",
+                "joint Elo", "low", "high"},
+               {"1", "t000", "14", "10.5", "75.0", "190.8", "36.3", "504.3", "81.4", "269.2",
+                "33.4", "505.0"},
+               {"2", "match", "14", "6.5", "46.4", "-24.9", "-246.9", "176.4", "63.3", "127.1",
+                "-159.8", "414.0"},
+               {"3", "random", "12", "3.0", "25.0", "-190.8", "-668.8", "22.9", "-", "0.0", "-",
+                "-"}},
+              jointLeft) +
         scoreHeading +
         table({{"", "t000", "match", "random"},
                {"t000", "", "62.5", "91.7"},
@@ -120,7 +165,19 @@ TEST(Standings, TheHandMadeLeaguesReportIsItsFiguresInTheHouseLayout) {
                {"t000", "", "5.50", "24.83"},
                {"match", "-5.50", "", "-4.50"},
                {"random", "-24.83", "4.50", ""}},
-              {true, false, false, false});
+              {true, false, false, false}) +
+        losHeading +
+        table({{"", "t000", "match", "random"},
+               {"t000", "", "81.4", "100.0"},
+               {"match", "18.6", "", "63.3"},
+               {"random", "0.0", "36.7", ""}},
+              {true, false, false, false}) +
+        countsHeading +
+        table({{"player", "opponent", "0", "1/2", "1", "3/2", "2", "draw %"},
+               {"t000", "match", "0", "1", "1", "1", "1", "25.0"},
+               {"t000", "random", "0", "0", "0", "1", "2", "16.7"},
+               {"match", "random", "1", "0", "0", "1", "1", "16.7"}},
+              countsLeft);
     EXPECT_EQ(report(league, ReportForm::Text), expected);
 }
 
@@ -132,21 +189,33 @@ TEST(Standings, TheHandMadeLeaguesReportIsItsFiguresInTheHouseLayout) {
 // -15 (sum 44, squares 2614): mean per pair 11, variance 2614/4 - 121 = 532.5, se 11.537981,
 // per game 5.50 -+ 11.307 = -5.81 .. 16.81; t000-random 90, 56, 3 (11245): 4.58 .. 45.09;
 // match-random 14, 11, -52 (3021): -21.72 .. 12.72; against the field t000 0.85 .. 26.72,
-// match -14.89 .. 4.74, random -27.90 .. 7.56.
+// match -14.89 .. 4.74, random -27.90 .. 7.56. The joint fit and both equilibria (above) are
+// on the rows against the field, the game pairs by points and the ties on every row.
 TEST(Standings, CsvHasOneRowPerPlayerAgainstTheFieldAndOnePerOpponent) {
     League league = leagueOf(handMadePlayers, handMade);
     std::string expected =
         "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,"
-        "los_pct,mean_diff,diff_low,diff_high,exact\n"
-        "1,t000,,14,9,3,2,10.5,75.0,190.8,36.3,504.3,81.4,13.79,0.85,26.72,0\n"
-        "1,t000,match,8,4,2,2,5.0,62.5,88.7,-106.7,379.6,81.4,5.50,-5.81,16.81,0\n"
-        "1,t000,random,6,5,1,0,5.5,91.7,416.6,223.2,544.7,100.0,24.83,4.58,45.09,0\n"
-        "2,match,,14,5,3,6,6.5,46.4,-24.9,-246.9,176.4,63.3,-5.07,-14.89,4.74,0\n"
-        "2,match,t000,8,2,2,4,3.0,37.5,-88.7,-379.6,106.7,18.6,-5.50,-16.81,5.81,0\n"
-        "2,match,random,6,3,1,2,3.5,58.3,58.5,-376.9,544.7,63.3,-4.50,-21.72,12.72,0\n"
-        "3,random,,12,2,2,8,3.0,25.0,-190.8,-668.8,22.9,,-10.17,-27.90,7.56,0\n"
-        "3,random,t000,6,0,1,5,0.5,8.3,-416.6,-544.7,-223.2,0.0,-24.83,-45.09,-4.58,0\n"
-        "3,random,match,6,2,1,3,2.5,41.7,-58.5,-544.7,376.9,36.7,4.50,-12.72,21.72,0\n";
+        "los_pct,mean_diff,diff_low,diff_high,exact,joint_elo,joint_low,joint_high,eq_rank,"
+        "eq_weight,eq_result,eq_score_rank,eq_score_weight,eq_score_result,pairs_0,pairs_1,"
+        "pairs_2,pairs_3,pairs_4,draw_pct\n"
+        "1,t000,,14,9,3,2,10.5,75.0,190.8,36.3,504.3,81.4,13.79,0.85,26.72,0,269.2,33.4,505.0,"
+        "1,1.000000,0.0000,1,1.000000,0.0000,0,1,1,2,3,21.4\n"
+        "1,t000,match,8,4,2,2,5.0,62.5,88.7,-106.7,379.6,81.4,5.50,-5.81,16.81,0,,,,,,,,,,0,1,1,"
+        "1,1,25.0\n"
+        "1,t000,random,6,5,1,0,5.5,91.7,416.6,223.2,544.7,100.0,24.83,4.58,45.09,0,,,,,,,,,,0,0,"
+        "0,1,2,16.7\n"
+        "2,match,,14,5,3,6,6.5,46.4,-24.9,-246.9,176.4,63.3,-5.07,-14.89,4.74,0,127.1,-159.8,"
+        "414.0,2,0.000000,-5.5000,2,0.000000,-12.5000,2,1,1,2,1,21.4\n"
+        "2,match,t000,8,2,2,4,3.0,37.5,-88.7,-379.6,106.7,18.6,-5.50,-16.81,5.81,0,,,,,,,,,,1,1,"
+        "1,1,0,25.0\n"
+        "2,match,random,6,3,1,2,3.5,58.3,58.5,-376.9,544.7,63.3,-4.50,-21.72,12.72,0,,,,,,,,,,1,"
+        "0,0,1,1,16.7\n"
+        "3,random,,12,2,2,8,3.0,25.0,-190.8,-668.8,22.9,,-10.17,-27.90,7.56,0,0.0,,,3,0.000000,"
+        "-24.8333,3,0.000000,-41.6667,3,2,0,0,1,16.7\n"
+        "3,random,t000,6,0,1,5,0.5,8.3,-416.6,-544.7,-223.2,0.0,-24.83,-45.09,-4.58,0,,,,,,,,,,2,"
+        "1,0,0,0,16.7\n"
+        "3,random,match,6,2,1,3,2.5,41.7,-58.5,-544.7,376.9,36.7,4.50,-12.72,21.72,0,,,,,,,,,,1,"
+        "1,0,0,1,16.7\n";
     EXPECT_EQ(report(league, ReportForm::Csv), expected);
 }
 
@@ -233,29 +302,39 @@ League enumeratedLeague(long long copies) {
     return league;
 }
 
+// Two players: the report states the difference between them once, from the first's side.
+// The game pairs by points: WW three times, WT, WL, TT, TL, LL: {1,1,2,1,3} of every 8, 4 of
+// 16 games tied. The joint fit of two players is their own Elo, a anchored (no random); each
+// equilibrium is a alone, b at -2.50 points and 50 (8 - 4) / 16 = 12.5 score % behind it.
 TEST(Standings, AnExactLeaguePrintsNoIntervalsAndSaysItIsExact) {
     League league = enumeratedLeague(16807);
     EXPECT_TRUE(leagueIsExact(league));
     std::string expected =
-        "League of 2 players, 13 cards: 134456 game pairs, 268912 games\n" + legend +
-        "Elo against the field.\nEvery pair played all 134456 start states: the figures are "
-        "exact for this generator.\n\n" +
-        table({{"rank", "player", "games", "score", "score %", "Elo"},
-               {"1", "a", "268912", "168070.0", "62.5", "88.7"},
-               {"2", "b", "268912", "100842.0", "37.5", "-88.7"}},
-              standingsLeft) +
-        scoreHeading +
-        table({{"", "a", "b"}, {"a", "", "62.5"}, {"b", "37.5", ""}}, {true, false, false}) +
-        diffHeading +
-        table({{"", "a", "b"}, {"a", "", "2.50"}, {"b", "-2.50", ""}}, {true, false, false});
+        "Stronger: a, by 88.7 Elo over b.\nThe figures are exact: every pair played all "
+        "134456 start states.\n\nLeague of 2 players, 13 cards: 134456 game pairs, 268912 "
+        "games\n" +
+        legend + exactLegend + "\na against b, the difference between them:\n" +
+        table({{"player", "games", "score", "score %", "Elo", "mean diff"},
+               {"a", "268912", "168070.0", "62.5", "88.7", "2.50"}},
+              {true, false, false, false, false, false}) +
+        countsHeading +
+        table({{"player", "opponent", "0", "1/2", "1", "3/2", "2", "draw %"},
+               {"a", "b", "16807", "16807", "33614", "16807", "50421", "25.0"}},
+              countsLeft);
     EXPECT_EQ(report(league, ReportForm::Text), expected);
     EXPECT_EQ(report(league, ReportForm::Csv),
               "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,"
-              "los_pct,mean_diff,diff_low,diff_high,exact\n"
-              "1,a,,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1\n"
-              "1,a,b,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1\n"
-              "2,b,,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1\n"
-              "2,b,a,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1\n");
+              "los_pct,mean_diff,diff_low,diff_high,exact,joint_elo,joint_low,joint_high,eq_rank,"
+              "eq_weight,eq_result,eq_score_rank,eq_score_weight,eq_score_result,pairs_0,pairs_1,"
+              "pairs_2,pairs_3,pairs_4,draw_pct\n"
+              "1,a,,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1,0.0,,,1,1.000000,"
+              "0.0000,1,1.000000,0.0000,16807,16807,33614,16807,50421,25.0\n"
+              "1,a,b,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1,,,,,,,,,,16807,"
+              "16807,33614,16807,50421,25.0\n"
+              "2,b,,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1,-88.7,,,2,0.000000,"
+              "-2.5000,2,0.000000,-12.5000,50421,16807,33614,16807,16807,25.0\n"
+              "2,b,a,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1,,,,,,,,,,50421,"
+              "16807,33614,16807,16807,25.0\n");
     // One shard short, or one twice over, is a sample again: intervals come back.
     for (long long copies : {16806, 16808}) {
         League sample = enumeratedLeague(copies);
@@ -281,13 +360,28 @@ TEST(Standings, AnUnscheduledPairTakesNoGamesAndLeavesTheLeagueExact) {
     findPair(shard, 0, 2, flipped)->enumeratedPairs = one.pairs[0].enumeratedPairs;
     for (int i = 0; i < 16807; i++) ASSERT_EQ(mergeLeague(gauntlet, shard), LeagueStatus::Ok);
     EXPECT_TRUE(leagueIsExact(gauntlet));
+    // The challenger stands apart: its result against each opponent and overall.
     std::string text = report(gauntlet, ReportForm::Text);
+    EXPECT_EQ(text.substr(0, text.find("League of")),
+              "Challenger a: 62.5% against 2 opponents, by 88.7 Elo over them.\nIt beats "
+              "b and c.\nThe figures are exact: every pair played all 134456 start states.\n\n");
     EXPECT_NE(text.find("the figures are exact for this generator"), std::string::npos);
-    EXPECT_NE(text.find(table({{"", "a", "b", "c"},
-                               {"a", "", "62.5", "62.5"},
-                               {"b", "37.5", "", "-"},
-                               {"c", "37.5", "-", ""}},
-                              {true, false, false, false})),
+    EXPECT_NE(text.find("\nChallenger a against each opponent, and overall:\n" +
+                        table({{"opponent", "games", "score", "score %", "Elo", "mean diff"},
+                               {"b", "268912", "168070.0", "62.5", "88.7", "2.50"},
+                               {"c", "268912", "168070.0", "62.5", "88.7", "2.50"},
+                               {"overall", "537824", "336140.0", "62.5", "88.7", "2.50"}},
+                              {true, false, false, false, false, false})),
+              std::string::npos);
+    EXPECT_EQ(text.find("\nScore % of the row player"), std::string::npos);
+    std::string csv = report(gauntlet, ReportForm::Csv);
+    // In the machine forms too: the challenger's rows first, unranked, the opponents ranked
+    // among themselves; the pair that never meets has no games.
+    EXPECT_EQ(csv.substr(csv.find('\n') + 1, 6), ",a,,53") << csv;
+    EXPECT_NE(csv.find("\n1,b,,268912,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n1,b,c,0,0,0,0,0.0,,,,,,,,,1,,,,,,,,,,0,0,0,0,0,\n"), std::string::npos);
+    EXPECT_NE(csv.find("\n2,c,,268912,"), std::string::npos) << csv;
+    EXPECT_NE(report(gauntlet, ReportForm::Json).find("\n  \"challenger\": \"a\",\n"),
               std::string::npos);
 
     League roundRobin;
@@ -308,15 +402,21 @@ TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
     League league = leagueOf({"a,\"x\"", "b\\y"}, {{1, 0, {1, 1}, {2, 1}}});
     EXPECT_EQ(report(league, ReportForm::Csv),
               "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,"
-              "los_pct,mean_diff,diff_low,diff_high,exact\n"
-              "1,b\\y,,2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0\n"
-              "1,b\\y,\"a,\"\"x\"\"\",2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0\n"
-              "2,\"a,\"\"x\"\"\",,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0\n"
-              "2,\"a,\"\"x\"\"\",b\\y,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0\n");
+              "los_pct,mean_diff,diff_low,diff_high,exact,joint_elo,joint_low,joint_high,eq_rank,"
+              "eq_weight,eq_result,eq_score_rank,eq_score_weight,eq_score_result,pairs_0,pairs_1,"
+              "pairs_2,pairs_3,pairs_4,draw_pct\n"
+              "1,b\\y,,2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,190.8,,,1,1.000000,0.0000,1,1.000000,"
+              "0.0000,0,0,0,1,0,50.0\n"
+              "1,b\\y,\"a,\"\"x\"\"\",2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,,,,,,,,,,0,0,0,1,0,"
+              "50.0\n"
+              "2,\"a,\"\"x\"\"\",,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,0.0,,,2,0.000000,-0.5000,2,"
+              "0.000000,-25.0000,0,1,0,0,0,50.0\n"
+              "2,\"a,\"\"x\"\"\",b\\y,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,,,,,,,,,,0,1,0,0,0,"
+              "50.0\n");
     auto row = [](const std::string& rank, const std::string& player, const std::string& opponent,
-                  const std::string& figures) {
+                  const std::string& figures, const std::string& rankings) {
         return "{\"rank\": " + rank + ", \"player\": " + player + ", \"opponent\": " + opponent +
-               ", " + figures + ", \"exact\": false}";
+               ", " + figures + ", \"exact\": false, " + rankings + "}";
     };
     const std::string best =
         "\"games\": 2, \"wins\": 1, \"ties\": 1, \"losses\": 0, \"score\": 1.5, \"score_pct\": "
@@ -327,9 +427,68 @@ TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
         "25.0, \"elo\": -190.8, \"elo_low\": null, \"elo_high\": null, \"los_pct\": null, "
         "\"mean_diff\": -0.50, \"diff_low\": null, \"diff_high\": null";
     const std::string a = "\"a,\\\"x\\\"\"", b = "\"b\\\\y\"";
+    const std::string bestField =
+        "\"joint_elo\": 190.8, \"joint_low\": null, \"joint_high\": null, \"eq_rank\": 1, "
+        "\"eq_weight\": 1.000000, \"eq_result\": 0.0000, \"eq_score_rank\": 1, "
+        "\"eq_score_weight\": 1.000000, \"eq_score_result\": 0.0000, ";
+    const std::string worstField =
+        "\"joint_elo\": 0.0, \"joint_low\": null, \"joint_high\": null, \"eq_rank\": 2, "
+        "\"eq_weight\": 0.000000, \"eq_result\": -0.5000, \"eq_score_rank\": 2, "
+        "\"eq_score_weight\": 0.000000, \"eq_score_result\": -25.0000, ";
+    const std::string none =
+        "\"joint_elo\": null, \"joint_low\": null, \"joint_high\": null, \"eq_rank\": null, "
+        "\"eq_weight\": null, \"eq_result\": null, \"eq_score_rank\": null, "
+        "\"eq_score_weight\": null, \"eq_score_result\": null, ";
+    const std::string bestPairs =
+        "\"pairs_0\": 0, \"pairs_1\": 0, \"pairs_2\": 0, \"pairs_3\": 1, \"pairs_4\": 0, "
+        "\"draw_pct\": 50.0";
+    const std::string worstPairs =
+        "\"pairs_0\": 0, \"pairs_1\": 1, \"pairs_2\": 0, \"pairs_3\": 0, \"pairs_4\": 0, "
+        "\"draw_pct\": 50.0";
     EXPECT_EQ(report(league, ReportForm::Json),
               "{\n  \"cards\": 13,\n  \"players\": [" + a + ", " + b +
-                  "],\n  \"game_pairs\": 1,\n  \"exact\": false,\n  \"rows\": [\n    " +
-                  row("1", b, "null", best) + ",\n    " + row("1", b, a, best) + ",\n    " +
-                  row("2", a, "null", worst) + ",\n    " + row("2", a, b, worst) + "\n  ]\n}\n");
+                  "],\n  \"game_pairs\": 1,\n  \"exact\": false,\n  \"anchor\": " + a +
+                  ",\n  \"challenger\": null,\n  \"cycle\": null,\n  \"rows\": [\n    " +
+                  row("1", b, "null", best, bestField + bestPairs) + ",\n    " +
+                  row("1", b, a, best, none + bestPairs) + ",\n    " +
+                  row("2", a, "null", worst, worstField + worstPairs) + ",\n    " +
+                  row("2", a, b, worst, none + worstPairs) + "\n  ]\n}\n");
+}
+
+// A cycle beyond the intervals: a beats b, b beats c and c beats a, each in four game pairs
+// of 2, 2, 3/2 and 1 points (score 13/16; the pairs' score fractions 1, 1, 3/4, 1/2 have
+// variance 0.0429688, so the interval is 0.8125 -+ 0.2031, above 1/2); d loses every game
+// to everyone. The equilibrium is the even mixture of the cycle: a, b and c score 0 against
+// it, so a leads the mixture by name; d scores -(3 x 10)/3 = -10 points per game. The
+// warning names the cycle from its best player in the standings (all three score 32 of 48
+// against the field: a first by name), and the Json form holds it.
+TEST(Standings, ACycleBeyondTheIntervalsIsNamedInAWarning) {
+    std::vector<PlayedPair> played;
+    for (std::pair<int, int> p : {std::make_pair(0, 1), {1, 2}, {2, 0}})
+        for (PlayedPair g : std::vector<PlayedPair>{{p.first, p.second, {50, 40}, {50, 40}},
+                                                    {p.first, p.second, {50, 40}, {50, 40}},
+                                                    {p.first, p.second, {50, 40}, {45, 45}},
+                                                    {p.first, p.second, {50, 40}, {40, 50}}})
+            played.push_back(g);
+    for (int a = 0; a < 3; a++)
+        for (int k = 0; k < 4; k++) played.push_back({a, 3, {50, 40}, {50, 40}});
+    League league = leagueOf({"a", "b", "c", "d"}, played);
+    std::string text = report(league, ReportForm::Text);
+    EXPECT_EQ(text.substr(0, text.find("\n\n") + 2),
+              "Strongest by the league's equilibrium: a, in the mixture that nobody beats with b "
+              "and c; the best of the rest, d, is 10.00 points per game behind.\n"
+              "The ranking by Elo against the field agrees: a is first there too.\n"
+              "The figures rest on a sample: 4 game pairs per pair, 24 game pairs in all, of the "
+              "134456 start states.\n"
+              "Warning: the results hold a cycle beyond their intervals: a beats b (81.2%), b "
+              "beats c (81.2%), c beats a (81.2%).\n\n");
+    std::string json = report(league, ReportForm::Json);
+    EXPECT_NE(json.find("\n  \"cycle\": [\"a\", \"b\", \"c\"],\n"), std::string::npos) << json;
+    // Without the win that makes the cycle (c against a two games all square), no warning.
+    played.resize(8);
+    for (int k = 0; k < 4; k++) played.push_back({2, 0, {45, 45}, {45, 45}});
+    for (int a = 0; a < 3; a++)
+        for (int k = 0; k < 4; k++) played.push_back({a, 3, {50, 40}, {50, 40}});
+    text = report(leagueOf({"a", "b", "c", "d"}, played), ReportForm::Text);
+    EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
 }

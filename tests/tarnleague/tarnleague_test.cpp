@@ -6,20 +6,22 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "compress.h"
 #include "league.h"
 #include "ledger.h"
 #include "support.h"
@@ -52,14 +54,26 @@ std::vector<std::string> namesIn(const std::string& dir) {
     return names;
 }
 
-// Every file of a league's directory by name: logs without their time values, the rest
-// as they are.
+// A result without its log's length and checksum, which follow the log's time values.
+std::string withoutLogSum(const std::string& result) {
+    size_t at = result.find("\nlog ");
+    if (at == std::string::npos) return result;
+    size_t name = result.find(' ', at + 5);
+    return result.substr(0, name == std::string::npos ? result.size() : name) + "\n";
+}
+
+// Every file of a league's directory by name: logs without their time values, results
+// without their log's length and checksum, the plan as it is.
 std::map<std::string, std::string> leagueFiles(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const std::string& name : namesIn(dir)) {
         std::string text = readFile(dir + "/" + name);
-        files[name] =
-            name.size() > 4 && name.substr(name.size() - 4) == ".log" ? withoutTimes(text) : text;
+        auto endsWith = [&name](const std::string& end) {
+            return name.size() > end.size() && name.substr(name.size() - end.size()) == end;
+        };
+        files[name] = endsWith(".log")      ? withoutTimes(text)
+                      : endsWith(".result") ? withoutLogSum(text)
+                                            : text;
     }
     return files;
 }
@@ -147,7 +161,7 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
         {{"t000", "human"}, "tarnleague: human" + human, false, 2},
         {{"Human", "t000"}, "tarnleague: Human" + human, false, 2},
         {{"t000", "nobody", "human"},
-         "tarnleague: strategy nobody is unknown.\n" + helpListing,
+         "tarnleague: strategy nobody is unknown.\n" + leagueHelpListing,
          false,
          2},
         {{"t000", "random", "T000"}, "tarnleague: T000 is named twice\n", false, 2},
@@ -196,12 +210,26 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
          2},
         {{"--all=1", "t000", "random"}, "tarnleague: --all takes no value\n", true, 2},
         {{"--s", "1", "t000", "random"},
-         "tarnleague: ambiguous option --s (--seed, --sprt, --shard)\n",
+         "tarnleague: ambiguous option --s (--seed, --sprt, --shard, --svg)\n",
          true,
          2},
         {{"--resume", "a", "--resume", "b"}, "tarnleague: --resume takes one directory\n", true, 2},
         {{"--resume", "a", "--games", "5"},
          "tarnleague: --resume takes the league's plan from a: --games cannot go with it\n",
+         true,
+         2},
+        {{"--check"}, "tarnleague: --check needs a directory\n", true, 2},
+        {{"--report", "a", "--seed", "5"},
+         "tarnleague: --report takes the league's plan from its directories: --seed cannot go "
+         "with it\n",
+         true,
+         2},
+        {{"--logs", "zip", "t000", "random"},
+         "tarnleague: --logs cannot take zip (plain, gzip or none)\n",
+         true,
+         2},
+        {{"--logs=none", "--pgn", "g.pgn", "t000", "random"},
+         "tarnleague: --pgn reads the games from the units' logs: it cannot go with --logs none\n",
          true,
          2},
         {{"--resume", "a", "--report", "b"},
@@ -533,7 +561,10 @@ TEST(TarnLeague, EveryStartStateMakesAnExactReport) {
     TempDir dir;
     RunResult r = runLeague({"--all", "-c1", "random", "match"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(lines(r.out)[0], "League of 2 players, 1 card: 134456 game pairs, 268912 games");
+    // One card: every game is tied.
+    EXPECT_EQ(lines(r.out)[0], "Neither is stronger: random and match score 50.0% each.");
+    EXPECT_EQ(lines(r.out)[1], "The figures are exact: every pair played all 134456 start states.");
+    EXPECT_EQ(lines(r.out)[3], "League of 2 players, 1 card: 134456 game pairs, 268912 games");
     EXPECT_NE(r.out.find("Every pair played all 134456 start states: the figures are exact for "
                          "this generator.\n"),
               std::string::npos)
@@ -590,4 +621,443 @@ TEST(TarnLeague, ProgressIsDrawnOnATerminalAndNotOnAPipe) {
     EXPECT_EQ(r.err.find("games/s"), std::string::npos);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(readFile(dir.file("tty.out")), r.out);
+}
+
+namespace {
+
+// Removes a directory of files, if it is there.
+void removeDir(const std::string& path) {
+    for (const std::string& name : namesIn(path)) unlink((path + "/" + name).c_str());
+    rmdir(path.c_str());
+}
+
+// Copies every file of a league's directory into a new directory.
+void copyLeague(const std::string& from, const std::string& to) {
+    mkdir(to.c_str(), 0755);
+    for (const std::string& name : namesIn(from))
+        writeFile(to + "/" + name, readFile(from + "/" + name));
+}
+
+// The league every damaged-file case starts from: 3 players, 40 start states at 5 cards,
+// 16 states a unit: 9 units.
+const std::vector<std::string> smallLeague = {"--games", "40",   "-c5",    "--seed",
+                                              "42",      "t000", "random", "match"};
+
+std::vector<std::string> withArgs(std::vector<std::string> args,
+                                  const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+}  // namespace
+
+// Files that do not belong, that disagree with each other or are missing: a unit of another
+// league refuses the directory, naming the file; a unit whose log disagrees with its result
+// is named, left out of the report (marked partial) and played again on resume; --check
+// finds what the cheap length comparison cannot; a directory of units without a plan is not
+// adopted.
+TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
+    TempDir dir;
+    ASSERT_EQ(runLeague(withArgs(smallLeague, {"--out", "base"}), dir.path()).status, 0);
+    std::vector<std::string> other = smallLeague;
+    other[4] = "43";
+    ASSERT_EQ(runLeague(withArgs(other, {"--out", "seed43"}), dir.path()).status, 0);
+    RunResult whole = runLeague({"--report", "base"}, dir.path());
+    ASSERT_EQ(whole.status, 0);
+    const std::string base = dir.file("base");
+    auto file = [&dir](const std::string& name) { return dir.file("L/" + name); };
+    // A score digit changed in place: the same length, another checksum.
+    auto editScore = [&](const std::string& name) {
+        std::string log = readFile(file(name));
+        size_t at = log.find("FINAL_SCORE") + std::string("FINAL_SCORE").size();
+        at = log.find_first_of("0123456789", at);
+        log[at] = log[at] == '9' ? '8' : (char)(log[at] + 1);
+        writeFile(file(name), log);
+    };
+    struct Case {
+        std::string what;
+        std::function<void()> damage;
+        std::vector<std::string> args;
+        int status;
+        std::string err;        // the whole of standard error
+        std::string firstLine;  // of standard output
+    };
+    const std::string another =
+        ": is a unit of another league, or another unit of this one: it "
+        "does not belong in L\n";
+    const std::string length = ": its length is not the one its result records; the unit is ";
+    const std::string eight =
+        "tarnleague: 8 of the league's 9 units are finished here; the "
+        "report covers those\n";
+    const std::vector<Case> cases = {
+        {"another seed's unit",
+         [&] {
+             for (const char* n : {"u000004.log", "u000004.result"})
+                 writeFile(file(n), readFile(dir.file("seed43/") + n));
+         },
+         {"--report", "L"},
+         1,
+         "tarnleague: L/u000004.result" + another,
+         ""},
+        {"another seed's unit, resumed",
+         [&] {
+             for (const char* n : {"u000004.log", "u000004.result"})
+                 writeFile(file(n), readFile(dir.file("seed43/") + n));
+         },
+         {"--resume", "L"},
+         1,
+         "tarnleague: L/u000004.result" + another,
+         ""},
+        {"another unit's result and log",
+         [&] {
+             writeFile(file("u000004.result"), readFile(file("u000001.result")));
+             writeFile(file("u000004.log"), readFile(file("u000001.log")));
+         },
+         {"--report", "L"},
+         1,
+         "tarnleague: L/u000004.result" + another,
+         ""},
+        {"an emptied log",
+         [&] { writeFile(file("u000007.log"), ""); },
+         {"--report", "L"},
+         0,
+         "tarnleague: L/u000007.log" + length + "left out\n" + eight,
+         "Partial report: 8 of the league's 9 units"},
+        {"an emptied log, resumed",
+         [&] { writeFile(file("u000007.log"), ""); },
+         {"--resume", "L"},
+         0,
+         "tarnleague: L/u000007.log" + length + "played again\n" +
+             "tarnleague: resuming L: 8 of 9 units finished\n",
+         lines(whole.out)[0]},
+        {"a log cut mid-game",
+         [&] {
+             std::string log = readFile(file("u000002.log"));
+             writeFile(file("u000002.log"), log.substr(0, log.size() / 2));
+         },
+         {"--check", "L"},
+         1,
+         "tarnleague: L/u000002.log: its length is not the one its result records\n"
+         "tarnleague: some units disagree with their logs\n",
+         "L: 9 units, 8 agree with their logs, 1 disagree"},
+        {"an edited score",
+         [&] { editScore("u000003.log"); },
+         {"--report", "L"},
+         0,
+         "",
+         lines(whole.out)[0]},
+        {"an edited score, checked",
+         [&] { editScore("u000003.log"); },
+         {"--check", "L"},
+         1,
+         "tarnleague: L/u000003.log: its checksum is not the one its result records\n"
+         "tarnleague: some units disagree with their logs\n",
+         "L: 9 units, 8 agree with their logs, 1 disagree"},
+        {"a damaged result",
+         [&] { writeFile(file("u000005.result"), "tarnleague result 2\n"); },
+         {"--report", "L"},
+         0,
+         "tarnleague: L/u000005.result: is damaged; the unit is left out\n" + eight,
+         "Partial report: 8 of the league's 9 units"},
+        {"a result whose log is gone (a commit cut short)",
+         [&] { unlink(file("u000006.log").c_str()); },
+         {"--report", "L", "--csv"},
+         0,
+         eight,
+         "# partial report: 8 of the league's 9 units"},
+        {"no plan, and another league's command",
+         [&] { unlink(file("league.plan").c_str()); },
+         {"--games", "40", "-c7", "--seed", "42", "--out", "L", "match", "random", "t000"},
+         1,
+         "tarnleague: L holds units of a league but no league.plan: they are not taken for "
+         "this league's; choose another --out\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        removeDir(dir.file("L"));
+        copyLeague(base, dir.file("L"));
+        c.damage();
+        std::map<std::string, std::string> before = leagueFiles(dir.file("L"));
+        RunResult r = runLeague(c.args, dir.path());
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(lines(r.out).empty() ? "" : lines(r.out)[0], c.firstLine) << c.what;
+        if (c.args[0] != "--resume" || c.status != 0) {
+            EXPECT_EQ(leagueFiles(dir.file("L")), before) << c.what << ": files changed";
+        } else {  // played again: the league is whole, and checks out
+            EXPECT_EQ(r.out, whole.out) << c.what;
+            EXPECT_EQ(runLeague({"--check", "L"}, dir.path()).status, 0) << c.what;
+        }
+    }
+}
+
+// Players whose every game pair scores alike (t000 and t200 play the same game) give the
+// test no spread at all; it still decides for elo0 within a few thousand game pairs.
+TEST(TarnLeague, TheSequentialTestAcceptsElo0ForPlayersThatPlayAlike) {
+    TempDir dir;
+    RunResult r = runLeague({"--sprt", "elo0=0", "elo1=20", "alpha=0.05", "beta=0.05", "-c7",
+                             "--seed", "5", "t000", "t200"},
+                            dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> out = lines(r.out);
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[2], "Verdict: H0 accepted (elo0)");
+    long long pairs = -1;
+    ASSERT_EQ(
+        std::sscanf(out[1].c_str(), "LLR %*s bounds %*s and %*s after %lld game pairs", &pairs), 1)
+        << out[1];
+    EXPECT_GE(pairs, 64);  // not on the first unit's evidence alone
+    EXPECT_LE(pairs, 4096);
+}
+
+// A finished league run again with more players plays only the new pairs, keeps every file
+// it had, and reports byte for byte what a league of all the players from the start
+// reports; named again, it is the same league.
+TEST(TarnLeague, AnExtendedLeagueReportsAsALeagueOfAllItsPlayersFromTheStart) {
+    TempDir dir;
+    const std::vector<std::string> settings = {"--games", "40", "-c5", "--seed", "7"};
+    const std::vector<std::string> first = {"t000", "random", "match"};
+    const std::vector<std::string> all = {"t000", "random", "match", "t010", "matchp1"};
+    for (bool gauntlet : {false, true}) {
+        std::vector<std::string> s = settings;
+        if (gauntlet) s.push_back("--gauntlet");
+        ASSERT_EQ(runLeague(withArgs(withArgs(s, {"--out", "grown"}), first), dir.path()).status,
+                  0);
+        std::map<std::string, std::string> before = leagueFiles(dir.file("grown"));
+        RunResult grown = runLeague(withArgs(withArgs(s, {"--out", "grown"}), all), dir.path());
+        ASSERT_EQ(grown.status, 0) << grown.err;
+        size_t newPairs = gauntlet ? 2 : 7;
+        EXPECT_EQ(grown.err.substr(0, grown.err.find('\n') + 1),
+                  "tarnleague: extending grown with 2 players: " + std::to_string(newPairs) +
+                      " new pairs to play\n");
+        std::map<std::string, std::string> after = leagueFiles(dir.file("grown"));
+        EXPECT_EQ(after.size(), before.size() + 2 * 3 * newPairs);  // 3 units a pair
+        for (const auto& [name, text] : before) {
+            if (name != "league.plan") {
+                EXPECT_EQ(after[name], text) << name;
+            }
+        }
+        RunResult fresh = runLeague(withArgs(withArgs(s, {"--out", "fresh"}), all), dir.path());
+        ASSERT_EQ(fresh.status, 0) << fresh.err;
+        EXPECT_EQ(grown.out, fresh.out) << gauntlet;
+        for (const char* form : {"--csv", "--json"})
+            EXPECT_EQ(runLeague({"--report", "grown", form}, dir.path()).out,
+                      runLeague({"--report", "fresh", form}, dir.path()).out)
+                << form;
+        // Named again, in other cases (names are taken as the registry spells them).
+        const std::vector<std::string> shouted = {"T000", "Random", "MATCH", "t010", "MatchP1"};
+        RunResult again = runLeague(withArgs(withArgs(s, {"--out", "grown"}), shouted), dir.path());
+        std::string units = gauntlet ? "12 of 12" : "30 of 30";
+        EXPECT_EQ(again.err, "tarnleague: resuming grown: " + units + " units finished\n");
+        EXPECT_EQ(runLeague({"--check", "grown"}, dir.path()).status, 0);
+        removeDir(dir.file("grown"));
+        removeDir(dir.file("fresh"));
+    }
+}
+
+// A league's logs kept plain, compressed or not at all give the same report; compressed logs
+// hold the plain logs' games and are checked and replayed alike; --pgn writes one record
+// per game whatever the form.
+TEST(TarnLeague, LogsPlainCompressedOrNoneReportAlikeAndGameRecordsFollowThem) {
+    TempDir dir;
+    const std::vector<std::string> league = {"--games", "20",   "-c6",    "--seed",
+                                             "3",       "t000", "random", "match"};
+    RunResult plain =
+        runLeague(withArgs(league, {"--out", "plain", "--pgn", "plain.pgn"}), dir.path());
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    RunResult none = runLeague(withArgs(league, {"--out", "none", "--logs", "none"}), dir.path());
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, plain.out);
+    for (const std::string& name : namesIn(dir.file("none")))
+        EXPECT_EQ(name.find(".log"), std::string::npos) << name;
+    RunResult checked = runLeague({"--check", "none"}, dir.path());
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.out, "none: 6 units, 0 agree with their logs, 0 disagree, 6 kept no log\n");
+    std::string pgn = readFile(dir.file("plain.pgn"));
+    size_t records = 0;
+    for (size_t at = pgn.find("[Event "); at != std::string::npos; at = pgn.find("[Event ", at + 1))
+        records++;
+    EXPECT_EQ(records, 3u * 20 * 2);
+    EXPECT_EQ(runLeague({"--report", "plain", "--pgn", "again.pgn"}, dir.path()).status, 0);
+    EXPECT_EQ(readFile(dir.file("again.pgn")), pgn);
+    // A PGN reader of its own (Debian's pgn-extract) reads every record and its result.
+    std::string reader = onPath("pgn-extract");
+    if (reader.empty() && access("/usr/games/pgn-extract", X_OK) == 0)
+        reader = "/usr/games/pgn-extract";
+    for (const char* result : {"1-0", "0-1", "1/2-1/2"}) {
+        if (reader.empty()) break;
+        RunResult read =
+            runProgram(reader, {"-s", std::string("-Tr") + result, "plain.pgn"}, "", dir.path());
+        EXPECT_EQ(read.status, 0) << read.err;
+        size_t tagged = 0, kept = 0;
+        for (size_t at = pgn.find(std::string("[Result \"") + result + "\"]");
+             at != std::string::npos;
+             at = pgn.find(std::string("[Result \"") + result + "\"]", at + 1))
+            tagged++;
+        for (const std::string& line : lines(read.out)) kept += line.rfind("[Event ", 0) == 0;
+        EXPECT_EQ(kept, tagged) << result;
+        EXPECT_GT(kept, 0u) << result;
+    }
+
+    RunResult gz = runLeague(withArgs(league, {"--out", "gz", "--logs", "gzip", "--pgn", "gz.pgn"}),
+                             dir.path());
+    if (gz.status == 2 && gz.err.find("no zlib") != std::string::npos)
+        GTEST_SKIP() << "this build has no zlib";
+    ASSERT_EQ(gz.status, 0) << gz.err;
+    EXPECT_EQ(gz.out, plain.out);
+    EXPECT_EQ(readFile(dir.file("gz.pgn")), pgn);
+    long long plainBytes = 0, gzBytes = 0;
+    for (const std::string& name : namesIn(dir.file("plain")))
+        if (name.find(".log") != std::string::npos) {
+            plainBytes += (long long)readFile(dir.file("plain/" + name)).size();
+            std::string packed = readFile(dir.file("gz/" + name + ".gz"));
+            gzBytes += (long long)packed.size();
+            std::string unpacked;
+            ASSERT_EQ(gunzipText(packed, unpacked), 0) << name;
+            EXPECT_EQ(withoutTimes(unpacked), withoutTimes(readFile(dir.file("plain/" + name))));
+        }
+    EXPECT_LT(gzBytes * 5, plainBytes);
+    EXPECT_EQ(runLeague({"--check", "gz"}, dir.path()).out,
+              "gz: 6 units, 6 agree with their logs, 0 disagree\n");
+    std::string name = dir.file("gz/u000001.log.gz");
+    std::string packed = readFile(name);
+    writeFile(name, packed.substr(0, packed.size() - 9) + "123456789");  // same length
+    RunResult damaged = runLeague({"--check", "gz"}, dir.path());
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.err.substr(0, damaged.err.find('\n')),
+              "tarnleague: gz/u000001.log.gz: its checksum is not the one its result records");
+}
+
+// Off a terminal a run says how it stands every --progress-every seconds, a line each: a
+// run held up for longer than that (stopped, then continued) says it as it goes on.
+TEST(TarnLeague, OffATerminalAStandingsLineComesEverySoManySeconds) {
+    TempDir dir;
+    std::vector<std::string> args = {"--games",          "6000", "-c13",  "--seed", "1",    "-j1",
+                                     "--progress-every", "1",    "--out", "a",      "t000", "t010"};
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        int err = open("run.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = open("run.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv = {const_cast<char*>(TARNLEAGUE_BINARY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TARNLEAGUE_BINARY, argv.data());
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    kill(pid, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    kill(pid, SIGCONT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::vector<std::string> err = lines(readFile(dir.file("run.err")));
+    ASSERT_GE(err.size(), 1u);
+    EXPECT_LE((double)err.size(), seconds);
+    std::regex standing(
+        "tarnleague: [0-9]+ of 12000 games, [0-9]+ games/s, [0-9:?]+ left"
+        "(, leader t0[01]0 [0-9.]+%)?");
+    for (const std::string& line : err) EXPECT_TRUE(std::regex_match(line, standing)) << line;
+    args[1] = "300";
+    args[7] = "0";
+    args[9] = "b";
+    RunResult quiet = runLeague(args, dir.path());
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+}
+
+// --anchor holds the named player at 0 in the joint fit, on a run and on --report alike; a
+// name that is no player of the league is a usage error before anything is played.
+TEST(TarnLeague, TheAnchorOfTheJointFitIsChosenByName) {
+    TempDir dir;
+    RunResult r =
+        runLeague({"--games", "20", "--seed", "5", "-c5", "random", "match", "t000"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("fit of all games at once, random at 0:"), std::string::npos) << r.out;
+    RunResult anchored = runLeague({"--report", "league", "--anchor", "T000"}, dir.path());
+    ASSERT_EQ(anchored.status, 0) << anchored.err;
+    EXPECT_NE(anchored.out.find("fit of all games at once, t000 at 0:"), std::string::npos);
+    // Only the joint fit moves: every line before the standings is the same.
+    EXPECT_EQ(anchored.out.substr(0, anchored.out.find("\nStandings")),
+              r.out.substr(0, r.out.find("\nStandings")));
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--report", "league", "--anchor", "t010"},
+             {"--out", "other", "--anchor", "t010", "random", "match"}}) {
+        RunResult bad = runLeague(args, dir.path());
+        EXPECT_EQ(bad.status, 2) << args[0];
+        EXPECT_EQ(bad.err, "tarnleague: --anchor t010 is no player of this league\n");
+        EXPECT_EQ(bad.out, "");
+    }
+    EXPECT_NE(access(dir.file("other").c_str(), F_OK), 0);
+}
+
+// --svg draws the report as one SVG file: well-formed XML that a real renderer draws at the
+// size it states, the same file on a run and on --report.
+TEST(TarnLeague, ThePictureIsAnSvgFileThatRendersAtItsStatedSize) {
+    std::string rsvg = onPath("rsvg-convert");
+    if (rsvg.empty()) GTEST_SKIP() << "rsvg-convert is not installed (scripts/deps test)";
+    TempDir dir;
+    RunResult r = runLeague({"--games", "20", "--seed", "5", "-c5", "--svg", "run.svg", "random",
+                             "match", "t000", "t<&>"},
+                            dir.path());
+    ASSERT_EQ(r.status, 2);  // no player t<&>: nothing drawn
+    EXPECT_NE(access(dir.file("run.svg").c_str(), F_OK), 0);
+    r = runLeague(
+        {"--games", "20", "--seed", "5", "-c5", "--svg", "run.svg", "random", "match", "t000"},
+        dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    RunResult again = runLeague({"--report", "league", "--svg", "again.svg"}, dir.path());
+    ASSERT_EQ(again.status, 0) << again.err;
+    std::string svg = readFile(dir.file("run.svg"));
+    EXPECT_EQ(readFile(dir.file("again.svg")), svg);
+    // A picture that cannot be written fails the run after the report is out.
+    RunResult unwritten = runLeague({"--report", "league", "--svg", "no/such/dir.svg"}, dir.path());
+    EXPECT_EQ(unwritten.status, 1);
+    EXPECT_EQ(unwritten.err,
+              "tarnleague: cannot write no/such/dir.svg: No such file or directory\n");
+    EXPECT_EQ(unwritten.out, again.out);
+    std::string xmllint = onPath("xmllint");
+    if (!xmllint.empty()) {
+        EXPECT_EQ(runProgram(xmllint, {"--noout", "run.svg"}, "", dir.path()).status, 0);
+    }
+    RunResult drawn = runProgram(rsvg, {"-o", "run.png", "run.svg"}, "", dir.path());
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    // The PNG's width and height (big-endian at bytes 16 and 20) are the SVG's.
+    std::string png = readFile(dir.file("run.png"));
+    ASSERT_GT(png.size(), 24u);
+    auto word = [&](size_t at) {
+        return ((unsigned)(unsigned char)png[at] << 24) |
+               ((unsigned)(unsigned char)png[at + 1] << 16) |
+               ((unsigned)(unsigned char)png[at + 2] << 8) | (unsigned)(unsigned char)png[at + 3];
+    };
+    unsigned width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("<svg"),
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                          "width=\"%u\" height=\"%u\"",
+                          &width, &height),
+              2);
+    EXPECT_EQ(word(16), width);
+    EXPECT_EQ(word(20), height);
+    EXPECT_GT(width, 0u);
+    EXPECT_GT(height, 0u);
+    // Every player's name and every score % of the cross table is in it.
+    for (const char* text : {">random<", ">match<", ">t000<"})
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    for (const std::string& line : lines(r.out.substr(r.out.find("Score % of the row")))) {
+        if (line.empty()) break;
+        std::istringstream cells(line);
+        std::string cell;
+        cells >> cell;
+        while (cells >> cell) {
+            if (cell.find('.') != std::string::npos) {
+                EXPECT_NE(svg.find(">" + cell + "<"), std::string::npos) << cell;
+            }
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "logreference.h"
 #include "logtext.h"
 #include "random.h"
 #include "registry.h"

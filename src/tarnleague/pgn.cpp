@@ -1,0 +1,60 @@
+#include "pgn.h"
+
+#include <cstdio>
+
+#include "text.h"
+
+namespace {
+
+// What a game's block of the log says, as it is read.
+struct GameRecord {
+    std::string start, white, black;
+    int scoreA = 0, scoreB = 0;
+    bool scored = false;
+};
+
+// A tag value with its quotes and backslashes escaped.
+std::string tagValue(const std::string& value) {
+    std::string escaped;
+    for (char c : value) {
+        if (c == '"' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+std::string record(const GameRecord& g, const std::string& event) {
+    const char* result = g.scoreA > g.scoreB ? "1-0" : g.scoreA < g.scoreB ? "0-1" : "1/2-1/2";
+    std::string text = "[Event \"" + tagValue(event) + "\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n";
+    text += "[Round \"?\"]\n[White \"" + tagValue(g.white) + "\"]\n[Black \"" + tagValue(g.black) +
+            "\"]\n[Result \"" + result + "\"]\n\n";
+    text +=
+        "{start state " + g.start + format(", score %d-%d} ", g.scoreA, g.scoreB) + result + "\n\n";
+    return text;
+}
+
+}  // namespace
+
+std::string pgnRecords(const std::string& logText, const std::string& event) {
+    std::string records, seed;
+    GameRecord game;
+    size_t at = 0;
+    while (at < logText.size()) {
+        size_t end = logText.find('\n', at);
+        if (end == std::string::npos) break;  // a line cut short ends no game
+        std::string line = logText.substr(at, end - at);
+        at = end + 1;
+        size_t blank = line.find(' ');
+        std::string key = line.substr(0, blank);
+        std::string value = blank == std::string::npos ? "" : line.substr(blank + 1);
+        if (key == "SEED") seed = value;
+        if (key == "START_TIME") game = GameRecord{seed, "", "", 0, 0, false};
+        if (key == "STRATA") game.white = value;
+        if (key == "STRATB") game.black = value;
+        if (key == "FINAL_SCORE")
+            game.scored = std::sscanf(value.c_str(), "%d %d", &game.scoreA, &game.scoreB) == 2;
+        if (key == "END_TIME" && game.scored) records += record(game, event);
+        if (key == "END_TIME") game = GameRecord();
+    }
+    return records;
+}

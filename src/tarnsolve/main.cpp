@@ -1,0 +1,5 @@
+#include "tarnsolve.h"
+
+int main(int argc, char** argv) {
+    return tarnsolveMain(argc, argv);
+}

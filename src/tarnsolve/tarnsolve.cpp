@@ -1,0 +1,315 @@
+#include "tarnsolve.h"
+
+#include <getopt.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base.h"
+#include "bestresponse.h"
+#include "dealsolver.h"
+#include "play.h"
+#include "playermodel.h"
+#include "registry.h"
+#include "review.h"
+#include "text.h"
+
+namespace {
+
+constexpr int UsageStatus = 2;
+
+const char* const usageLines =
+    "usage: tarnsolve -cN --deck D1,D2,... [--hands A1,.../B1,...] [--carry C]\n"
+    "                 [--against PLAYER] [--json]\n"
+    "       tarnsolve --review LOG [--game K]\n"
+    "       tarnsolve --play [-cN] [-lLOG]\n";
+
+const char* const helpLines =
+    "Solves a position of the game exactly: the value for the first side (its expected\n"
+    "points minus the other side's from here on, both playing optimally), its equilibrium\n"
+    "mix over its cards and each card's value against the other side's mix.\n"
+    "options:\n"
+    "  -c N                 N cards each, 1 to 13 (default: as many as --deck lists)\n"
+    "      --deck D1,D2,... the stakes still to come, in the order they come up\n"
+    "      --hands A/B      the first side's cards / the other side's (default 1..N each)\n"
+    "      --carry C        the stake carried onto the first stake by ties (default 0)\n"
+    "      --against NAME   the first side's best response to that player instead\n"
+    "      --json           the answer as JSON: value, strategy, card_values\n"
+    "      --review LOG     each turn of the log's games set against the exact solution\n"
+    "      --game K         review the Kth game of each run only\n"
+    "      --play           play at tarn's board against the exact player\n"
+    "  -l LOG               the log of --play (default tarn.log)\n"
+    "  -h, --help           print this help and exit\n"
+    "      --version        print the version and exit\n"
+    "Usage errors exit with status 2; see tarnsolve(6).\n";
+
+enum class Mode { None, Position, Review, Play, Help, Version };
+
+struct Options {
+    Mode mode = Mode::None;
+    int cards = 0;  // 0: not given
+    std::vector<int> deck, first, second;
+    bool handsGiven = false;
+    int carry = 0;
+    std::string against, log = "tarn.log", review;
+    long long game = 0;
+    bool json = false;
+};
+
+// Reads a comma-separated list of whole numbers of at least 1 (each read as "%d" reads it,
+// the whole item a number); false if an item is not.
+bool readList(const char* text, std::vector<int>& values) {
+    values.clear();
+    std::string item;
+    for (const char* p = text;; ++p) {
+        if (*p != ',' && *p != '\0') {
+            item += *p;
+            continue;
+        }
+        long long v = 0;
+        if (!readWholeNumber(item.c_str(), 1, 1000000, v)) return false;
+        values.push_back(static_cast<int>(v));
+        item.clear();
+        if (*p == '\0') return true;
+    }
+}
+
+// Reads the command line; "" or the message of a usage error.
+std::string readOptions(int argc, char** argv, Options& o) {
+    enum { Deck = 256, Hands, Carry, Against, Json, Review, Game, Play, Version };
+    static const option longOptions[] = {{"cards", required_argument, nullptr, 'c'},
+                                         {"deck", required_argument, nullptr, Deck},
+                                         {"hands", required_argument, nullptr, Hands},
+                                         {"carry", required_argument, nullptr, Carry},
+                                         {"against", required_argument, nullptr, Against},
+                                         {"json", no_argument, nullptr, Json},
+                                         {"review", required_argument, nullptr, Review},
+                                         {"game", required_argument, nullptr, Game},
+                                         {"play", no_argument, nullptr, Play},
+                                         {"log", required_argument, nullptr, 'l'},
+                                         {"help", no_argument, nullptr, 'h'},
+                                         {"version", no_argument, nullptr, Version},
+                                         {nullptr, 0, nullptr, 0}};
+    opterr = 0;
+    optind = 1;
+    std::vector<Mode> modes;
+    bool gameGiven = false;
+    int c;
+    long long n;
+    while ((c = getopt_long(argc, argv, ":c:l:h", longOptions, nullptr)) != -1) {
+        switch (c) {
+            case 'c':
+                if (!readWholeNumber(optarg, 1, Suitsize, n))
+                    return format("the card count must be 1 to %d, not %s", Suitsize, optarg);
+                o.cards = static_cast<int>(n);
+                break;
+            case Deck:
+                if (!readList(optarg, o.deck))
+                    return format("--deck takes stakes of at least 1 separated by commas, not %s",
+                                  optarg);
+                modes.push_back(Mode::Position);
+                break;
+            case Hands: {
+                const char* slash = std::strchr(optarg, '/');
+                if (slash == nullptr ||
+                    !readList(std::string(optarg, static_cast<size_t>(slash - optarg)).c_str(),
+                              o.first) ||
+                    !readList(slash + 1, o.second))
+                    return format("--hands takes two lists of cards, A1,A2,.../B1,B2,..., not %s",
+                                  optarg);
+                o.handsGiven = true;
+                break;
+            }
+            case Carry:
+                if (!readWholeNumber(optarg, 0, 1000000, n))
+                    return format("--carry takes a stake of 0 or more, not %s", optarg);
+                o.carry = static_cast<int>(n);
+                break;
+            case Against:
+                o.against = optarg;
+                break;
+            case Json:
+                o.json = true;
+                break;
+            case Review:
+                o.review = optarg;
+                modes.push_back(Mode::Review);
+                break;
+            case Game:
+                if (!readWholeNumber(optarg, 1, 1LL << 60, n))
+                    return format("--game takes a game number of 1 or more, not %s", optarg);
+                o.game = n;
+                gameGiven = true;
+                break;
+            case Play:
+                modes.push_back(Mode::Play);
+                break;
+            case 'l':
+                o.log = optarg;
+                break;
+            case 'h':
+                o.mode = Mode::Help;
+                return "";
+            case Version:
+                o.mode = Mode::Version;
+                return "";
+            case ':':
+                return format("%s needs a value", argv[optind - 1]);
+            default:
+                return format("unknown option %s", argv[optind - 1]);
+        }
+    }
+    if (optind < argc) return format("unexpected argument %s", argv[optind]);
+    if (modes.empty()) return "give a position (--deck), a log to review (--review) or --play";
+    for (Mode m : modes)
+        if (m != modes[0]) return "--deck, --review and --play go one at a time";
+    o.mode = modes[0];
+    if (gameGiven && o.mode != Mode::Review) return "--game goes with --review";
+    if (o.mode != Mode::Position && (o.handsGiven || o.carry != 0 || !o.against.empty() || o.json))
+        return "--hands, --carry, --against and --json go with --deck";
+    if (o.mode == Mode::Review && o.cards != 0) return "-c goes with --deck or --play";
+    if (o.mode == Mode::Position) {
+        const int listed = static_cast<int>(o.deck.size());
+        if (o.cards == 0) {
+            if (listed > Suitsize)
+                return format("--deck lists %d stakes, more than %d", listed, Suitsize);
+            o.cards = listed;
+        }
+        if (listed != o.cards)
+            return format("--deck lists %d stakes for %d cards", listed, o.cards);
+        if (!o.handsGiven)
+            for (int i = 1; i <= o.cards; ++i) o.first.push_back(i), o.second.push_back(i);
+        if (static_cast<int>(o.first.size()) != o.cards ||
+            static_cast<int>(o.second.size()) != o.cards)
+            return format("--hands must give %d cards to each side", o.cards);
+        for (const auto* hand : {&o.first, &o.second})
+            for (size_t i = 0; i < hand->size(); ++i)
+                for (size_t j = 0; j < i; ++j)
+                    if ((*hand)[i] == (*hand)[j])
+                        return format("a hand holds the card %d twice", (*hand)[i]);
+    }
+    if (o.mode == Mode::Play && o.cards == 0) o.cards = Suitsize;
+    return "";
+}
+
+// A number as the answer prints it: six decimals, no negative zero.
+std::string number(double x) {
+    if (std::fabs(x) < 5e-7) x = 0;
+    return format("%.6f", x);
+}
+
+void printAnswer(const Options& o, double value, const double* mix, const double* cardValues) {
+    const int n = o.cards;
+    if (o.json) {
+        std::string s = "{\"value\": " + number(value) + ", \"strategy\": {";
+        for (int i = 0; i < n; ++i)
+            s += format("%s\"%d\": ", i ? ", " : "", o.first[i]) + number(mix[i]);
+        s += "}, \"card_values\": {";
+        for (int i = 0; i < n; ++i)
+            s += format("%s\"%d\": ", i ? ", " : "", o.first[i]) + number(cardValues[i]);
+        std::printf("%s}}\n", s.c_str());
+        return;
+    }
+    if (o.against.empty())
+        std::printf("value for the first side: %s\n", number(value).c_str());
+    else
+        std::printf("value of the best response to %s: %s\n", o.against.c_str(),
+                    number(value).c_str());
+    std::printf("card  probability        value\n");
+    for (int i = 0; i < n; ++i)
+        std::printf("%4d  %11s  %11s\n", o.first[i], number(mix[i]).c_str(),
+                    number(cardValues[i]).c_str());
+}
+
+int solvePosition(Options& o) {
+    DealPosition p;
+    p.cards = o.cards;
+    for (int i = 0; i < o.cards; ++i) {
+        p.stakes[i] = o.deck[i];
+        p.first[i] = o.first[i];
+        p.second[i] = o.second[i];
+    }
+    p.carry = o.carry;
+    double mix[Suitsize] = {}, cardValues[Suitsize] = {}, value = 0;
+    DealStatus status;
+    if (o.against.empty()) {
+        DealTable table;
+        status = solveDeal(p, DealObjective::Points, &table, &value);
+        DealTurnSolution turn;
+        if (status == DealStatus::Solved)
+            status = solveDealTurn(&table, o.cards, p.first, p.second, 0, 0, &turn);
+        for (int i = 0; i < o.cards; ++i)
+            mix[i] = turn.firstMix[i], cardValues[i] = turn.firstCardValue[i];
+    } else {
+        Strategy* player = nullptr;
+        const Lookup found = findLeagueStrategy(o.against.c_str(), player);
+        std::unique_ptr<Strategy> owned(player);
+        PlayerModel model;
+        if (found == Lookup::Found) model = modelOf(player);
+        if (model.policy == nullptr) {
+            std::fprintf(stderr, "tarnsolve: %s is no computer player whose play is known\n",
+                         o.against.c_str());
+            std::fputs("\n Valid strategies listed below:\n", stderr);
+            printLeagueStrategyHelp(stderr);
+            return UsageStatus;
+        }
+        o.against = player->name;
+        status = bestResponse(p, *model.policy, &value, cardValues);
+        // The best response plays its best card, the lowest of equal ones.
+        int best = 0;
+        for (int i = 1; i < o.cards; ++i)
+            if (cardValues[i] > cardValues[best] + 1e-9 ||
+                (cardValues[i] > cardValues[best] - 1e-9 && p.first[i] < p.first[best]))
+                best = i;
+        mix[best] = 1;
+    }
+    if (status != DealStatus::Solved) {
+        std::fprintf(stderr, "tarnsolve: the position cannot be solved%s\n",
+                     status == DealStatus::BadPosition
+                         ? " (cards must be 1 to 26 against a player that reads card values)"
+                         : "");
+        return 1;
+    }
+    printAnswer(o, value, mix, cardValues);
+    return 0;
+}
+
+}  // namespace
+
+int tarnsolveMain(int argc, char** argv) {
+    Options o;
+    const std::string error = readOptions(argc, argv, o);
+    if (!error.empty()) {
+        std::fprintf(stderr, "tarnsolve: %s\n%s", error.c_str(), usageLines);
+        return UsageStatus;
+    }
+    int status = 0;
+    switch (o.mode) {
+        case Mode::Help:
+            std::fputs(usageLines, stdout);
+            std::fputs(helpLines, stdout);
+            break;
+        case Mode::Version:
+            std::printf("tarnsolve (%s)\n", versionBanner());
+            break;
+        case Mode::Position:
+            status = solvePosition(o);
+            break;
+        case Mode::Review:
+            status = reviewLog(o.review, o.game, stdout, stderr);
+            break;
+        case Mode::Play:
+            return playAgainstExact(o.cards, o.log);
+        case Mode::None:
+            break;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("tarnsolve: cannot write the answer\n", stderr);
+        return 1;
+    }
+    return status;
+}

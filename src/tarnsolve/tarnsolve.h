@@ -1,0 +1,5 @@
+// tarnsolve: the exact solution of a position of the game, the review of a logged game
+// against it, and a game at the board against the exact player.
+#pragma once
+
+int tarnsolveMain(int argc, char** argv);

@@ -1,0 +1,14 @@
+#include "solversupport.h"
+
+#include <vector>
+
+#include "solver.h"
+
+Solution solve(const Rows& rows) {
+    std::vector<const double*> pointers;
+    for (const auto& r : rows) pointers.push_back(r.data());
+    int na = (int)rows.size(), nb = (int)rows[0].size();
+    Solution s{std::vector<double>((size_t)na, -1), std::vector<double>((size_t)nb, -1), 0};
+    s.value = solveMatrixGame(na, nb, pointers.data(), s.row.data(), s.col.data());
+    return s;
+}

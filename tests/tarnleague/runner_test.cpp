@@ -1,0 +1,76 @@
+#include "runner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "checksum.h"
+#include "ledger.h"
+#include "registry.h"
+#include "support.h"
+
+namespace {
+
+// Runs every unit of a three-player plan at five cards with the given number of workers
+// into dir; the results by unit.
+std::vector<std::string> runAll(const std::string& dir, int jobs, RunEnd& end) {
+    LeaguePlan plan;
+    plan.players = {"t000", "match", "random"};
+    plan.cards = 5;
+    plan.games = 48;  // three units of 16 per pair
+    plan.seed = 11;
+    std::vector<std::uint32_t> states = startStates(plan);
+    std::vector<std::unique_ptr<Strategy>> owned;
+    RunRequest request;
+    request.plan = &plan;
+    request.states = &states;
+    for (const std::string& name : plan.players) {
+        Strategy* made = nullptr;
+        findStrategy(name.c_str(), made);
+        owned.emplace_back(made);
+        request.players.push_back(made);
+    }
+    request.dir = dir;
+    for (long long u = unitCount(plan) - 1; u >= 0; u--) request.todo.push_back(u);
+    request.jobs = jobs;
+    std::vector<UnitResult> finished;
+    RunFailure failure;
+    end = runUnits(request, finished, failure);
+    std::sort(finished.begin(), finished.end(),
+              [](const UnitResult& x, const UnitResult& y) { return x.unit < y.unit; });
+    std::vector<std::string> texts;
+    for (const UnitResult& r : finished) texts.push_back(formatResult(r));
+    return texts;
+}
+
+}  // namespace
+
+TEST(Runner, AnyNumberOfWorkersPlaysEveryUnitToTheSameResultsAndLogs) {
+    TempDir one, three;
+    RunEnd endOne, endThree;
+    std::vector<std::string> alone = runAll(one.path(), 1, endOne);
+    std::vector<std::string> shared = runAll(three.path(), 3, endThree);
+    EXPECT_EQ(endOne, RunEnd::Finished);
+    EXPECT_EQ(endThree, RunEnd::Finished);
+    ASSERT_EQ(alone.size(), 9u);
+    // The logs' checksums follow their time values: the rest of every result is the same,
+    // and each vouches for its own log.
+    auto withoutChecksum = [](std::vector<std::string> texts) {
+        for (std::string& t : texts) t.erase(t.rfind(' '));
+        return texts;
+    };
+    EXPECT_EQ(withoutChecksum(shared), withoutChecksum(alone));
+    for (long long u = 0; u < 9; u++) {
+        EXPECT_EQ(readFile(unitResultPath(three.path(), u)), shared[(size_t)u]) << u;
+        std::string log = readFile(unitLogPath(three.path(), u));
+        EXPECT_EQ(shared[(size_t)u].substr(shared[(size_t)u].rfind(' ') + 1),
+                  hex16(fnv1a64(log.data(), log.size())) + "\n")
+            << u;
+        EXPECT_EQ(withoutTimes(readFile(unitLogPath(three.path(), u))),
+                  withoutTimes(readFile(unitLogPath(one.path(), u))))
+            << u;
+    }
+}
