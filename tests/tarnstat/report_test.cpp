@@ -218,17 +218,18 @@ TEST(MachineForms, ANulByteInANameOrTimeCutsNoRow) {
     RunResult text = runTarnstat({"nul.log"}, dir.path());
     std::vector<std::string> rows = lines(text.out);
     ASSERT_GE(rows.size(), 3u);
-    EXPECT_EQ(rows[2], lines(table({runHeader,
-                                    {"1", time, name, "match", "3", "1", "1", "1", "1", "0", "0",
-                                     "4.00", "2.00"}},
-                                   runLeft))[1]);
+    EXPECT_EQ(
+        rows[2],
+        lines(table({runHeader,
+                     {"1", time, name, "match", "3", "1", "1", "1", "1", "0", "0", "4.00", "2.00"}},
+                    runLeft))[1]);
     EXPECT_TRUE(hasLine(text.out, lines(table({pairHeader,
                                                {name, "match", "3", "1", "1", "1", "1", "0", "0",
                                                 "100.0", "20.7", "100.0", "2.00", "-", "-"}},
                                               pairLeft))[1]));
     RunResult csv = runTarnstat({"--csv", "nul.log"}, dir.path());
-    EXPECT_TRUE(hasLine(csv.out, "nul.log,1," + time + "," + name +
-                                     ",match,3,1,1,1,1,0,0,4.00,2.00,unknown,,,,"));
+    EXPECT_TRUE(hasLine(
+        csv.out, "nul.log,1," + time + "," + name + ",match,3,1,1,1,1,0,0,4.00,2.00,unknown,,,,"));
     RunResult json = runTarnstat({"--json", "nul.log"}, dir.path());
     EXPECT_NE(json.out.find("\"a\": \"ra\\u0000ndom\""), std::string::npos) << json.out;
     // Such a name is no player that tarn could have been given.
