@@ -765,6 +765,12 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
          0,
          eight,
          "# partial report: 8 of the league's 9 units"},
+        {"a result whose log is gone, as JSON",
+         [&] { unlink(file("u000006.log").c_str()); },
+         {"--report", "L", "--json"},
+         0,
+         eight,
+         "{"},
         {"no plan, and another league's command",
          [&] { unlink(file("league.plan").c_str()); },
          {"--games", "40", "-c7", "--seed", "42", "--out", "L", "match", "random", "t000"},
@@ -782,6 +788,9 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.err, c.err) << c.what;
         EXPECT_EQ(lines(r.out).empty() ? "" : lines(r.out)[0], c.firstLine) << c.what;
+        if (c.firstLine == "{") {  // the JSON report's first member says it is partial
+            EXPECT_EQ(lines(r.out)[1], "  \"partial\": {\"units_finished\": 8, \"units\": 9},");
+        }
         if (c.args[0] != "--resume" || c.status != 0) {
             EXPECT_EQ(leagueFiles(dir.file("L")), before) << c.what << ": files changed";
         } else {  // played again: the league is whole, and checks out
