@@ -77,10 +77,6 @@ void linesOf(std::uint64_t pattern, std::uint64_t own, Lines* lines) {
 }
 
 double stateValue(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead);
-}
-#include <cstdio>
-namespace {
-void dumpFailure(const Lines& r, const Lines& c, const double* m) { for (int i = 0; i < r.count; ++i) { for (int j = 0; j < c.count; ++j) fprintf(stderr, "%.17g,", m[i * Suitsize + j]); fprintf(stderr, "\n"); } fprintf(stderr, "--\n"); }
 
 // Fills matrix (rows.count x cols.count, stride Suitsize) with the value for the first side
 // of each pair of lines played at this state.
@@ -181,7 +177,7 @@ double stateValue(DealTable& table, int cardsLeft, std::uint64_t pattern, int ti
     double matrix[Suitsize * Suitsize], rowMix[Suitsize], colMix[Suitsize], value = 0;
     if (!solveState(table, cardsLeft, pattern, ties, lead, &rows, &cols, matrix, rowMix, colMix,
                     &value))
-        table.failed = true, dumpFailure(rows, cols, matrix);
+        table.failed = true;
     // The children live on the next level down, so the slot found above is still free.
     if (2 * (level.used + 1) > level.keys.size()) {
         grow(level);

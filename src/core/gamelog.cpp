@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "clock.h"
 #include "text.h"
 #include "writes.h"
 
@@ -367,12 +369,18 @@ static void scanBlock(SeedScan& scan, const char* block, size_t size) {
 
 void lockLog(GameLog& log) {
     if (!log.locking || log.locked || log.fd < 0) return;
+    if (log.heldLong) {
+        timespec pause = {0, 200000};  // long enough for a waiting run to wake and take it
+        nanosleep(&pause, nullptr);
+        log.heldLong = false;
+    }
     int result;
     do {
         result = flock(log.fd, LOCK_EX);
     } while (result != 0 && errno == EINTR);
     log.locked = result == 0;
     log.locking = log.locked;  // ENOLCK, EOPNOTSUPP, EINVAL...: no locks here
+    if (log.locked) log.lockedAt = monotonicSeconds();
 }
 
 // Lets the next run on the log have its turn.
@@ -429,7 +437,15 @@ bool flushLog(GameLog& log) {
             if (done > 0 && !log.device) takeBack(log.fd, done);
         }
     }
-    unlockLog(log);
+    bool keepLock = false;
+    if (!log.pending.empty() && log.fd >= 0) {
+        double now = monotonicSeconds();
+        bool closelyFollowed = now - log.lastWrite < LogWriteGap;
+        log.heldLong = log.locked && now - log.lockedAt >= LogLockHold;
+        keepLock = written && closelyFollowed && !log.heldLong;
+        log.lastWrite = now;
+    }
+    if (!keepLock) unlockLog(log);
     log.pending.clear();
     if (error != 0) errno = error;  // the write's, not that of what followed it
     return written;

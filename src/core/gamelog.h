@@ -101,7 +101,11 @@ LogFields parseLogFields(const RawLine& raw);
 // FINAL_SCORE lines when the game ends, and the end lines. A write that fails part-way is
 // taken off the file's end again, so the log always ends on a whole line. With locking, the
 // file's lock (flock) is held from the read-back to the start lines and for each later write,
-// so that runs on one log take turns at its end.
+// so that runs on one log take turns at its end. Writes that follow each other closely (the
+// games of a fast match) keep the lock from one to the next for up to LogLockHold, so that
+// such a match does not pay for taking it at every game; any other write lets it go. Once a
+// lock held that long is let go, the run pauses briefly before taking it again, so that a run
+// waiting for it gets its turn.
 struct GameLog : GameObserver {
     int fd = -1;
     bool device = false;        // a character device (/dev/null): written, never read back
@@ -111,6 +115,9 @@ struct GameLog : GameObserver {
     bool blockStarted = false;  // the start lines are in the log
     bool endsMidLine = false;   // the file's last byte, when read back, was no newline
     std::string pending;        // lines gathered and not yet written
+    double lockedAt = 0;        // when the lock held now was taken, on the monotonic clock
+    double lastWrite = 0;       // when the last write was made, on the monotonic clock
+    bool heldLong = false;      // the lock was let go after LogLockHold: others go first
 
     void moveMade(int cardA, int cardB) override;
     void gameEnds(int scoreA, int scoreB) override;
@@ -142,7 +149,13 @@ bool readLogSeed(GameLog& log, std::uint32_t& seed);
 // value already ends in one. Nothing happens while the log is not open.
 void writeLogLine(GameLog& log, const char* key, const char* value);
 
-// Writes the pending lines in one write, under the lock, and releases the lock; false when
+// A write that comes within LogWriteGap of the one before keeps the lock for the next one,
+// until the lock has been held for LogLockHold.
+constexpr double LogWriteGap = 0.001;
+constexpr double LogLockHold = 0.02;
+
+// Writes the pending lines in one write, under the lock, and releases the lock (or keeps it
+// while writes follow each other closely, see LogWriteGap); false when
 // the write fails (writeFailed is then set, errno says why, and whatever part of the lines
 // reached the file is taken off its end again).
 bool flushLog(GameLog& log);

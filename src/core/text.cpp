@@ -64,6 +64,14 @@ bool readDecimal(const char* text, int& value) {
     return number.found;
 }
 
+bool readWholeNumber(const char* text, long long least, long long most, long long& value) {
+    while (isSpace(*text)) text++;
+    const char* end = text + std::strlen(text);
+    NumberRead number = scanNumber(text, end, least, most);
+    value = number.value;
+    return number.found && number.fits && text == end;
+}
+
 bool readWholeCount(const std::string& text, unsigned long long most, unsigned long long& value) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     TextSource in{text.data(), text.data() + text.size()};

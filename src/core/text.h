@@ -101,6 +101,10 @@ NumberRead scanNumber(const char*& p, const char* end, long long least, long lon
 // when the text does not begin with a number.
 bool readDecimal(const char* text, int& value);
 
+// Reads a whole text as "%d" reads a number (leading white space, an optional sign, decimal
+// digits) with nothing after it, a number within [least, most]; false for anything else.
+bool readWholeNumber(const char* text, long long least, long long most, long long& value);
+
 // Reads a whole text of decimal digits only (no sign, no white space) as a count no greater
 // than most; false for anything else.
 bool readWholeCount(const std::string& text, unsigned long long most, unsigned long long& value);

@@ -357,7 +357,7 @@ inline int foreseenChoice(const ScanShape<N>& shape, std::uint32_t start, long d
     int choice = shape.members[0];
     for (int l = 1; l < shape.size; l++) {
         std::uint32_t s = jumps.after(start, done + shape.drawsBefore + l);
-        choice = s * ((std::uint32_t)l + 1) < 134456u ? shape.members[l] : choice;
+        choice = s * ((std::uint32_t)l + 1) < RandomStates ? shape.members[l] : choice;
     }
     return choice;
 }

@@ -18,8 +18,9 @@ bool gzipAvailable() {
 
 int gzipText(const std::string& text, std::string& compressed) {
     z_stream z{};
-    // 15 bits of window, plus 16: a gzip wrapper with a zeroed header.
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    // zlib's default level (a league's logs shrink about elevenfold at a quarter of the
+    // time of the best); 15 bits of window, plus 16: a gzip wrapper with a zeroed header.
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return ENOMEM;
     compressed.resize(deflateBound(&z, (uLong)text.size()));
     z.next_in = (Bytef*)text.data();

@@ -21,6 +21,11 @@ double logistic(double x) {
     return 1 / (1 + std::exp(-x));
 }
 
+// ln(logistic(x)), without overflow either way.
+double logLogistic(double x) {
+    return x > 0 ? -std::log1p(std::exp(-x)) : x - std::log1p(std::exp(x));
+}
+
 // True when every player is linked to the anchor through pairs that have played.
 bool connected(int players, const std::vector<PairGames>& games, int anchor) {
     std::vector<bool> reached((size_t)players, false);
@@ -69,10 +74,21 @@ FitStatus fitJointElo(int players, const std::vector<FitPair>& pairs, int anchor
         return h;
     };
 
-    // Newton's method on the concave log-likelihood: from all ratings 0, to a step below
-    // 1e-9 Elo.
+    // The log-likelihood of ratings x.
+    auto likelihood = [&](const std::vector<double>& at) {
+        double l = 0;
+        for (const PairGames& g : games) {
+            double d = at[g.a] - at[g.b];
+            l += g.score * logLogistic(d) + (g.games - g.score) * logLogistic(-d);
+        }
+        return l;
+    };
+
+    // Newton's method on the concave log-likelihood, each step halved until the likelihood
+    // does not fall: from all ratings 0, to a step below 1e-6 Elo (far below the tenth of a
+    // point printed, and above the rounding of a league of every start state).
     bool converged = n == 0;
-    for (int iteration = 0; iteration < 100 && !converged; iteration++) {
+    for (int iteration = 0; iteration < 200 && !converged; iteration++) {
         std::vector<double> gradient((size_t)n, 0), step;
         for (const PairGames& g : games) {
             double residual = g.score - g.games * logistic(x[g.a] - x[g.b]);
@@ -80,13 +96,17 @@ FitStatus fitJointElo(int players, const std::vector<FitPair>& pairs, int anchor
             if (slot[g.b] >= 0) gradient[slot[g.b]] -= residual;
         }
         if (!solveLinearSystem(information(x), gradient, n, step)) return FitStatus::NoConvergence;
-        double largest = 0;
+        double before = likelihood(x), length = 1, largest = 0;
+        std::vector<double> next = x;
+        for (int halvings = 0; halvings < 60; halvings++, length /= 2) {
+            for (int p = 0; p < players; p++)
+                if (slot[p] >= 0) next[p] = x[p] + length * step[slot[p]];
+            if (likelihood(next) >= before) break;
+        }
         for (int p = 0; p < players; p++)
-            if (slot[p] >= 0) {
-                x[p] += step[slot[p]];
-                largest = std::max(largest, std::fabs(step[slot[p]]));
-            }
-        converged = largest / PerElo < 1e-9;
+            if (slot[p] >= 0) largest = std::max(largest, std::fabs(next[p] - x[p]));
+        x = next;
+        converged = largest / PerElo < 1e-6;
     }
     if (!converged) return FitStatus::NoConvergence;
 

@@ -12,6 +12,7 @@
 #include "base.h"
 #include "bestresponse.h"
 #include "dealsolver.h"
+#include "play.h"
 #include "playermodel.h"
 #include "registry.h"
 #include "review.h"
@@ -69,21 +70,12 @@ bool readList(const char* text, std::vector<int>& values) {
             item += *p;
             continue;
         }
-        char* end = nullptr;
-        const long v = std::strtol(item.c_str(), &end, 10);
-        if (item.empty() || *end != '\0' || v < 1 || v > 1000000) return false;
+        long long v = 0;
+        if (!readWholeNumber(item.c_str(), 1, 1000000, v)) return false;
         values.push_back(static_cast<int>(v));
         item.clear();
         if (*p == '\0') return true;
     }
-}
-
-bool readNumber(const char* text, long long low, long long high, long long& value) {
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || v < low || v > high) return false;
-    value = v;
-    return true;
 }
 
 // Reads the command line; "" or the message of a usage error.
@@ -111,7 +103,7 @@ std::string readOptions(int argc, char** argv, Options& o) {
     while ((c = getopt_long(argc, argv, ":c:l:h", longOptions, nullptr)) != -1) {
         switch (c) {
             case 'c':
-                if (!readNumber(optarg, 1, Suitsize, n))
+                if (!readWholeNumber(optarg, 1, Suitsize, n))
                     return format("the card count must be 1 to %d, not %s", Suitsize, optarg);
                 o.cards = static_cast<int>(n);
                 break;
@@ -133,7 +125,7 @@ std::string readOptions(int argc, char** argv, Options& o) {
                 break;
             }
             case Carry:
-                if (!readNumber(optarg, 0, 1000000, n))
+                if (!readWholeNumber(optarg, 0, 1000000, n))
                     return format("--carry takes a stake of 0 or more, not %s", optarg);
                 o.carry = static_cast<int>(n);
                 break;
@@ -148,7 +140,7 @@ std::string readOptions(int argc, char** argv, Options& o) {
                 modes.push_back(Mode::Review);
                 break;
             case Game:
-                if (!readNumber(optarg, 1, 1LL << 60, n))
+                if (!readWholeNumber(optarg, 1, 1LL << 60, n))
                     return format("--game takes a game number of 1 or more, not %s", optarg);
                 o.game = n;
                 gameGiven = true;
@@ -311,6 +303,7 @@ int tarnsolveMain(int argc, char** argv) {
             status = reviewLog(o.review, o.game, stdout, stderr);
             break;
         case Mode::Play:
+            return playAgainstExact(o.cards, o.log);
         case Mode::None:
             break;
     }

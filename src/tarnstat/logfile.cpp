@@ -51,7 +51,8 @@ static std::FILE* inflateLog(const std::string& name, int fd, std::string& why) 
     while ((got = gzread(in, block.get(), 1 << 16)) > 0)
         if (std::fwrite(block.get(), 1, (size_t)got, plain) != (size_t)got) got = -2;
     int error = Z_OK;
-    const char* text = got < 0 ? gzerror(in, &error) : "";
+    const char* text = gzerror(in, &error);  // a cut-off stream ends in Z_BUF_ERROR
+    if (got == 0 && error != Z_OK) got = -1;
     gzclose(in);
     if (got < 0 || std::fflush(plain) != 0) {
         why = "cannot read " + name + ": " +

@@ -199,8 +199,8 @@ static std::string uncheckableReason(const RunInfo& run) {
     return "";
 }
 
-// The registry's player of a logged name, or null (a name holding a NUL byte is none that
-// tarn could have been given).
+// The player of a logged name (tarn's and the league's players), or null (a name holding a NUL byte
+// is none that tarn could have been given).
 static Strategy* registryPlayer(const std::string& name) {
     Strategy* player = nullptr;
     if (name.find('\0') != std::string::npos) return nullptr;

@@ -123,6 +123,7 @@ struct FileLayout {
     bool keptAll = true;
     std::vector<RunInfo> kept;
     LeagueSummary* league = nullptr;  // the league of a league unit's log
+    long long leagueRuns = 0;         // its runs
 };
 
 // One log being reported: what every step of the second pass works with.
@@ -183,7 +184,8 @@ static void noteLeagueProblem(LeagueSummary& league, const std::string& text) {
 
 // Adds a run of a league unit's log to its league's row of that seat order.
 static void addLeagueRun(LeagueSummary& league, const char* name, const RunInfo& run,
-                         const LogScanner& s) {
+                         const LogScanner& s, long long& runs) {
+    runs++;
     LeagueRow* row = nullptr;
     for (LeagueRow& r : league.rows)
         if (r.nameA == run.nameA && r.nameB == run.nameB && r.cards == run.cards) row = &r;
@@ -238,7 +240,7 @@ static bool surveyLog(std::FILE* file, const char* name, FileLayout& layout, Sta
             judgeRepeats(s->run, s->gameHashes, totals.played);
             addRunToPairs(totals.pairs, runGames(*s));
             if (layout.league != nullptr)
-                addLeagueRun(*layout.league, name, s->run, *s);
+                addLeagueRun(*layout.league, name, s->run, *s, layout.leagueRuns);
             else
                 fitRun(layout, s->run);
         }
@@ -266,6 +268,8 @@ static void printGames(const LogReport& r, const RunInfo& run) {
     }
 }
 
+static void countReplay(const LogReport& r, int number, const ReplayResult& result);
+
 // The replay of a run (--verify), as worked out before or now, counted in the totals (and a
 // league's).
 static ReplayResult verifyRun(const LogReport& r, const RunInfo& run) {
@@ -274,6 +278,12 @@ static ReplayResult verifyRun(const LogReport& r, const RunInfo& run) {
     bool found = verdicts != nullptr && r.totals.logIndex < verdicts->size() &&
                  findVerdict((*verdicts)[r.totals.logIndex], run.number, result);
     if (!found) result = replayRun(r.file, r.size, run);
+    countReplay(r, run.number, result);
+    return result;
+}
+
+// Counts a run's replay in the totals (and its league's).
+static void countReplay(const LogReport& r, int number, const ReplayResult& result) {
     r.totals.replays.add(result.outcome);
     if (result.outcome == ReplayOutcome::Differs || result.outcome == ReplayOutcome::CutOff)
         r.totals.status = std::max(r.totals.status, 1);
@@ -281,9 +291,22 @@ static ReplayResult verifyRun(const LogReport& r, const RunInfo& run) {
         r.layout.league->replays.add(result.outcome);
         if (result.outcome != ReplayOutcome::Exact)
             noteLeagueProblem(*r.layout.league,
-                              format("%s run %d: ", r.name, run.number) + result.text);
+                              format("%s run %d: ", r.name, number) + result.text);
     }
-    return result;
+}
+
+// The replays of a league's log counted from the verdicts worked out before, when they hold
+// every run of it; false when the log must be read again for them.
+static bool countLeagueVerdicts(const LogReport& r) {
+    const std::vector<LogVerdicts>* verdicts = r.totals.verdicts;
+    if (verdicts == nullptr || r.totals.logIndex >= verdicts->size()) return false;
+    const LogVerdicts& log = (*verdicts)[r.totals.logIndex];
+    if ((long long)log.outcomes.size() != r.layout.leagueRuns) return false;
+    std::vector<ReplayResult> results((size_t)r.layout.leagueRuns);
+    for (int n = 1; n <= (int)r.layout.leagueRuns; n++)
+        if (!findVerdict(log, n, results[(size_t)n - 1])) return false;
+    for (int n = 1; n <= (int)r.layout.leagueRuns; n++) countReplay(r, n, results[(size_t)n - 1]);
+    return true;
 }
 
 static void printRun(const LogReport& r, const RunInfo& run) {
@@ -333,7 +356,7 @@ static bool printLog(const LogReport& r) {
                       r.layout.anyNotes ? "notes" : ""),
             r.out);
     }
-    if (r.layout.league != nullptr && !r.options.verify) return true;
+    if (r.layout.league != nullptr && (!r.options.verify || countLeagueVerdicts(r))) return true;
     if (r.layout.keptAll && r.layout.league == nullptr) {
         for (const RunInfo& run : r.layout.kept) printAnyRun(r, run);
         return true;

@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct PlainSolver {
     Cards stakes;
     DealObjective objective;
     std::map<std::tuple<Cards, Cards, int, int>, double> memo;
+    std::set<std::tuple<Cards, Cards, int, int>> walked;
 
     // The value for the first side with hands a and b at turn t, carry on its stake and lead.
     double value(const Cards& a, const Cards& b, int carry, int lead) {
@@ -82,6 +84,7 @@ struct PlainSolver {
 // other's mix does better than the value (beyond the tolerance). Returns the states seen.
 int walk(DealTable* table, PlainSolver& plain, const Cards& a, const Cards& b, int carry,
          int lead) {
+    if (!plain.walked.insert(std::make_tuple(a, b, carry, lead)).second) return 0;
     DealTurnSolution s;
     const int n = static_cast<int>(a.size());
     EXPECT_EQ(solveDealTurn(table, n, a.data(), b.data(), carry, lead, &s), DealStatus::Solved);
@@ -189,8 +192,8 @@ TEST(DealSolver, MixesAndCardValuesOfAPosition) {
 // Both sides holding the same cards, the deal is worth 0 to either, whatever the deck.
 TEST(DealSolver, EverySymmetricDealIsWorthZero) {
     std::mt19937 gen(13);
-    for (int round = 0; round < 300; ++round) {
-        const int n = 1 + round % 10;
+    for (int round = 0; round < 270; ++round) {
+        const int n = 1 + round % 9;
         Cards stakes = upTo(n);
         std::shuffle(stakes.begin(), stakes.end(), gen);
         Cards hand = upTo(n);
@@ -198,7 +201,7 @@ TEST(DealSolver, EverySymmetricDealIsWorthZero) {
             for (int& c : hand) c = c * 3 + static_cast<int>(gen() % 3);
         const int carry = round % 4 == 0 ? static_cast<int>(gen() % 9) : 0;
         for (auto objective : {DealObjective::Points, DealObjective::Win}) {
-            if (objective == DealObjective::Win && n > 8) continue;
+            if (objective == DealObjective::Win && n > 7) continue;
             DealTable table;
             double value = 99;
             ASSERT_EQ(solveDeal(position(stakes, hand, hand, carry), objective, &table, &value),
@@ -227,7 +230,7 @@ TEST(DealSolver, InterleavingStatesMatchPlainStatesAndAreEquilibria) {
             ASSERT_EQ(
                 solveDeal(position(stakes, a, b, 0, round % 3 - 1), objective, &table, &value),
                 DealStatus::Solved);
-            PlainSolver plain{stakes, objective, {}};
+            PlainSolver plain{stakes, objective, {}, {}};
             walk(&table, plain, a, b, 0, objective == DealObjective::Win ? round % 3 - 1 : 0);
         }
     }

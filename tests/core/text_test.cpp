@@ -92,7 +92,36 @@ TEST(ScanNumber, StopsAtTheEndOfTheTextNotAtItsTerminator) {
     EXPECT_EQ(p, text + 3);
 }
 
-TEST(ReadCount, TakesOnlyAWholeTextOfDigitsWithinTheLimit) {
+TEST(ReadWholeNumber, TakesAPercentDNumberThatFillsTheTextWithinTheRange) {
+    struct Case {
+        const char* text;
+        long long least, most;
+        bool ok;
+        long long value;
+    } cases[] = {
+        {"5", 1, 13, true, 5},
+        {" \t+13", 1, 13, true, 13},
+        {"-4", -5, 5, true, -4},
+        {"14", 1, 13, false, 0},
+        {"0", 1, 13, false, 0},
+        {"5 ", 1, 13, false, 0},
+        {"5x", 1, 13, false, 0},
+        {"", 1, 13, false, 0},
+        {" ", 1, 13, false, 0},
+        {"-", -5, 5, false, 0},
+        {"1152921504606846976", 1, 1LL << 60, true, 1LL << 60},
+        {"99999999999999999999", 1, 1LL << 60, false, 0},
+    };
+    for (const Case& c : cases) {
+        long long value = 0;
+        EXPECT_EQ(readWholeNumber(c.text, c.least, c.most, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(ReadWholeCount, TakesOnlyAWholeTextOfDigitsWithinTheLimit) {
     struct Case {
         const char* text;
         unsigned long long most;
@@ -121,7 +150,7 @@ TEST(ReadCount, TakesOnlyAWholeTextOfDigitsWithinTheLimit) {
     }
 }
 
-TEST(ReadReal, TakesOnlyAWholeFiniteNumber) {
+TEST(ReadWholeReal, TakesOnlyAWholeFiniteNumber) {
     struct Case {
         const char* text;
         bool ok;

@@ -946,6 +946,25 @@ TEST(LogTurns, ReadTheSeedOnlyOnceTheWriteUnderWayIsWhole) {
     EXPECT_EQ(block.seed, std::to_string(stateAfter(99999, 3)));
 }
 
+// A fast match keeps the lock from one game to the next only for a moment at a time: a run
+// started beside it on the same log reads the seed, plays and ends while the match goes on.
+TEST(LogTurns, AFastMatchLetsARunStartedBesideItHaveItsTurn) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 7\n");
+    pid_t match = startTarn({"-t20", "random", "random"}, dir.path());
+    ASSERT_GT(match, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its games under way
+    RunLimits limits;
+    limits.alarmSeconds = 10;
+    RunResult beside = runTarn({"-n1", "-c1", "random", "random"}, "", dir.path(), limits);
+    int status = 0;
+    EXPECT_EQ(waitpid(match, &status, WNOHANG), 0) << "the match still plays";
+    kill(match, SIGTERM);
+    waitForEnd(match, std::chrono::seconds(10));
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_EQ(logValues(readFile(dir.file("tarn.log")), "END_TIME").size(), 2u);
+}
+
 // Loops of runs on one log: every line whole and keyed (no empty line between blocks), the
 // start lines, games and end lines of the runs each whole, and every run seeded from a whole
 // SEED line of the log (one of -c1 between the random players draws 3 numbers).

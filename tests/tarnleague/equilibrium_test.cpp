@@ -213,3 +213,18 @@ TEST(Equilibrium, EveryKindOfTableIsSolvedToAnOptimalMixture) {
         }
     }
 }
+
+// Not a law but a fact of this league: the three weakest against the field (t010, matchp1
+// and random) hold no weight, and without them the mixture and every result stand.
+TEST(Equilibrium, TheLeaguesEquilibriumStandsWithoutItsThreeWeakest) {
+    Equilibrium all, seven;
+    ASSERT_EQ(leagueEquilibrium(10, tableOf(everyPlayer), all), EquilibriumStatus::Ok);
+    const std::vector<std::string> strong(everyPlayer.begin(), everyPlayer.begin() + 7);
+    ASSERT_EQ(leagueEquilibrium(7, tableOf(strong), seven), EquilibriumStatus::Ok);
+    for (int i = 7; i < 10; i++) EXPECT_EQ(all.weights[i], 0) << everyPlayer[i];
+    for (int i = 0; i < 7; i++) {
+        EXPECT_NEAR(seven.weights[i], all.weights[i], 1e-7) << strong[i];
+        EXPECT_NEAR(seven.results[i], all.results[i], 1e-7) << strong[i];
+        EXPECT_EQ(seven.ranks[i], all.ranks[i]) << strong[i];
+    }
+}

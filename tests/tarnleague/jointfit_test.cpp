@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -23,7 +24,9 @@ FitPair pairOf(int first, int second, std::vector<long long> counts) {
 // ({7,2,1,0,0}: 4 of 40). With a at 0: b at 400 log10 3 = 190.8485, c at 800 log10 3 =
 // 381.6970, the score 9/10 of a difference of 381.7. A cycle of equal wins leaves everyone
 // equal, and a clean sweep of two game pairs fits as the field Elo does: 3.75 of 4 games,
-// 400 log10 15 = 470.4.
+// 400 log10 15 = 470.4. A player swept by two equals (a quarter game short of 8 against
+// each) scores 0.5 of 16 games, E = 1/32: 400 log10(31) = 596.5 below them; a copy that
+// ties its original and scores as it does against b stands where the original stands.
 TEST(JointFit, RatingsOfLeaguesFittedByHand) {
     struct Case {
         const char* name;
@@ -49,6 +52,17 @@ TEST(JointFit, RatingsOfLeaguesFittedByHand) {
          {pairOf(0, 1, threeQuarters), pairOf(1, 2, threeQuarters), pairOf(2, 0, threeQuarters)},
          {0, 0, 0}},
         {"sweep", 2, 0, {pairOf(1, 0, {0, 0, 0, 0, 2})}, {0, 470.4365036}},
+        {"a beaten player",
+         3,
+         0,
+         {pairOf(0, 1, {0, 0, 4, 0, 0}), pairOf(0, 2, {0, 0, 0, 0, 4}),
+          pairOf(1, 2, {0, 0, 0, 0, 4})},
+         {0, 0, -596.5446775}},
+        {"a copy",
+         3,
+         0,
+         {pairOf(0, 1, {0, 0, 4, 0, 0}), pairOf(0, 2, quarter), pairOf(1, 2, quarter)},
+         {0, 0, 190.8485019}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,4 +108,25 @@ TEST(JointFit, NeedsGamesLinkingEveryPlayerToTheAnchor) {
     EXPECT_EQ(
         fitJointElo(3, {pairOf(0, 1, {1, 0, 0, 0, 1}), pairOf(1, 2, {0, 0, 0, 0, 0})}, 0, fit),
         FitStatus::Unconnected);
+}
+
+// Clean sweeps of very different sizes, one of every start state, put the players thousands
+// of Elo apart; the fit still converges, to ratings under which every player's expected
+// score is its own (each sweep a quarter of a game short).
+TEST(JointFit, SweepsOfEverySizeConverge) {
+    const std::vector<FitPair> pairs = {pairOf(0, 1, {0, 0, 0, 0, 198}),
+                                        pairOf(0, 2, {0, 0, 0, 0, 172}),
+                                        pairOf(1, 2, {0, 0, 0, 0, 134456})};
+    JointFit fit;
+    ASSERT_EQ(fitJointElo(3, pairs, 0, fit), FitStatus::Ok);
+    EXPECT_LT(fit.elo[2], -2000);
+    const double scores[3] = {396 - 0.25 + 344 - 0.25, 0.25 + 268912 - 0.25, 0.5};
+    double expected[3] = {};
+    for (const FitPair& p : pairs) {
+        double games = 2.0 * (double)p.counts[4];
+        double e = 1 / (1 + std::pow(10.0, (fit.elo[p.second] - fit.elo[p.first]) / 400));
+        expected[p.first] += games * e;
+        expected[p.second] += games * (1 - e);
+    }
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(expected[i], scores[i], 1e-6 * (1 + scores[i])) << i;
 }

@@ -218,6 +218,20 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
          "tarnleague: --resume takes the league's plan from a: --games cannot go with it\n",
          true,
          2},
+        {{"--check"}, "tarnleague: --check needs a directory\n", true, 2},
+        {{"--report", "a", "--seed", "5"},
+         "tarnleague: --report takes the league's plan from its directories: --seed cannot go "
+         "with it\n",
+         true,
+         2},
+        {{"--logs", "zip", "t000", "random"},
+         "tarnleague: --logs cannot take zip (plain, gzip or none)\n",
+         true,
+         2},
+        {{"--logs=none", "--pgn", "g.pgn", "t000", "random"},
+         "tarnleague: --pgn reads the games from the units' logs: it cannot go with --logs none\n",
+         true,
+         2},
         {{"--resume", "a", "--report", "b"},
          "tarnleague: choose one of --resume, --report, --check and --plan\n",
          true,
@@ -751,6 +765,12 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
          0,
          eight,
          "# partial report: 8 of the league's 9 units"},
+        {"a result whose log is gone, as JSON",
+         [&] { unlink(file("u000006.log").c_str()); },
+         {"--report", "L", "--json"},
+         0,
+         eight,
+         "{"},
         {"no plan, and another league's command",
          [&] { unlink(file("league.plan").c_str()); },
          {"--games", "40", "-c7", "--seed", "42", "--out", "L", "match", "random", "t000"},
@@ -768,6 +788,9 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.err, c.err) << c.what;
         EXPECT_EQ(lines(r.out).empty() ? "" : lines(r.out)[0], c.firstLine) << c.what;
+        if (c.firstLine == "{") {  // the JSON report's first member says it is partial
+            EXPECT_EQ(lines(r.out)[1], "  \"partial\": {\"units_finished\": 8, \"units\": 9},");
+        }
         if (c.args[0] != "--resume" || c.status != 0) {
             EXPECT_EQ(leagueFiles(dir.file("L")), before) << c.what << ": files changed";
         } else {  // played again: the league is whole, and checks out
@@ -830,7 +853,9 @@ TEST(TarnLeague, AnExtendedLeagueReportsAsALeagueOfAllItsPlayersFromTheStart) {
             EXPECT_EQ(runLeague({"--report", "grown", form}, dir.path()).out,
                       runLeague({"--report", "fresh", form}, dir.path()).out)
                 << form;
-        RunResult again = runLeague(withArgs(withArgs(s, {"--out", "grown"}), all), dir.path());
+        // Named again, in other cases (names are taken as the registry spells them).
+        const std::vector<std::string> shouted = {"T000", "Random", "MATCH", "t010", "MatchP1"};
+        RunResult again = runLeague(withArgs(withArgs(s, {"--out", "grown"}), shouted), dir.path());
         std::string units = gauntlet ? "12 of 12" : "30 of 30";
         EXPECT_EQ(again.err, "tarnleague: resuming grown: " + units + " units finished\n");
         EXPECT_EQ(runLeague({"--check", "grown"}, dir.path()).status, 0);
@@ -864,6 +889,24 @@ TEST(TarnLeague, LogsPlainCompressedOrNoneReportAlikeAndGameRecordsFollowThem) {
     EXPECT_EQ(records, 3u * 20 * 2);
     EXPECT_EQ(runLeague({"--report", "plain", "--pgn", "again.pgn"}, dir.path()).status, 0);
     EXPECT_EQ(readFile(dir.file("again.pgn")), pgn);
+    // A PGN reader of its own (Debian's pgn-extract) reads every record and its result.
+    std::string reader = onPath("pgn-extract");
+    if (reader.empty() && access("/usr/games/pgn-extract", X_OK) == 0)
+        reader = "/usr/games/pgn-extract";
+    for (const char* result : {"1-0", "0-1", "1/2-1/2"}) {
+        if (reader.empty()) break;
+        RunResult read =
+            runProgram(reader, {"-s", std::string("-Tr") + result, "plain.pgn"}, "", dir.path());
+        EXPECT_EQ(read.status, 0) << read.err;
+        size_t tagged = 0, kept = 0;
+        for (size_t at = pgn.find(std::string("[Result \"") + result + "\"]");
+             at != std::string::npos;
+             at = pgn.find(std::string("[Result \"") + result + "\"]", at + 1))
+            tagged++;
+        for (const std::string& line : lines(read.out)) kept += line.rfind("[Event ", 0) == 0;
+        EXPECT_EQ(kept, tagged) << result;
+        EXPECT_GT(kept, 0u) << result;
+    }
 
     RunResult gz = runLeague(withArgs(league, {"--out", "gz", "--logs", "gzip", "--pgn", "gz.pgn"}),
                              dir.path());
@@ -894,28 +937,46 @@ TEST(TarnLeague, LogsPlainCompressedOrNoneReportAlikeAndGameRecordsFollowThem) {
               "tarnleague: gz/u000001.log.gz: its checksum is not the one its result records");
 }
 
-// Off a terminal a run says how it stands every --progress-every seconds, a line each.
+// Off a terminal a run says how it stands every --progress-every seconds, a line each: a
+// run held up for longer than that (stopped, then continued) says it as it goes on.
 TEST(TarnLeague, OffATerminalAStandingsLineComesEverySoManySeconds) {
     TempDir dir;
-    std::vector<std::string> league = {"--games", "16000", "-c13", "--seed",
-                                       "1",       "-j1",   "t000", "t010"};
+    std::vector<std::string> args = {"--games",          "6000", "-c13",  "--seed", "1",    "-j1",
+                                     "--progress-every", "1",    "--out", "a",      "t000", "t010"};
     auto start = std::chrono::steady_clock::now();
-    RunResult r = runLeague(withArgs(league, {"--out", "a", "--progress-every", "1"}), dir.path());
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        int err = open("run.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = open("run.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv = {const_cast<char*>(TARNLEAGUE_BINARY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TARNLEAGUE_BINARY, argv.data());
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    kill(pid, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    kill(pid, SIGCONT);
+    int status = 0;
+    waitpid(pid, &status, 0);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> err = lines(r.err);
-    if (seconds >= 1.5) {
-        EXPECT_GE(err.size(), 1u) << seconds << " s";
-    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::vector<std::string> err = lines(readFile(dir.file("run.err")));
+    ASSERT_GE(err.size(), 1u);
     EXPECT_LE((double)err.size(), seconds);
     std::regex standing(
-        "tarnleague: [0-9]+ of 32000 games, [0-9]+ games/s, [0-9:?]+ left, "
-        "leader t0[01]0 [0-9.]+%");
+        "tarnleague: [0-9]+ of 12000 games, [0-9]+ games/s, [0-9:?]+ left"
+        "(, leader t0[01]0 [0-9.]+%)?");
     for (const std::string& line : err) EXPECT_TRUE(std::regex_match(line, standing)) << line;
-    league[1] = "2000";
-    RunResult quiet =
-        runLeague(withArgs(league, {"--out", "b", "--progress-every", "0"}), dir.path());
+    args[1] = "300";
+    args[7] = "0";
+    args[9] = "b";
+    RunResult quiet = runLeague(args, dir.path());
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
 }
@@ -964,6 +1025,12 @@ TEST(TarnLeague, ThePictureIsAnSvgFileThatRendersAtItsStatedSize) {
     ASSERT_EQ(again.status, 0) << again.err;
     std::string svg = readFile(dir.file("run.svg"));
     EXPECT_EQ(readFile(dir.file("again.svg")), svg);
+    // A picture that cannot be written fails the run after the report is out.
+    RunResult unwritten = runLeague({"--report", "league", "--svg", "no/such/dir.svg"}, dir.path());
+    EXPECT_EQ(unwritten.status, 1);
+    EXPECT_EQ(unwritten.err,
+              "tarnleague: cannot write no/such/dir.svg: No such file or directory\n");
+    EXPECT_EQ(unwritten.out, again.out);
     std::string xmllint = onPath("xmllint");
     if (!xmllint.empty()) {
         EXPECT_EQ(runProgram(xmllint, {"--noout", "run.svg"}, "", dir.path()).status, 0);

@@ -128,3 +128,23 @@ TEST(Tarnsolve, ReviewsALoggedGame) {
     EXPECT_EQ(e.status, 1);
     EXPECT_NE(e.err.find("replayed differently from the log"), std::string::npos) << e.err;
 }
+
+// A person's games against exact are logged as tarn logs them, and review as any tarn log.
+TEST(Tarnsolve, PlaysAPersonAgainstExactAndReviewsTheGame) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 12345\n");
+    const RunResult r = runProgram(TARNSOLVE_BINARY, {"--play", "-c3"}, "1\n2\n3\nn\n", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "TARN 0.7 95/12/05\nLog file is tarn.log\n");
+    const std::string log = readFile(dir.file("tarn.log"));
+    EXPECT_NE(log.find("\nSTRATA exact\nSTRATB human\nMOVES  "), std::string::npos) << log;
+    size_t moves = 0;
+    for (size_t at = 0; (at = log.find("\nMOVES ", at + 1)) != std::string::npos;) ++moves;
+    EXPECT_EQ(moves, 3u);
+    EXPECT_NE(log.find("\nFINAL_SCORE "), std::string::npos);
+    const RunResult review = solve({"--review", "tarn.log"}, dir.path());
+    EXPECT_EQ(review.status, 0) << review.err;
+    // exact plays its equilibrium: it gives up nothing.
+    EXPECT_NE(review.out.find("\ntotal                            0.000000  "), std::string::npos)
+        << review.out;
+}

@@ -1,8 +1,13 @@
 // tarnstat --verify and the judging of repeats: replays of logs that tarn wrote.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <map>
 #include <set>
 #include <sstream>
@@ -193,4 +198,133 @@ TEST(DistinctGames, ARunFallsIntoTheCycleThatTheEngineWalks) {
                   std::to_string(from - period) +
                   " did: from there on the run repeats a cycle of " + std::to_string(period) +
                   " games");
+}
+
+namespace {
+
+// Starts tarn in dir with the arguments and stops it with a signal: sent after some
+// milliseconds, or for SIGPIPE by closing its standard output, a pipe, once it has written
+// something. Returns how it ended (128 + the signal when the signal ended it).
+int signalTarn(const std::vector<std::string>& args, const std::string& dir, int signal,
+               int milliseconds) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        close(out[0]);
+        int devnull = open("/dev/null", O_RDWR);
+        if (chdir(dir.c_str()) != 0 || devnull < 0) _exit(127);
+        dup2(devnull, 0);
+        dup2(signal == SIGPIPE ? out[1] : devnull, 1);
+        dup2(devnull, 2);
+        std::vector<char*> argv{const_cast<char*>(TARN_BINARY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TARN_BINARY, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    if (signal == SIGPIPE) {
+        char byte;
+        if (read(out[0], &byte, 1) != 1) kill(pid, SIGKILL);
+    } else {
+        usleep((useconds_t)milliseconds * 1000);
+        kill(pid, signal);
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// The cells of the last CSV run row of a report, by name.
+CsvRow lastRun(const std::string& out) {
+    std::vector<CsvRow> runs = csvTable(out, 0);
+    return runs.empty() ? CsvRow() : runs.back();
+}
+
+}  // namespace
+
+// Every ending that tarn writes: a computer run stopped by a signal (its last game cut off,
+// the block completed by the end lines) or by a failed write is verified up to its last
+// logged turn and called stopped; a person's run whose input ran out is abandoned.
+TEST(Verify, ReadsEveryEndingThatTarnWrites) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;  // in a directory whose tarn.log holds "SEED 12345"
+        int signal;                     // sent after 50 ms, or 0
+        std::string input;
+        long fileSizeLimit;
+    };
+    // Bounded runs, should a signal not come through: a few hundred MB of log at most.
+    const std::vector<Case> cases = {
+        {"SIGINT", {"-n2000000", "random", "random"}, SIGINT, "", 0},
+        {"SIGTERM", {"-n2000000", "-c5", "random", "matchp1"}, SIGTERM, "", 0},
+        {"SIGPIPE", {"-v", "-n2000000", "t010", "t000"}, SIGPIPE, "", 0},
+        {"a failed write", {"-n200", "t000", "match"}, 0, "", 2000},
+        {"input ran out", {"-c3", "human", "match"}, 0, "1\n2\n3\ny\n2\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeFile(dir.file("tarn.log"), "SEED 12345\n");
+        if (c.signal != 0) {
+            EXPECT_EQ(signalTarn(c.args, dir.path(), c.signal, 50), 128 + c.signal);
+        } else {
+            // A write that fails is taken back; a limit that leaves room for the end lines
+            // after the game that failed (the log then ends on a whole game and its END lines).
+            RunLimits limits;
+            for (limits.fileSizeLimit = c.fileSizeLimit;
+                 limits.fileSizeLimit < c.fileSizeLimit + 400; limits.fileSizeLimit += 20) {
+                writeFile(dir.file("tarn.log"), "SEED 12345\n");
+                EXPECT_EQ(runTarn(c.args, c.input, dir.path(), limits).status, 1);
+                if (c.fileSizeLimit == 0 ||
+                    readFile(dir.file("tarn.log")).find("END_TIME") != std::string::npos)
+                    break;
+            }
+        }
+        std::string log = readFile(dir.file("tarn.log"));
+        ASSERT_NE(log.find("END_TIME"), std::string::npos) << log.substr(0, 400);
+        bool cutInGame = log.rfind("MOVES") > log.rfind("FINAL_SCORE");
+        RunResult r = runTarnstat({"--csv", "--verify"}, dir.path());
+        CsvRow run = lastRun(r.out);
+        EXPECT_EQ(run["replay"], "replays exactly") << r.out;
+        EXPECT_EQ(r.status, 0) << r.err;
+        bool person = c.name == "input ran out";
+        std::string note = run["notes"];
+        if (cutInGame)
+            EXPECT_EQ(note, (person ? "abandoned in game " : "stopped in game ") +
+                                std::to_string(std::stol(run["games"]) + 1));
+        else
+            EXPECT_EQ(note, "");
+    }
+}
+
+// A run cut off before its END lines (tarn killed, the log cut short) fails --verify: it is
+// compared as far as it goes, and then reported as cut off.
+TEST(Verify, ARunCutOffBeforeItsEndLinesFails) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 12345\n");
+    ASSERT_EQ(runTarn({"-n20", "-c5", "t000", "random"}, "", dir.path()).status, 0);
+    std::string log = readFile(dir.file("tarn.log"));
+    MoveLine move = findMove(log, 1, 7, 3);
+    ASSERT_NE(move.offset, std::string::npos);
+    struct Case {
+        size_t cut;  // bytes kept
+        std::string replay;
+    };
+    size_t endOfMove = move.offset + move.length + 1;
+    size_t endOfGame = log.find('\n', log.find("FINAL_SCORE", endOfMove)) + 1;
+    for (const Case& c : {Case{endOfMove, "cut off in game 7 turn 3 (no END lines)"},
+                          Case{endOfMove - 3, "cut off in game 7 turn 2 (no END lines)"},
+                          Case{endOfGame, "cut off after game 7 (no END lines)"}}) {
+        SCOPED_TRACE(c.replay);
+        writeFile(dir.file("tarn.log"), log.substr(0, c.cut));
+        RunResult r = runTarnstat({"--verify"}, dir.path());
+        EXPECT_EQ(replayLines(r.out), std::vector<std::string>{c.replay});
+        EXPECT_EQ(lines(r.out).back(),
+                  "Replay: 0 of 1 run replays exactly, 0 differ, 1 cut off, 0 not checked");
+        EXPECT_EQ(r.status, 1);
+    }
 }

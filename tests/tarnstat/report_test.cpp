@@ -210,3 +210,31 @@ TEST(MachineForms, TheReportIsTheSameWhetherRunsAreKeptOrReadAgain) {
     EXPECT_NE(reportOf(dir.file("tarn.log"), ReportForm::Text, 0).find("warning: game"),
               std::string::npos);
 }
+
+TEST(MachineForms, ANulByteInANameOrTimeCutsNoRow) {
+    const std::string time("Mon Jan  1\0 10:00:00 2024", 25), name("ra\0ndom", 7);
+    TempDir dir;
+    writeFile(dir.file("nul.log"), runStart(time, name, "match") + game(4, 2) + runEnd);
+    RunResult text = runTarnstat({"nul.log"}, dir.path());
+    std::vector<std::string> rows = lines(text.out);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(
+        rows[2],
+        lines(table({runHeader,
+                     {"1", time, name, "match", "3", "1", "1", "1", "1", "0", "0", "4.00", "2.00"}},
+                    runLeft))[1]);
+    EXPECT_TRUE(hasLine(text.out, lines(table({pairHeader,
+                                               {name, "match", "3", "1", "1", "1", "1", "0", "0",
+                                                "100.0", "20.7", "100.0", "2.00", "-", "-"}},
+                                              pairLeft))[1]));
+    RunResult csv = runTarnstat({"--csv", "nul.log"}, dir.path());
+    EXPECT_TRUE(hasLine(
+        csv.out, "nul.log,1," + time + "," + name + ",match,3,1,1,1,1,0,0,4.00,2.00,unknown,,,,"));
+    RunResult json = runTarnstat({"--json", "nul.log"}, dir.path());
+    EXPECT_NE(json.out.find("\"a\": \"ra\\u0000ndom\""), std::string::npos) << json.out;
+    // Such a name is no player that tarn could have been given.
+    writeFile(dir.file("nul.log"), "SEED 1\n" + runStart(time, "t000", std::string("t000\0x", 6)) +
+                                       game(4, 2) + runEnd + "SEED 2\n");
+    EXPECT_TRUE(hasLine(runTarnstat({"--verify", "nul.log"}, dir.path()).out,
+                        "     not checked: no player is named " + std::string("t000\0x", 6)));
+}

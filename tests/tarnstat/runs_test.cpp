@@ -116,6 +116,8 @@ TEST(Reader, ReadsTheLogAsTarnDoes) {
 TEST(Reader, TakesASeedValueByTarnsRule) {
     // The value after "SEED " with its trailing white space: at most 29 characters, and an
     // integer first. tarn refuses a log with any other; tarnstat reports the line as damage.
+    // Of a line of 500 characters or more both read the first 499: a value that stands
+    // within them after the blanks counts, cut there.
     struct Case {
         std::string value;
         bool good;
@@ -128,9 +130,13 @@ TEST(Reader, TakesASeedValueByTarnsRule) {
         {"12abc", true},
         {"", false},
         {"x1", false},
+        {std::string(480, ' ') + "12345" + std::string(30, 'x'), true},    // 14 characters kept
+        {std::string(470, ' ') + "9" + std::string(40, '7'), true},        // 24 kept
+        {std::string(400, ' ') + "12345" + std::string(100, 'x'), false},  // 94 kept
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("SEED " + c.value);
+        SCOPED_TRACE("SEED " + c.value.substr(0, 40) + " (" + std::to_string(c.value.size()) +
+                     " characters)");
         TempDir dir;
         writeFile(dir.file("tarn.log"), "SEED " + c.value + "\n");
         RunResult played = runTarn({"-n2", "-c3", "random", "random"}, "", dir.path());

@@ -93,3 +93,30 @@ TEST(DistinctGames, CountedPerRunAndPerPairByHand) {
                          {"random", "match", "3", "11", "7", "8", "4", "1", "3", "56.2", "0.25"},
                          {"random", "match", "4", "2", "1", "1", "1", "0", "0", "100.0", "4.00"}}));
 }
+
+TEST(DistinctGames, NamesArePairedAsTarnResolvesThem) {
+    // Letters fold to lower case, except a stake matcher's offset character: matchmA plays
+    // the stake minus 17 ('A' - '0') and matchma minus 49, two players.
+    struct Case {
+        std::string name, canonical;
+    };
+    for (const Case& c :
+         {Case{"T000", "t000"}, Case{"RANDOM", "random"}, Case{"MatchP1", "matchp1"},
+          Case{"MATCHMA", "matchmA"}, Case{"matchmA", "matchmA"}, Case{"matchma", "matchma"},
+          Case{"Match", "match"}, Case{"MATCHXA", "matchxa"}, Case{"matchmAB", "matchmab"}})
+        EXPECT_EQ(canonicalName(c.name), c.canonical) << c.name;
+    PairTable table;
+    RunGames run;
+    run.cards = 13;
+    run.games = 1;
+    run.counted = {{1, 2}};
+    for (const char* b : {"matchmA", "MATCHmA", "matchma"}) {
+        run.nameA = "t000";
+        run.nameB = b;
+        addRunToPairs(table, run);
+    }
+    ASSERT_EQ(table.pairs.size(), 2u);
+    EXPECT_EQ(table.pairs[0].second, "matchmA");
+    EXPECT_EQ(table.pairs[0].games, 2);
+    EXPECT_EQ(table.pairs[1].second, "matchma");
+}

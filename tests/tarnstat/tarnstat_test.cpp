@@ -1,6 +1,12 @@
 // tarnstat end to end: the command line, damaged and unreadable logs.
 #include "tarnstat.h"
 
+#include "logfile.h"
+
+#ifdef TARNSTAT_ZLIB
+#include <zlib.h>
+#endif
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -111,4 +117,197 @@ TEST(DamagedLogs, AnUnreadableLogIsNamedWithStatus2) {
     EXPECT_EQ(r.err, "tarnstat: cannot read secret.log: Permission denied\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 2);
+}
+
+namespace {
+
+// The unit logs of a league directory, in order, each headed by its LEAGUE_UNIT line (put
+// there with a made-up key when the league wrote none).
+std::vector<std::string> unitLogs(const std::string& dir) {
+    std::vector<std::string> logs;
+    for (int unit = 0;; unit++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "u%06d.log", unit);
+        std::string path = dir + "/" + name;
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0) break;
+        std::string log = readFile(path);
+        if (log.rfind("LEAGUE_UNIT ", 0) != 0)
+            writeFile(path, "LEAGUE_UNIT " + std::to_string(unit) + " 00000000000000aa\n" + log);
+        logs.push_back(path);
+    }
+    return logs;
+}
+
+// Under the sanitizers every game is far slower: the league there is of two players at four
+// cards instead of three at five.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool slowGames = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool slowGames = true;
+#else
+constexpr bool slowGames = false;
+#endif
+#else
+constexpr bool slowGames = false;
+#endif
+
+}  // namespace
+
+// Every game of a league is fixed by its start state and seat: tarnstat's figures of every
+// pair equal the league's, and its logs are summarised per league, not one row per game.
+TEST(Leagues, FiguresOfEveryPairEqualTheLeaguesReport) {
+    TempDir dir;
+    std::vector<std::string> leagueArgs = {"--all", "-c5",    "-j2",   "--out",
+                                           "L",     "random", "match", "t000"};
+    if (slowGames) {
+        leagueArgs[1] = "-c4";
+        leagueArgs.pop_back();
+    }
+    size_t pairCount = slowGames ? 1 : 3;
+    ASSERT_EQ(runProgram(TARNLEAGUE_BINARY, leagueArgs, "", dir.path()).status, 0);
+    RunResult league = runProgram(TARNLEAGUE_BINARY, {"--report", "L", "--csv"}, "", dir.path());
+    std::map<std::pair<std::string, std::string>, CsvRow> rows;
+    for (const CsvRow& row : csvTable(league.out, 0))
+        if (!row.at("opponent").empty()) rows[{row.at("player"), row.at("opponent")}] = row;
+    std::vector<std::string> args = {"--csv"};
+    for (const std::string& log : unitLogs(dir.file("L"))) args.push_back(log);
+    RunResult r = runTarnstat(args, dir.path());
+    EXPECT_EQ(r.err, "");
+    std::vector<CsvRow> pairs = csvTable(r.out, 1);
+    ASSERT_EQ(pairs.size(), pairCount);
+    for (const CsvRow& pair : pairs) {
+        SCOPED_TRACE(pair.at("first") + " against " + pair.at("second"));
+        ASSERT_EQ(rows.count({pair.at("first"), pair.at("second")}), 1u);
+        const CsvRow& row = rows[{pair.at("first"), pair.at("second")}];
+        EXPECT_EQ(pair.at("games"), "268912");  // every start state from both seats
+        EXPECT_EQ(pick(pair, {"distinct_games", "wins", "ties", "losses", "win_pct", "mean_diff"}),
+                  pick(row, {"games", "wins", "ties", "losses", "score_pct", "mean_diff"}));
+        EXPECT_LT(std::stol(pair.at("distinct_moves")), 268912);  // equal games, other states
+    }
+    args[0] = "--verify";
+    args.insert(args.begin(), "-j2");
+    r = runTarnstat(args, dir.path());
+    EXPECT_EQ(r.status, 0);
+    // A heading, a row per seat order, the replays; then the pairs and their histograms.
+    std::string games = std::to_string(268912 * pairCount);
+    EXPECT_NE(r.out.find(": " + std::to_string(132 * pairCount) + " logs, " + games +
+                         " finished games\nA "),
+              std::string::npos)
+        << r.out;
+    EXPECT_LT(lines(r.out).size(), 30 * pairCount);
+    EXPECT_TRUE(hasLine(r.out, "  replay: " + games + " of " + games +
+                                   " games replay exactly, 0 differ, 0 not checked"));
+}
+
+TEST(CommandLine, FollowsTheCompanionsConventions) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 12345\n");
+    ASSERT_EQ(runTarn({"-n30", "-c5", "t000", "random"}, "", dir.path()).status, 0);
+    RunResult help = runTarnstat({"--help"}, dir.path());
+    EXPECT_EQ(help.status, 0);
+    for (const char* option :
+         {"-v", "--verify", "-j N, --jobs N", "--csv", "--json", "-h, --help", "--version", "--"})
+        EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+    RunResult version = runTarnstat({"--version"}, dir.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("tarnstat (TARN ", 0), 0u) << version.out;
+    // --opt=value beside --opt value, and the short forms; the report is the same.
+    std::string report = runTarnstat({"--verify", "-j1"}, dir.path()).out;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--verify", "--jobs=3"},
+                                                 {"--jobs", "2", "--verify"},
+                                                 {"-j4", "--verify", "tarn.log"},
+                                                 {"tarn.log", "-j", "2", "--verify"}}) {
+        RunResult r = runTarnstat(args, dir.path());
+        EXPECT_EQ(r.out, report) << args[0];
+        EXPECT_EQ(r.status, 0) << args[0];
+    }
+    const std::string usage = "usage: tarnstat [-v] [--verify] [-j N] [--csv | --json] [LOG ...]\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    for (const Case& c :
+         {Case{{"--bogus"}, "tarnstat: unknown option --bogus\n"},
+          Case{{"-vq"}, "tarnstat: unknown option -q\n"},
+          Case{{"--verify=yes"}, "tarnstat: unknown option --verify=yes\n"},
+          Case{{"-j"}, "tarnstat: -j needs a number of workers\n"},
+          Case{{"--jobs"}, "tarnstat: -j needs a number of workers\n"},
+          Case{{"-j0"}, "tarnstat: -j takes a number of workers from 1 to "},
+          Case{{"--jobs=x"}, "tarnstat: -j takes a number of workers from 1 to "},
+          Case{{"-j", "99999999"}, "tarnstat: -j takes a number of workers from 1 to "}}) {
+        RunResult r = runTarnstat(c.args, dir.path());
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.size() - usage.size()), usage) << c.args[0];
+        EXPECT_EQ(r.out, "");
+    }
+    // "--" ends the options: a log may be named like one.
+    writeFile(dir.file("-v"), readFile(dir.file("tarn.log")));
+    EXPECT_EQ(runTarnstat({"--verify", "--", "-v"}, dir.path()).out,
+              runTarnstat({"--verify", "tarn.log"}, dir.path()).out.replace(0, 8, "-v"));
+}
+
+TEST(CommandLine, VerifyOnWorkersReportsAsOneProcessDoes) {
+    TempDir dir;
+    writeFile(dir.file("a.log"), "SEED 12345\n");
+    writeFile(dir.file("b.log"), "SEED 7\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-la.log", "-n40", "-c5", "t000", "random"},
+          {"-la.log", "-n30", "-c3", "random", "match"},
+          {"-lb.log", "-n20", "-c4", "t010", "matchm1"},
+          {"-lb.log", "-n25", "-c5", "random", "t001"}})
+        ASSERT_EQ(runTarn(args, "", dir.path()).status, 0);
+    // A changed move in one run, a cut-off end in the other log, and a log that is missing.
+    std::string a = readFile(dir.file("a.log"));
+    size_t move = a.find("MOVES", a.find("MOVES") + 40);
+    a[move + 7] = a[move + 7] == '1' ? '2' : '1';
+    writeFile(dir.file("a.log"), a);
+    std::string b = readFile(dir.file("b.log"));
+    writeFile(dir.file("b.log"), b.substr(0, b.rfind("END_TIME") - 5));
+    std::vector<std::string> logs = {"a.log", "missing.log", "b.log", "a.log"};
+    for (const char* form : {"-v", "--csv", "--json"}) {
+        std::vector<std::string> args = {"--verify", form, "-j1"};
+        args.insert(args.end(), logs.begin(), logs.end());
+        RunResult one = runTarnstat(args, dir.path());
+        EXPECT_EQ(one.status, 2);
+        EXPECT_NE(one.out.find("differs at game"), std::string::npos);
+        EXPECT_NE(one.out.find("cut off in game"), std::string::npos);
+        for (const char* jobs : {"-j2", "-j7"}) {
+            args[2] = jobs;
+            RunResult many = runTarnstat(args, dir.path());
+            EXPECT_EQ(many.out, one.out) << form << " " << jobs;
+            EXPECT_EQ(many.err, one.err);
+            EXPECT_EQ(many.status, one.status);
+        }
+    }
+}
+
+TEST(CommandLine, ReadsAGzipLogAsThePlainOne) {
+#ifndef TARNSTAT_ZLIB
+    GTEST_SKIP() << "built without zlib";
+#else
+    ASSERT_TRUE(readsGzipLogs());
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 12345\n");
+    ASSERT_EQ(runTarn({"-n50", "-c5", "t000", "random"}, "", dir.path()).status, 0);
+    ASSERT_EQ(runTarn({"-n20", "random", "match"}, "", dir.path()).status, 0);
+    std::string plain = readFile(dir.file("tarn.log"));
+    for (const char* name : {"tarn.log.gz", "packed"}) {  // known by its bytes, not its name
+        gzFile out = gzopen(dir.file(name).c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(gzwrite(out, plain.data(), (unsigned)plain.size()), (int)plain.size());
+        gzclose(out);
+        RunResult packed = runTarnstat({"--verify", "-v", name}, dir.path());
+        RunResult expected = runTarnstat({"--verify", "-v", "tarn.log"}, dir.path());
+        EXPECT_EQ(packed.out, expected.out.replace(0, 8, name));
+        EXPECT_EQ(packed.status, 0);
+    }
+    std::string damaged = readFile(dir.file("packed"));
+    writeFile(dir.file("damaged.gz"), damaged.substr(0, damaged.size() / 2));
+    RunResult r = runTarnstat({"damaged.gz"}, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("tarnstat: cannot read damaged.gz: ", 0), 0u) << r.err;
+#endif
 }

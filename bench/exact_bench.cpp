@@ -1,0 +1,138 @@
+// Speed and memory of the exact solution of dealt games: one 13-card deal, the win objective
+// by card count, every deck order of 8 cards on every processor, and best responses. The
+// counters (states solved, the deal's value, the table's size) tell a speed change from a
+// behaviour change.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "bestresponse.h"
+#include "dealsolver.h"
+#include "playermodel.h"
+#include "random.h"
+#include "registry.h"
+
+namespace {
+
+// The deal that the engine shuffles from a state: stakes in the order they come up.
+DealPosition dealFrom(std::uint32_t state, int cards) {
+    setRandomSeed(state);
+    int deck[Suitsize];
+    for (int i = 0; i < cards; ++i) deck[i] = i + 1;
+    for (int t = 0; t < cards; ++t) std::swap(deck[t], deck[(int)(uniformRandom() * cards)]);
+    DealPosition p;
+    p.cards = cards;
+    for (int t = 0; t < cards; ++t) {
+        p.stakes[t] = deck[cards - 1 - t];
+        p.first[t] = p.second[t] = t + 1;
+    }
+    return p;
+}
+
+double tableMegabytes(const DealTable& table) {
+    double bytes = 0;
+    for (const DealLevel& level : table.levels)
+        bytes += double(level.keys.capacity()) * 8 + double(level.values.capacity()) * 8;
+    return bytes / 1048576;
+}
+
+double peakResidentMegabytes() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
+void solveOneDeal(benchmark::State& state, int cards, DealObjective objective) {
+    const DealPosition p = dealFrom(12345, cards);
+    auto table = std::make_unique<DealTable>();
+    double value = 0;
+    for (auto _ : state) {
+        solveDeal(p, objective, table.get(), &value);
+        benchmark::DoNotOptimize(value);
+    }
+    state.counters["states"] = double(dealStates(*table));
+    state.counters["value"] = value;
+    state.counters["tableMB"] = tableMegabytes(*table);
+    state.counters["peakMB"] = peakResidentMegabytes();
+}
+
+// Every deck order of the cards, the hands 1..N each, split over every processor.
+void everyDeckOrder(benchmark::State& state, int cards) {
+    std::vector<std::vector<int>> decks;
+    std::vector<int> deck(cards);
+    std::iota(deck.begin(), deck.end(), 1);
+    do decks.push_back(deck);
+    while (std::next_permutation(deck.begin(), deck.end()));
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    double largest = 0;
+    for (auto _ : state) {
+        std::atomic<size_t> next{0};
+        std::vector<double> worst(threads, 0);
+        std::vector<std::thread> pool;
+        for (unsigned w = 0; w < threads; ++w)
+            pool.emplace_back([&, w] {
+                auto table = std::make_unique<DealTable>();
+                for (size_t i; (i = next++) < decks.size();) {
+                    DealPosition p;
+                    p.cards = cards;
+                    for (int t = 0; t < cards; ++t) {
+                        p.stakes[t] = decks[i][t];
+                        p.first[t] = p.second[t] = t + 1;
+                    }
+                    double value = 0;
+                    solveDeal(p, DealObjective::Points, table.get(), &value);
+                    worst[w] = std::max(worst[w], std::fabs(value));
+                }
+            });
+        for (std::thread& t : pool) t.join();
+        largest = *std::max_element(worst.begin(), worst.end());
+    }
+    state.counters["decks"] = double(decks.size());
+    state.counters["threads"] = threads;
+    state.counters["largestValue"] = largest;  // every symmetric deal is worth 0
+}
+
+void respond(benchmark::State& state, const char* name, int cards) {
+    Strategy* player = nullptr;
+    findLeagueStrategy(name, player);
+    std::unique_ptr<Strategy> owned(player);
+    PlayerModel model = modelOf(player);
+    const DealPosition p = dealFrom(12345, cards);
+    double value = 0;
+    for (auto _ : state) {
+        bestResponse(p, *model.policy, &value, nullptr);
+        benchmark::DoNotOptimize(value);
+    }
+    state.counters["value"] = value;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("solveDeal/points/13", solveOneDeal, 13, DealObjective::Points)
+        ->Unit(benchmark::kMillisecond);
+    for (int cards : {9, 10, 11, 12})
+        benchmark::RegisterBenchmark(("solveDeal/win/" + std::to_string(cards)).c_str(),
+                                     solveOneDeal, cards, DealObjective::Win)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("everyDeckOrder/8", everyDeckOrder, 8)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+    for (auto [name, cards] :
+         {std::pair<const char*, int>{"random", 13}, {"match", 13}, {"t000", 13}, {"exactwin", 10}})
+        benchmark::RegisterBenchmark(
+            ("bestResponse/" + std::string(name) + "/" + std::to_string(cards)).c_str(), respond,
+            name, cards)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
