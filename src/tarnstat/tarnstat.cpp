@@ -17,14 +17,14 @@ static const char* const usage =
 
 static const char* const optionsHelp =
     "Statistics of tarn's logs (default tarn.log; gzip logs are read as they are):\n"
-    "  -v             list each game's final score under its run\n"
-    "  --verify       replay every run and say whether it replays exactly\n"
-    "  -j N, --jobs N replay on N worker processes (default: one per processor)\n"
-    "  --csv          the run and pair tables as comma-separated values\n"
-    "  --json         the run and pair tables as one JSON object\n"
-    "  -h, --help     print this help and exit\n"
-    "  --version      print the version and exit\n"
-    "  --             end of options: every later word is a log\n"
+    "  -v               list each game's final score under its run\n"
+    "  --verify         replay every run and say whether it replays exactly\n"
+    "  -j N, --jobs N   replay on N worker processes (default: one per processor)\n"
+    "  --csv            the run and pair tables as comma-separated values\n"
+    "  --json           the run and pair tables as one JSON object\n"
+    "  -h, --help       print this help and exit\n"
+    "  --version        print the version and exit\n"
+    "  --               end of options: every later word is a log\n"
     "Exit status: 0; 1 when a run differs from its replay or is cut off; 2 when a log cannot\n"
     "be read, on a usage error, or when memory runs out.\n";
 
