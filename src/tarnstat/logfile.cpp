@@ -51,14 +51,14 @@ static std::FILE* inflateLog(const std::string& name, int fd, std::string& why) 
     while ((got = gzread(in, block.get(), 1 << 16)) > 0)
         if (std::fwrite(block.get(), 1, (size_t)got, plain) != (size_t)got) got = -2;
     int error = Z_OK;
-    const char* text = gzerror(in, &error);  // a cut-off stream ends in Z_BUF_ERROR
+    std::string text = gzerror(in, &error);  // a cut-off stream ends in Z_BUF_ERROR
     if (got == 0 && error != Z_OK) got = -1;
     gzclose(in);
     if (got < 0 || std::fflush(plain) != 0) {
         why = "cannot read " + name + ": " +
               (got == -2          ? std::string("cannot write its inflated copy")
                : error == Z_ERRNO ? std::string(std::strerror(errno))
-                                  : "damaged gzip data (" + std::string(text) + ")");
+                                  : "damaged gzip data (" + text + ")");
         std::fclose(plain);
         return nullptr;
     }

@@ -122,8 +122,8 @@ struct FileLayout {
     size_t keepAtMost = 0;
     bool keptAll = true;
     std::vector<RunInfo> kept;
-    LeagueSummary* league = nullptr;  // the league of a league unit's log
-    long long leagueRuns = 0;         // its runs
+    long league = -1;          // of a league unit's log: its league in the totals
+    long long leagueRuns = 0;  // its runs
 };
 
 // One log being reported: what every step of the second pass works with.
@@ -166,12 +166,12 @@ static void fitScores(FileLayout& layout, int a, int b) {
 }
 
 // The league of a key, found or started.
-static LeagueSummary& leagueOf(StatTotals& totals, const std::string& key) {
-    for (LeagueSummary& league : totals.leagues)
-        if (league.key == key) return league;
+static long leagueOf(StatTotals& totals, const std::string& key) {
+    for (size_t i = 0; i < totals.leagues.size(); i++)
+        if (totals.leagues[i].key == key) return (long)i;
     totals.leagues.push_back(LeagueSummary());
     totals.leagues.back().key = key;
-    return totals.leagues.back();
+    return (long)totals.leagues.size() - 1;
 }
 
 // Keeps a league's problem line, ten at most (then they are counted).
@@ -228,9 +228,9 @@ static bool surveyLog(std::FILE* file, const char* name, FileLayout& layout, Sta
             std::fprintf(err, "tarnstat: %s:%ld: ", name, s->damageLine);
             std::fprintf(err, "%s\n", s->damage.c_str());
         }
-        if (s->leagueLog && layout.league == nullptr) {
-            layout.league = &leagueOf(totals, s->leagueKey);
-            layout.league->logs++;
+        if (s->leagueLog && layout.league < 0) {
+            layout.league = leagueOf(totals, s->leagueKey);
+            totals.leagues[(size_t)layout.league].logs++;
         }
         if (e == ScanEvent::GameEnd) fitScores(layout, s->scoreA, s->scoreB);
         if (e == ScanEvent::RunEnd) {
@@ -239,8 +239,9 @@ static bool surveyLog(std::FILE* file, const char* name, FileLayout& layout, Sta
                                      isComputerPlayer(s->run.nameB);
             judgeRepeats(s->run, s->gameHashes, totals.played);
             addRunToPairs(totals.pairs, runGames(*s));
-            if (layout.league != nullptr)
-                addLeagueRun(*layout.league, name, s->run, *s, layout.leagueRuns);
+            if (layout.league >= 0)
+                addLeagueRun(totals.leagues[(size_t)layout.league], name, s->run, *s,
+                             layout.leagueRuns);
             else
                 fitRun(layout, s->run);
         }
@@ -287,11 +288,11 @@ static void countReplay(const LogReport& r, int number, const ReplayResult& resu
     r.totals.replays.add(result.outcome);
     if (result.outcome == ReplayOutcome::Differs || result.outcome == ReplayOutcome::CutOff)
         r.totals.status = std::max(r.totals.status, 1);
-    if (r.layout.league != nullptr) {
-        r.layout.league->replays.add(result.outcome);
+    if (r.layout.league >= 0) {
+        LeagueSummary& league = r.totals.leagues[(size_t)r.layout.league];
+        league.replays.add(result.outcome);
         if (result.outcome != ReplayOutcome::Exact)
-            noteLeagueProblem(*r.layout.league,
-                              format("%s run %d: ", r.name, number) + result.text);
+            noteLeagueProblem(league, format("%s run %d: ", r.name, number) + result.text);
     }
 }
 
@@ -326,7 +327,7 @@ static void printRun(const LogReport& r, const RunInfo& run) {
 static void printRunFields(const LogReport& r, const RunInfo& run);
 
 static void printAnyRun(const LogReport& r, const RunInfo& run) {
-    if (r.layout.league != nullptr) {
+    if (r.layout.league >= 0) {
         if (r.options.verify) verifyRun(r, run);
     } else if (r.options.form == ReportForm::Text) {
         printRun(r, run);
@@ -339,7 +340,7 @@ static void printAnyRun(const LogReport& r, const RunInfo& run) {
 // end is read, from the file again (judged again as the first pass judged them). A league's
 // log prints nothing of its own: its replays go into the league's summary.
 static bool printLog(const LogReport& r) {
-    bool text = r.options.form == ReportForm::Text && r.layout.league == nullptr;
+    bool text = r.options.form == ReportForm::Text && r.layout.league < 0;
     if (text && r.totals.printedLog) std::fputs("\n", r.out);
     if (text) r.totals.printedLog = true;
     if (text && r.layout.runs == 0) {
@@ -356,20 +357,20 @@ static bool printLog(const LogReport& r) {
                       r.layout.anyNotes ? "notes" : ""),
             r.out);
     }
-    if (r.layout.league != nullptr && (!r.options.verify || countLeagueVerdicts(r))) return true;
-    if (r.layout.keptAll && r.layout.league == nullptr) {
+    if (r.layout.league >= 0 && (!r.options.verify || countLeagueVerdicts(r))) return true;
+    if (r.layout.keptAll && r.layout.league < 0) {
         for (const RunInfo& run : r.layout.kept) printAnyRun(r, run);
         return true;
     }
     std::unique_ptr<LogScanner> s(new LogScanner());
     startScanning(*s, r.file, 0, 1, r.size);
-    s->countDistinct = r.layout.league == nullptr;
+    s->countDistinct = r.layout.league < 0;
     for (;;) {
         ScanEvent e = nextScanEvent(*s);
         if (e == ScanEvent::End) return true;
         if (e == ScanEvent::ReadError) return false;
         if (e != ScanEvent::RunEnd) continue;
-        if (r.layout.league == nullptr) {
+        if (r.layout.league < 0) {
             s->run.computerPlayers = s->run.hasNameA && s->run.hasNameB &&
                                      isComputerPlayer(s->run.nameA) &&
                                      isComputerPlayer(s->run.nameB);
@@ -380,20 +381,52 @@ static bool printLog(const LogReport& r) {
     }
 }
 
-bool reportLog(std::FILE* file, const char* name, const StatOptions& options, StatTotals& totals,
-               std::FILE* out, std::FILE* err) {
-    FileLayout layout;
+bool surveyReportLog(std::FILE* file, const char* name, const StatOptions& options,
+                     StatTotals& totals, SurveyedLog& log, std::FILE* err) {
+    log.name = name;
+    log.layout = std::make_shared<FileLayout>();
+    FileLayout& layout = *log.layout;
     for (int c = 0; c < RunColumns; c++) layout.widths[c] = (int)std::strlen(runHeaders[c]);
     layout.keepAtMost = options.keepRuns;
-    long long size = 0;
     errno = 0;
-    bool read = surveyLog(file, name, layout, totals, size, err);
-    LogReport report{file, name, size, layout, options, totals, out};
-    if (read && printLog(report)) return true;
+    log.read = surveyLog(file, name, layout, totals, log.size, err);
+    if (log.read) return true;
     std::fprintf(err, "tarnstat: cannot read %s: %s\n", name,
                  errno != 0 ? std::strerror(errno) : "read error");
     totals.status = 2;
     return false;
+}
+
+bool readsLogAgain(const SurveyedLog& log, const StatOptions& options, StatTotals& totals) {
+    if (!log.read) return false;
+    if (log.layout->league < 0) return true;
+    if (!options.verify) return false;
+    const std::vector<LogVerdicts>* verdicts = totals.verdicts;
+    if (verdicts == nullptr || totals.logIndex >= verdicts->size()) return true;
+    ReplayResult result;
+    const LogVerdicts& v = (*verdicts)[totals.logIndex];
+    for (int n = 1; n <= (int)log.layout->leagueRuns; n++)
+        if (!findVerdict(v, n, result)) return true;
+    return false;
+}
+
+bool printReportLog(std::FILE* file, const SurveyedLog& log, const StatOptions& options,
+                    StatTotals& totals, std::FILE* out, std::FILE* err) {
+    if (!log.read) return false;
+    LogReport report{file, log.name.c_str(), log.size, *log.layout, options, totals, out};
+    errno = 0;
+    if (printLog(report)) return true;
+    std::fprintf(err, "tarnstat: cannot read %s: %s\n", log.name.c_str(),
+                 errno != 0 ? std::strerror(errno) : "read error");
+    totals.status = 2;
+    return false;
+}
+
+bool reportLog(std::FILE* file, const char* name, const StatOptions& options, StatTotals& totals,
+               std::FILE* out, std::FILE* err) {
+    SurveyedLog log;
+    return surveyReportLog(file, name, options, totals, log, err) &&
+           printReportLog(file, log, options, totals, out, err);
 }
 
 // ---------------------------------------------------------------- pairs and histograms

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,16 @@ struct StatTotals {
     size_t logIndex = 0;  // of the log being reported, into verdicts
 };
 
+// A log's first pass done and its second to come: its table fitted to its runs (some kept),
+// or its league's summary added to.
+struct FileLayout;
+struct SurveyedLog {
+    std::string name;
+    bool read = false;   // the first pass read it to its end
+    long long size = 0;  // the bytes it read, the second pass's limit
+    std::shared_ptr<FileLayout> layout;
+};
+
 // What comes before the first log: the run table's column names (CSV), the opening (JSON).
 void startReport(const StatOptions& options, std::FILE* out);
 
@@ -65,6 +76,17 @@ void startReport(const StatOptions& options, std::FILE* out);
 // message on err, on a read error.
 bool reportLog(std::FILE* file, const char* name, const StatOptions& options, StatTotals& totals,
                std::FILE* out, std::FILE* err);
+
+// The two passes of reportLog apart, so that every log's first pass can be done while
+// --verify's workers replay: the first reports damaged lines and adds the log to the totals;
+// the second prints its rows (file may be null when readsLogAgain says it is not read again,
+// a league's log whose replays are all worked out). Each returns false, with a message on
+// err, on a read error.
+bool surveyReportLog(std::FILE* file, const char* name, const StatOptions& options,
+                     StatTotals& totals, SurveyedLog& log, std::FILE* err);
+bool readsLogAgain(const SurveyedLog& log, const StatOptions& options, StatTotals& totals);
+bool printReportLog(std::FILE* file, const SurveyedLog& log, const StatOptions& options,
+                    StatTotals& totals, std::FILE* out, std::FILE* err);
 
 // What comes after the last log: the leagues, the pairs (and the histograms and the --verify
 // summary of the text form), the pair table (CSV, after an empty line), the pairs and the

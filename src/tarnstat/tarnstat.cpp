@@ -17,14 +17,14 @@ static const char* const usage =
 
 static const char* const optionsHelp =
     "Statistics of tarn's logs (default tarn.log; gzip logs are read as they are):\n"
-    "  -v             list each game's final score under its run\n"
-    "  --verify       replay every run and say whether it replays exactly\n"
-    "  -j N, --jobs N replay on N worker processes (default: one per processor)\n"
-    "  --csv          the run and pair tables as comma-separated values\n"
-    "  --json         the run and pair tables as one JSON object\n"
-    "  -h, --help     print this help and exit\n"
-    "  --version      print the version and exit\n"
-    "  --             end of options: every later word is a log\n"
+    "  -v               list each game's final score under its run\n"
+    "  --verify         replay every run and say whether it replays exactly\n"
+    "  -j N, --jobs N   replay on N worker processes (default: one per processor)\n"
+    "  --csv            the run and pair tables as comma-separated values\n"
+    "  --json           the run and pair tables as one JSON object\n"
+    "  -h, --help       print this help and exit\n"
+    "  --version        print the version and exit\n"
+    "  --               end of options: every later word is a log\n"
     "Exit status: 0; 1 when a run differs from its replay or is cut off; 2 when a log cannot\n"
     "be read, on a usage error, or when memory runs out.\n";
 
@@ -101,30 +101,67 @@ static int readArguments(int argc, char** argv, StatOptions& options,
     return -1;
 }
 
+// Opens a log; null, with its message on standard error, when it cannot be read.
+static std::FILE* openLog(const std::string& name) {
+    std::string why;
+    std::FILE* file = openLogForReading(name, why);
+    if (file != nullptr) return file;
+    std::fflush(stdout);
+    std::fprintf(stderr, "tarnstat: %s\n", why.c_str());
+    return nullptr;
+}
+
+// --verify: the workers replay while every log's first pass is done here; then the rows.
+static void verifyAndReport(const std::vector<std::string>& logs, const StatOptions& options,
+                            StatTotals& totals) {
+    VerifyWork work;
+    std::vector<LogVerdicts> verdicts;
+    bool started = startVerifying(logs, options.jobs, work);
+    std::vector<SurveyedLog> surveyed(logs.size());
+    for (size_t i = 0; i < logs.size(); i++) {
+        std::FILE* file = openLog(logs[i]);
+        if (file == nullptr) {
+            totals.status = 2;
+            continue;
+        }
+        surveyReportLog(file, logs[i].c_str(), options, totals, surveyed[i], stderr);
+        std::fclose(file);
+    }
+    if (!finishVerifying(work, verdicts) || !started) totals.status = 2;
+    totals.verdicts = &verdicts;
+    for (size_t i = 0; i < logs.size(); i++) {
+        totals.logIndex = i;
+        if (!surveyed[i].read) continue;
+        std::FILE* file = nullptr;
+        if (readsLogAgain(surveyed[i], options, totals) && (file = openLog(logs[i])) == nullptr) {
+            totals.status = 2;
+            continue;
+        }
+        printReportLog(file, surveyed[i], options, totals, stdout, stderr);
+        if (file != nullptr) std::fclose(file);
+    }
+    totals.verdicts = nullptr;
+}
+
 int tarnstatMain(int argc, char** argv) {
     StatOptions options;
     std::vector<std::string> logs;
     int status = readArguments(argc, argv, options, logs);
     if (status >= 0) return status;
     StatTotals totals;
-    std::vector<LogVerdicts> verdicts;
-    if (options.verify) {
-        if (!verifyLogs(logs, options.jobs, verdicts)) totals.status = 2;
-        totals.verdicts = &verdicts;
-    }
     startReport(options, stdout);
-    for (size_t i = 0; i < logs.size(); i++) {
-        totals.logIndex = i;
-        std::string why;
-        std::FILE* file = openLogForReading(logs[i], why);
-        if (file == nullptr) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "tarnstat: %s\n", why.c_str());
-            totals.status = 2;
-            continue;
+    if (options.verify) {
+        verifyAndReport(logs, options, totals);
+    } else {
+        for (const std::string& name : logs) {
+            std::FILE* file = openLog(name);
+            if (file == nullptr) {
+                totals.status = 2;
+                continue;
+            }
+            reportLog(file, name.c_str(), options, totals, stdout, stderr);
+            std::fclose(file);
         }
-        reportLog(file, logs[i].c_str(), options, totals, stdout, stderr);
-        std::fclose(file);
     }
     finishReport(totals, options, stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

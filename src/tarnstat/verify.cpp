@@ -35,11 +35,7 @@ int processorCount() {
     return n < 1 ? 1 : n > 4096 ? 4096 : (int)n;
 }
 
-// One piece of the work: the runs of a log whose number, less one, leaves part when divided
-// by parts.
-struct Task {
-    int log, part, parts;
-};
+using Task = VerifyWork::Task;
 
 // Replays a task's runs, handing each outcome to keep(run, result).
 template <typename Keep>
@@ -70,8 +66,8 @@ static std::vector<Task> tasksOf(size_t logs, int jobs) {
 
 // A worker: takes the next task from the shared counter until none is left, writing
 // "task run outcome length text" records to out. Ends the process.
-[[noreturn]] static void work(const std::vector<std::string>& names, const std::vector<Task>& tasks,
-                              std::atomic<long>* next, std::FILE* out) {
+[[noreturn]] static void run(const std::vector<std::string>& names, const std::vector<Task>& tasks,
+                             std::atomic<long>* next, std::FILE* out) {
     for (long t; (t = next->fetch_add(1)) < (long)tasks.size();) {
         replayTask(names[(size_t)tasks[(size_t)t].log], tasks[(size_t)t],
                    [&](int run, const ReplayResult& result) {
@@ -103,56 +99,65 @@ static bool readRecords(std::FILE* in, const std::vector<Task>& tasks,
     return std::feof(in) != 0;
 }
 
-bool verifyLogs(const std::vector<std::string>& names, int jobs,
-                std::vector<LogVerdicts>& verdicts) {
-    verdicts.assign(names.size(), LogVerdicts());
-    std::vector<Task> tasks = tasksOf(names.size(), std::max(jobs, 1));
-    if (jobs <= 1) {
-        for (const Task& task : tasks)
-            replayTask(names[(size_t)task.log], task, [&](int run, const ReplayResult& result) {
-                keepVerdict(verdicts[(size_t)task.log], run, result);
-            });
-        return true;
-    }
-    void* shared = mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) {
+bool startVerifying(const std::vector<std::string>& names, int jobs, VerifyWork& work) {
+    work.names = names;
+    work.jobs = std::max(jobs, 1);
+    work.tasks = tasksOf(names.size(), work.jobs);
+    work.ok = true;
+    if (work.jobs == 1) return true;
+    work.shared = mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE,
+                       MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (work.shared == MAP_FAILED) {
+        work.shared = nullptr;
         std::fprintf(stderr, "tarnstat: cannot share work between processes: %s\n",
                      std::strerror(errno));
-        return false;
+        return work.ok = false;
     }
-    std::atomic<long>* next = new (shared) std::atomic<long>(0);
-    int workers = (int)std::min((size_t)jobs, tasks.size());
-    std::vector<std::FILE*> results;
-    std::vector<pid_t> pids;
-    bool ok = true;
+    std::atomic<long>* next = new (work.shared) std::atomic<long>(0);
+    int workers = (int)std::min((size_t)work.jobs, work.tasks.size());
     std::fflush(stdout);
     std::fflush(stderr);
-    for (int w = 0; w < workers && ok; w++) {
+    for (int w = 0; w < workers; w++) {
         std::FILE* out = std::tmpfile();
         pid_t pid = out != nullptr ? fork() : -1;
-        if (pid == 0) work(names, tasks, next, out);
+        if (pid == 0) run(work.names, work.tasks, next, out);
         if (pid < 0) {
             std::fprintf(stderr, "tarnstat: cannot start a worker: %s\n", std::strerror(errno));
             if (out != nullptr) std::fclose(out);
-            ok = false;
-            break;
+            next->store((long)work.tasks.size());  // the workers started finish what they have
+            return work.ok = false;
         }
-        results.push_back(out);
-        pids.push_back(pid);
+        work.results.push_back(out);
+        work.pids.push_back(pid);
     }
-    if (!ok) next->store((long)tasks.size());  // the workers started finish what they have
-    for (size_t w = 0; w < pids.size(); w++) {
+    return true;
+}
+
+bool finishVerifying(VerifyWork& work, std::vector<LogVerdicts>& verdicts) {
+    verdicts.assign(work.names.size(), LogVerdicts());
+    if (work.jobs == 1) {
+        for (const Task& task : work.tasks)
+            replayTask(work.names[(size_t)task.log], task,
+                       [&](int run, const ReplayResult& result) {
+                           keepVerdict(verdicts[(size_t)task.log], run, result);
+                       });
+        return true;
+    }
+    bool failed = !work.ok;
+    for (size_t w = 0; w < work.pids.size(); w++) {
         int status = 0;
-        while (waitpid(pids[w], &status, 0) < 0 && errno == EINTR) {
+        while (waitpid(work.pids[w], &status, 0) < 0 && errno == EINTR) {
         }
         bool done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (!done || !readRecords(results[w], tasks, verdicts)) {
-            if (ok) std::fputs("tarnstat: a verification worker failed\n", stderr);
-            ok = false;
+        if (!done || !readRecords(work.results[w], work.tasks, verdicts)) {
+            if (!failed) std::fputs("tarnstat: a verification worker failed\n", stderr);
+            failed = true;
         }
-        std::fclose(results[w]);
+        std::fclose(work.results[w]);
     }
-    munmap(shared, sizeof(std::atomic<long>));
-    return ok;
+    work.results.clear();
+    work.pids.clear();
+    if (work.shared != nullptr) munmap(work.shared, sizeof(std::atomic<long>));
+    work.shared = nullptr;
+    return !failed;
 }

@@ -3,6 +3,7 @@
 // printed from them is the same whatever the number of workers.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,9 +22,27 @@ bool findVerdict(const LogVerdicts& verdicts, int run, ReplayResult& result);
 // The number of processors online, at least 1: the default number of workers.
 int processorCount();
 
-// Replays every run of the logs on up to jobs worker processes (in this process for 1). A log
-// that cannot be opened gets no verdicts (the report says why when it comes to it). False,
-// with a message on standard error, when a worker could not be started or failed; the runs it
-// had are then replayed when the report comes to them.
-bool verifyLogs(const std::vector<std::string>& names, int jobs,
-                std::vector<LogVerdicts>& verdicts);
+// What verification needs between starting the workers and reading their outcomes.
+struct VerifyWork {
+    std::vector<std::string> names;
+    int jobs = 1;
+    struct Task {  // the runs of a log whose number, less one, leaves part divided by parts
+        int log, part, parts;
+    };
+    std::vector<Task> tasks;
+    void* shared = nullptr;  // the next task to take, shared by the workers
+    std::vector<std::FILE*> results;
+    std::vector<int> pids;
+    bool ok = true;
+};
+
+// Replays every run of the logs on up to jobs worker processes: starts them (for one job,
+// nothing yet), to work while this process reads the logs for the report. A log that cannot
+// be opened gets no verdicts (the report says why when it comes to it). False, with a message
+// on standard error, when a worker could not be started; the runs it would have had are then
+// replayed when the report comes to them.
+bool startVerifying(const std::vector<std::string>& names, int jobs, VerifyWork& work);
+
+// Waits for the workers (or, for one job, replays here) and gives the verdicts of every log
+// in order. False, with a message on standard error, when a worker failed.
+bool finishVerifying(VerifyWork& work, std::vector<LogVerdicts>& verdicts);

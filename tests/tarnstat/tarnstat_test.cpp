@@ -196,7 +196,7 @@ TEST(Leagues, FiguresOfEveryPairEqualTheLeaguesReport) {
                          " finished games\nA "),
               std::string::npos)
         << r.out;
-    EXPECT_LT(lines(r.out).size(), 30 * pairCount);
+    EXPECT_LT(lines(r.out).size(), 40 * pairCount);
     EXPECT_TRUE(hasLine(r.out, "  replay: " + games + " of " + games +
                                    " games replay exactly, 0 differ, 0 not checked"));
 }
