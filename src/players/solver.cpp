@@ -227,25 +227,43 @@ inline __attribute__((always_inline)) int bestResponse(double* totals, const dou
 // iterations of 3 x 3, 200 of 13 x 13), as do their multiples.
 constexpr double WholeLimit = 1048576.0;
 
-// True when every entry is a whole number of at most WholeLimit (NaN is not). Adding and
-// taking away 1.5 * 2^52 rounds a number below 2^51 to a whole one, so an entry is whole
-// when that leaves it as it is. Row by row, in straight-line code within a row, so a matrix
-// of fractions is told after its first row.
-template <int N>
-bool wholeNumbers(const double* const* matrix) {
+// True when every entry of a line of the matrix (entries line[0], line[Stride], ...) is a
+// whole number of at most WholeLimit (NaN is not). Adding and taking away 1.5 * 2^52
+// rounds a number below 2^51 to a whole one, so an entry is whole when that leaves it as it
+// is.
+template <int N, int Stride>
+bool wholeLine(const double* line) {
     const double shift = 6755399441055744.0;  // 1.5 * 2^52
-    for (int i = 0; i < N; i++) {
-        double most = 0;
-        long fractions = 0;
-        for (int j = 0; j < N; j++) {
-            double x = matrix[i][j];
-            fractions += (x + shift) - shift != x;
-            most = std::max(most, std::fabs(x));
-        }
-        if (fractions != 0 || !(most <= WholeLimit)) return false;
+    double most = 0;
+    long fractions = 0;
+    for (int k = 0; k < N; k++) {
+        double x = line[k * Stride];
+        fractions += (x + shift) - shift != x;
+        most = std::max(most, std::fabs(x));
     }
-    return true;
+    return fractions == 0 && most <= WholeLimit;
 }
+
+// Which lines of the matrix are whole (wholeLine), each found out when first asked.
+template <int N>
+struct WholeLines {
+    const double* cells;
+    unsigned askedRows = 0, wholeRows = 0, askedCols = 0, wholeCols = 0;
+    bool row(int i) {
+        if ((askedRows >> i & 1) == 0) {
+            askedRows |= 1u << i;
+            if (wholeLine<N, 1>(cells + i * N)) wholeRows |= 1u << i;
+        }
+        return (wholeRows >> i & 1) != 0;
+    }
+    bool column(int j) {
+        if ((askedCols >> j & 1) == 0) {
+            askedCols |= 1u << j;
+            if (wholeLine<N, N>(cells + j)) wholeCols |= 1u << j;
+        }
+        return (wholeCols >> j & 1) != 0;
+    }
+};
 
 // True when lines a and b of the matrix are identical entry by entry: rows when Stride is 1
 // (a line's entries one after another), columns when it is N. Identical lines have equal
@@ -419,14 +437,20 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
 // after an iteration that chose the same row and column as the one before, the iterations
 // that can be foreseen are taken at once (playForeseen). A failed check ends the program,
 // so the state it leaves behind is never seen.
-template <int N, bool Whole>
-double solveSquare(const double* cells, int c, double* rowStrategy, double* colStrategy) {
-    double rowTotals[N] = {}, colTotals[N] = {}, rowCounts[N] = {}, colCounts[N] = {};
+template <int N, bool Foresee>
+double solveSquare(const double* const* matrix, double* rowStrategy, double* colStrategy) {
+    double cells[N * N], rowTotals[N] = {}, colTotals[N] = {}, rowCounts[N] = {}, colCounts[N] = {};
+    for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
     std::uint32_t state = getRandomSeed();
-    int r = 0, n = 0, work = 0, lastR = -1, lastC = -1;
+    int c = startingColumn(N, N, matrix), r = 0, n = 0, work = 0, lastR = -1, lastC = -1;
     double vala = 0, valb = 0;
+    // True while every line added to the totals is whole: the totals are then whole numbers,
+    // added exactly, and the iterations to come can be foreseen.
+    bool exact = true;
+    WholeLines<N> whole{cells};
     for (;;) {
         double rowBest = 0, colBest = 0;
+        int played = c;
         r = bestResponse<N, N, true>(rowTotals, cells + c, r, &rowBest, &state);
         rowCounts[r] = rowCounts[r] + 1;
         c = bestResponse<N, 1, false>(colTotals, cells + r * N, c, &colBest, &state);
@@ -437,7 +461,8 @@ double solveSquare(const double* cells, int c, double* rowStrategy, double* colS
         work = work + N + N;
         check(vala - valb > -1e-9, Check::BoundsOrdered);
         if (std::fabs(vala - valb) < 0.7 || work >= workLimit) break;
-        if (Whole && r == lastR && c == lastC) {
+        exact = Foresee && exact && whole.column(played) && whole.row(r);
+        if (exact && r == lastR && c == lastC && whole.column(c)) {
             Play<N> p{cells, rowCounts, colCounts, {}, {}, state, r, c, n, work, vala, valb};
 #pragma GCC unroll 16
             for (int i = 0; i < N; i++)
@@ -460,28 +485,22 @@ double solveSquare(const double* cells, int c, double* rowStrategy, double* colS
     return (vala + valb) * 0.5;
 }
 
-// solveSquare<N> on a contiguous copy of the matrix: the foreseeing kind when every entry is
-// a whole number.
-template <int N, bool Whole>
-double solveCopy(const double* const* matrix, double* rowStrategy, double* colStrategy) {
-    double cells[N * N];
-    for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
-    return solveSquare<N, Whole>(cells, startingColumn(N, N, matrix), rowStrategy, colStrategy);
-}
-
+// solveSquare<N> of the kind that foresees iterations when the matrix's first row is whole,
+// of the kind that only scans otherwise: a matrix of fractions is told at once, and its
+// scanning loop is compiled without the bookkeeping of foresight.
 template <int N>
-double solveCopied(const double* const* matrix, double* rowStrategy, double* colStrategy) {
-    return wholeNumbers<N>(matrix) ? solveCopy<N, true>(matrix, rowStrategy, colStrategy)
-                                   : solveCopy<N, false>(matrix, rowStrategy, colStrategy);
+double solveSquareOfKind(const double* const* matrix, double* rowStrategy, double* colStrategy) {
+    return wholeLine<N, 1>(matrix[0]) ? solveSquare<N, true>(matrix, rowStrategy, colStrategy)
+                                      : solveSquare<N, false>(matrix, rowStrategy, colStrategy);
 }
 
 using SquareSolver = double (*)(const double* const*, double*, double*);
 
-// solveCopied<N> at index N - 3, for N = 3 .. Suitsize.
+// solveSquareOfKind<N> at index N - 3, for N = 3 .. Suitsize.
 template <int... Sizes>
 constexpr std::array<SquareSolver, sizeof...(Sizes)> squareSolvers(
     std::integer_sequence<int, Sizes...>) {
-    return {solveCopied<Sizes + 3>...};
+    return {solveSquareOfKind<Sizes + 3>...};
 }
 constexpr auto fastSquares = squareSolvers(std::make_integer_sequence<int, Suitsize - 2>());
 

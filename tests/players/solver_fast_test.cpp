@@ -209,7 +209,8 @@ TEST(SolveMatrixGameFast, SameBytesAsTheReferenceOnRandomMatrices) {
 
 // Whole numbers, whose iterations the fast solver takes many at a time: few values, so
 // that totals tie and tied lines are identical or not, some as large as 2^20 (and now and
-// then one beyond, which it must solve one iteration at a time), from every kind of state.
+// then one beyond, or a line of fractions, which it must not foresee), from every kind of
+// state.
 TEST(SolveMatrixGameFast, SameBytesAsTheReferenceOnWholeNumbers) {
     std::mt19937 g(2026);
     auto integer = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(g); };
@@ -221,6 +222,10 @@ TEST(SolveMatrixGameFast, SameBytesAsTheReferenceOnWholeNumbers) {
             for (auto& r : m)
                 for (double& x : r) x = integer(-2, 2) * scale;
             if (trial % 8 == 7) m[(size_t)integer(0, n - 1)][0] = (1 << 20) + 1;
+            // One row or one column of tenths, which round in every sum, among whole lines.
+            size_t fractional = (size_t)integer(0, n - 1);
+            for (size_t k = 0; k < (size_t)n && trial % 8 >= 5; k++)
+                (trial % 8 == 5 ? m[fractional][k] : m[k][fractional]) += 0.1 * integer(1, 9);
             for (int copies = integer(0, 2); copies > 0; copies--) {  // identical lines
                 size_t from = (size_t)integer(0, n - 1), to = (size_t)integer(0, n - 1);
                 for (size_t k = 0; k < (size_t)n; k++)
