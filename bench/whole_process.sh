@@ -219,8 +219,9 @@ solver_row() {
 for type in $types; do
 dirs[before]=$(build_dir "$1" before "$type")
 dirs[after]=$(build_dir "$2" after "$type")
-rm -f "$work"/*.before "$work"/*.after "$work"/*.counters
-rm -rf "$work"/t0* "$work"/random.* "$work"/startup-* "$work"/stat.* "$work"/peak.*
+# The figures and run directories of the type before; the big log stays.
+rm -rf "$work"/*.before "$work"/*.after "$work"/*.counters "$work"/*.before.* "$work"/*.after.* \
+  "$work"/startup-* "$work"/peak.*
 : > "$work/table"
 : > "$work/notes"
 for row in $rows; do

@@ -188,9 +188,13 @@ inline bool drawBelowOneIn(std::uint32_t* state, std::uint32_t k) {
 // total, bit for bit: a tie's total equals the best, and totals start at +0 and so are never
 // -0. When every total is NaN the choice stays `current` and *best stays infinite, and the
 // reference's bound is NaN: either way the check after the iteration fails.
+// Always inlined: its totals must stay in registers, and with the foreseeing code beside it
+// GCC's limits on the growth of this file left it out of line (fractional solves a third
+// slower in the dev build).
 template <int N, int Stride, bool Max>
-inline int bestResponse(double* totals, const double* line, int current, double* best,
-                        std::uint32_t* state) {
+inline __attribute__((always_inline)) int bestResponse(double* totals, const double* line,
+                                                       int current, double* best,
+                                                       std::uint32_t* state) {
     double b = Max ? -HUGE_VAL : HUGE_VAL;
     std::uint32_t k = 1;
 #pragma GCC unroll 16
@@ -228,13 +232,13 @@ constexpr double WholeLimit = 1048576.0;
 // when that leaves it as it is. Row by row, in straight-line code within a row, so a matrix
 // of fractions is told after its first row.
 template <int N>
-bool wholeNumbers(const double* cells) {
+bool wholeNumbers(const double* const* matrix) {
     const double shift = 6755399441055744.0;  // 1.5 * 2^52
     for (int i = 0; i < N; i++) {
         double most = 0;
         long fractions = 0;
         for (int j = 0; j < N; j++) {
-            double x = cells[i * N + j];
+            double x = matrix[i][j];
             fractions += (x + shift) - shift != x;
             most = std::max(most, std::fabs(x));
         }
@@ -320,19 +324,19 @@ constexpr int MostForeseenDraws = workLimit + 2 * Suitsize;
 // by these lets every draw be worked out on its own instead of each waiting for the one
 // before.
 struct JumpTable {
-    std::uint32_t factor[MostForeseenDraws + 1], term[MostForeseenDraws + 1];
-    JumpTable() {
+    std::uint32_t factor[MostForeseenDraws + 1] = {}, term[MostForeseenDraws + 1] = {};
+    constexpr JumpTable() {
         factor[0] = 1, term[0] = 0;
         for (int k = 1; k <= MostForeseenDraws; k++) {
             factor[k] = (std::uint32_t)((std::uint64_t)factor[k - 1] * 8121u % RandomStates);
             term[k] = (std::uint32_t)(((std::uint64_t)term[k - 1] * 8121u + 28411u) % RandomStates);
         }
     }
-    std::uint32_t after(std::uint32_t state, long k) const {
+    constexpr std::uint32_t after(std::uint32_t state, long k) const {
         return (std::uint32_t)(((std::uint64_t)factor[k] * state + term[k]) % RandomStates);
     }
 };
-const JumpTable jumps;
+constexpr JumpTable jumps;  // worked out by the compiler
 
 // The state of one fictitious play that foreseen iterations read and advance. The scanning
 // loop keeps its totals in registers and copies them here and back.
@@ -458,13 +462,17 @@ double solveSquare(const double* cells, int c, double* rowStrategy, double* colS
 
 // solveSquare<N> on a contiguous copy of the matrix: the foreseeing kind when every entry is
 // a whole number.
-template <int N>
-double solveCopied(const double* const* matrix, double* rowStrategy, double* colStrategy) {
+template <int N, bool Whole>
+double solveCopy(const double* const* matrix, double* rowStrategy, double* colStrategy) {
     double cells[N * N];
     for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
-    int c = startingColumn(N, N, matrix);
-    return wholeNumbers<N>(cells) ? solveSquare<N, true>(cells, c, rowStrategy, colStrategy)
-                                  : solveSquare<N, false>(cells, c, rowStrategy, colStrategy);
+    return solveSquare<N, Whole>(cells, startingColumn(N, N, matrix), rowStrategy, colStrategy);
+}
+
+template <int N>
+double solveCopied(const double* const* matrix, double* rowStrategy, double* colStrategy) {
+    return wholeNumbers<N>(matrix) ? solveCopy<N, true>(matrix, rowStrategy, colStrategy)
+                                   : solveCopy<N, false>(matrix, rowStrategy, colStrategy);
 }
 
 using SquareSolver = double (*)(const double* const*, double*, double*);

@@ -40,6 +40,7 @@ class GameMemory {
         std::int8_t cardA[Suitsize], cardB[Suitsize];
         bool known;
     };
+    static_assert(sizeof(Entry) == 48, "tarn(6) states 48 bytes a remembered game");
     GameEnd giveBack(const Entry& entry, std::uint32_t start, Game& game, Strategy* a, Strategy* b,
                      GameObserver* observer);
 
