@@ -65,15 +65,18 @@ static std::vector<Task> tasksOf(size_t logs, int jobs) {
 }
 
 // A worker: takes the next task from the shared counter until none is left, writing
-// "task run outcome length text" records to out. Ends the process.
+// "task run outcome length text" records to out (length 0 for "replays exactly"). Ends the
+// process.
 [[noreturn]] static void run(const std::vector<std::string>& names, const std::vector<Task>& tasks,
                              std::atomic<long>* next, std::FILE* out) {
     for (long t; (t = next->fetch_add(1)) < (long)tasks.size();) {
         replayTask(names[(size_t)tasks[(size_t)t].log], tasks[(size_t)t],
                    [&](int run, const ReplayResult& result) {
-                       std::fprintf(out, "%ld %d %d %zu ", t, run, (int)result.outcome,
-                                    result.text.size());
-                       std::fwrite(result.text.data(), 1, result.text.size(), out);
+                       // The usual text is left out: an empty one stands for it.
+                       bool usual = result.text == "replays exactly";
+                       size_t length = usual ? 0 : result.text.size();
+                       std::fprintf(out, "%ld %d %d %zu ", t, run, (int)result.outcome, length);
+                       std::fwrite(result.text.data(), 1, length, out);
                        std::fputc('\n', out);
                    });
     }
@@ -93,6 +96,7 @@ static bool readRecords(std::FILE* in, const std::vector<Task>& tasks,
             return false;
         std::string text(length, '\0');
         if (length > 0 && std::fread(&text[0], 1, length, in) != length) return false;
+        if (length == 0) text = "replays exactly";
         if (std::fgetc(in) != '\n') return false;
         keepVerdict(verdicts[(size_t)tasks[(size_t)t].log], run, {(ReplayOutcome)outcome, text});
     }
