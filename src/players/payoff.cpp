@@ -228,6 +228,65 @@ static void buildGreedyEqualHands(const FastContext& x, const int* deck, double*
     }
 }
 
+// The cards of a strictly ascending hand of values 1 .. Suitsize as a set, bit v for card
+// v; false for any other hand.
+static bool cardSet(int size, const int* hand, unsigned* set) {
+    *set = 0;
+    for (int k = 0; k < size; k++) {
+        if (hand[k] < 1 || hand[k] > Suitsize || (k > 0 && hand[k - 1] >= hand[k])) return false;
+        *set |= 1u << hand[k];
+    }
+    return true;
+}
+
+// The highest card of a non-empty set, as its bit.
+static unsigned topCard(unsigned set) {
+#if defined(__GNUC__)
+    return 0x80000000u >> __builtin_clz(set);
+#else
+    unsigned top = 1;
+    while (set >>= 1) top <<= 1;
+    return top;
+#endif
+}
+
+// greedyWalk over two hands of distinct cards given as sets. The walk's tops are equal
+// exactly while the two hands, read downward, agree card for card, and the first card at
+// which they part decides the stake: that card is the highest of the cards only one side
+// holds, so the side that wins the next stake is the side whose set is the larger number,
+// and the walk stops when the sets are equal.
+static int greedyWalkSets(int n, unsigned mine, unsigned other, const int* stakes) {
+    int s = 0;
+    for (int k = n - 1; k >= 0 && mine != other; k--) {
+        if (mine > other) {
+            s = addWrapping(s, stakes[k]);
+            mine ^= topCard(mine);
+        } else {
+            s = addWrapping(s, -stakes[k]);
+            other ^= topCard(other);
+        }
+    }
+    return s;
+}
+
+// Greedy cells of two hands of distinct cards in ascending order (as the engine deals
+// them): each cell walks the two sets less its played cards.
+static void buildGreedySets(const FastContext& x, unsigned mySet, unsigned otherSet,
+                            const int* plain, const int* carried, double* const* matrix) {
+    int size = x.size, n = x.n;
+    for (int i = 0; i < size; i++) {
+        int mine = x.myHand[i];
+        unsigned ownRest = mySet ^ (1u << mine);
+        double* out = matrix[i];
+        for (int j = 0; j < size; j++) {
+            int other = x.otherHand[j], total = 0;
+            double entry = immediatePayoff(x, mine, other, false, &total);
+            const int* stakes = mine == other ? carried : plain;
+            out[j] = greedyWalkSets(n, ownRest, otherSet ^ (1u << other), stakes) + entry;
+        }
+    }
+}
+
 // Greedy cells: the sorted stakes are one array for untied cells and one for tied cells,
 // sorted once; each cell is then one walk over its reduced hands.
 static void buildGreedy(const FastContext& x, const int* deck, double* const* matrix) {
@@ -239,6 +298,11 @@ static void buildGreedy(const FastContext& x, const int* deck, double* const* ma
     int plain[Suitsize], carried[Suitsize], ownRest[Suitsize];
     sortedStakes(deck, n, x.stake, false, plain);
     sortedStakes(deck, n, x.stake, true, carried);
+    unsigned mySet = 0, otherSet = 0;
+    if (cardSet(size, x.myHand, &mySet) && cardSet(size, x.otherHand, &otherSet)) {
+        buildGreedySets(x, mySet, otherSet, plain, carried, matrix);
+        return;
+    }
     int otherRests[Suitsize * Suitsize];  // row j: otherHand without card j
     for (int j = 0; j < size; j++) copyWithout(x.otherHand, size, j, otherRests + j * n);
     for (int i = 0; i < size; i++) {

@@ -114,3 +114,39 @@ TEST(FastPayoffMatrix, EqualsTheReferenceBitForBit) {
     EXPECT_GT(creditedTies, 1000);
     EXPECT_GT(wrappedSums, 50);
 }
+
+// Greedy cells of dealt hands (ascending, distinct), most of them sharing all but a few
+// cards so that the walk meets long runs of equal tops, against the reference bit for bit.
+TEST(FastPayoffMatrix, GreedyCellsOfDealtHandsEqualTheReference) {
+    std::mt19937 g(7321);
+    int sharedTops = 0;
+    for (int size = 2; size <= 13; size++)
+        for (int trial = 0; trial < 150; trial++) {
+            Position p = randomPosition(g, size);
+            p.mine = dealtHand(g, size);
+            p.other = p.mine;
+            // Replace 0 .. 3 of the other's cards by cards the hand lacks, or deal it anew.
+            int swaps = std::uniform_int_distribution<int>(0, 4)(g);
+            if (swaps == 4) p.other = dealtHand(g, size);
+            for (int s = 0; s < swaps && size < 13; s++) {
+                int at = std::uniform_int_distribution<int>(0, size - 1)(g), card = 0;
+                do card = std::uniform_int_distribution<int>(1, 13)(g);
+                while (std::count(p.other.begin(), p.other.end(), card) > 0);
+                p.other[(size_t)at] = card;
+                std::sort(p.other.begin(), p.other.end());
+            }
+            sharedTops += p.mine.back() == p.other.back() && p.mine != p.other;
+            for (const ThinkVariant& v : allVariants()) {
+                if (v.estimate != Estimate::Greedy) continue;
+                setRandomSeed(99);
+                auto fast = build(true, p, v, 1234.5);
+                auto reference = build(false, p, v, -777.25);
+                for (int i = 0; i < size; i++)
+                    ASSERT_EQ(std::memcmp(fast[(size_t)i].data(), reference[(size_t)i].data(),
+                                          sizeof(double) * (size_t)size),
+                              0)
+                        << describe(p, v) << ", row " << i;
+            }
+        }
+    EXPECT_GT(sharedTops, 500);
+}
