@@ -15,6 +15,7 @@
 
 #include "bestresponse.h"
 #include "dealsolver.h"
+#include "engine.h"
 #include "playermodel.h"
 #include "random.h"
 #include "registry.h"
@@ -25,8 +26,7 @@ namespace {
 DealPosition dealFrom(std::uint32_t state, int cards) {
     setRandomSeed(state);
     int deck[Suitsize];
-    for (int i = 0; i < cards; ++i) deck[i] = i + 1;
-    for (int t = 0; t < cards; ++t) std::swap(deck[t], deck[(int)(uniformRandom() * cards)]);
+    shuffleDeck(cards, deck);
     DealPosition p;
     p.cards = cards;
     for (int t = 0; t < cards; ++t) {

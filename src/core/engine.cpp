@@ -76,16 +76,20 @@ static bool dealPreset(Game& g) {
     return true;
 }
 
-// Both hands 1..size ascending, and the deck shuffled with size draws: deck[t] is swapped
-// with a place drawn over the whole deck.
-static void dealShuffled(Game& g) {
-    for (int i = 0; i < g.size; i++) g.handA[i] = g.handB[i] = g.deck[i] = i + 1;
-    for (int t = 0; t < g.size; t++) {
-        int j = (int)(uniformRandom() * g.size);
-        int swap = g.deck[t];
-        g.deck[t] = g.deck[j];
-        g.deck[j] = swap;
+void shuffleDeck(int size, int* deck) {
+    for (int i = 0; i < size; i++) deck[i] = i + 1;
+    for (int t = 0; t < size; t++) {
+        int j = (int)(uniformRandom() * size);
+        int swap = deck[t];
+        deck[t] = deck[j];
+        deck[j] = swap;
     }
+}
+
+// Both hands 1..size ascending, and the deck shuffled.
+static void dealShuffled(Game& g) {
+    for (int i = 0; i < g.size; i++) g.handA[i] = g.handB[i] = i + 1;
+    shuffleDeck(g.size, g.deck);
 }
 
 // Takes a played card out of a hand in the pass the engine makes at position i.

@@ -84,6 +84,11 @@ GameEnd playGame(Game& game, Strategy* a, Strategy* b, GameObserver* observer);
 // Fills the preset deal as if it had been typed in (size values each), so no prompt follows.
 void loadPresetDeal(Game& game, const int* first, const int* other, const int* deck);
 
+// The stake deck of a normal deal: the cards 1..size shuffled with size draws of the one random
+// source (deck[t] swapped with a place drawn over the whole deck), deck[size-1] coming up first.
+// From a given random state it is the deck the engine deals from that state.
+void shuffleDeck(int size, int* deck);
+
 // Reads size integers from the blank-, tab- or comma-separated tokens of one preset line
 // (changing the line). Returns 0, or the number of the first item missing, unreadable or
 // beyond PresetLimit.

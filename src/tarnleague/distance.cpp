@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "engine.h"
 #include "playermodel.h"
 #include "random.h"
 #include "registry.h"
@@ -17,13 +18,7 @@ namespace {
 std::vector<int> dealOf(std::uint32_t state, int cards) {
     setRandomSeed(state);
     int deck[Suitsize];
-    for (int i = 0; i < cards; ++i) deck[i] = i + 1;
-    for (int t = 0; t < cards; ++t) {
-        const int j = static_cast<int>(uniformRandom() * cards);
-        const int x = deck[t];
-        deck[t] = deck[j];
-        deck[j] = x;
-    }
+    shuffleDeck(cards, deck);
     std::vector<int> stakes(cards);
     for (int t = 0; t < cards; ++t) stakes[t] = deck[cards - 1 - t];
     return stakes;
