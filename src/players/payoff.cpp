@@ -270,9 +270,11 @@ static int greedyWalkSets(int n, unsigned mine, unsigned other, const int* stake
 }
 
 // Greedy cells of two hands of distinct cards in ascending order (as the engine deals
-// them): each cell walks the two sets less its played cards.
-static void buildGreedySets(const FastContext& x, unsigned mySet, unsigned otherSet,
-                            const int* plain, const int* carried, double* const* matrix) {
+// them): each cell walks the two sets less its played cards. Kept out of line: inlined
+// into buildPayoffMatrix it slowed the equal hands' turns by a tenth.
+__attribute__((noinline)) static void buildGreedySets(const FastContext& x, unsigned mySet,
+                                                      unsigned otherSet, const int* plain,
+                                                      const int* carried, double* const* matrix) {
     int size = x.size, n = x.n;
     for (int i = 0; i < size; i++) {
         int mine = x.myHand[i];
