@@ -242,8 +242,10 @@ static bool surveyLog(std::FILE* file, const char* name, FileLayout& layout, Sta
             if (layout.league >= 0)
                 addLeagueRun(totals.leagues[(size_t)layout.league], name, s->run, *s,
                              layout.leagueRuns);
-            else
+            else {
                 fitRun(layout, s->run);
+                totals.ordinaryRuns = true;
+            }
         }
     }
     if (damagedLines > 10)
@@ -479,7 +481,7 @@ static void pairCells(const PairSummary& p, std::string cells[PairColumns]) {
     cells[DiffHigh] = spread ? fixed(diff.high, 2) : "";
 }
 
-void printPairs(const PairTable& table, std::FILE* out) {
+void printPairs(const PairTable& table, bool histograms, std::FILE* out) {
     if (table.pairs.empty()) return;
     std::vector<std::array<std::string, PairColumns>> rows(table.pairs.size() + 1);
     for (int c = 0; c < PairColumns; c++) rows[0][c] = pairHeaders[c];
@@ -498,8 +500,15 @@ void printPairs(const PairTable& table, std::FILE* out) {
         "rate, mean +- 1.96 s / sqrt(n) for the point difference.\n",
         out);
     for (const auto& row : rows) put(tableLine(row.data(), widths, pairLeft, PairColumns, ""), out);
-    for (const PairSummary& pair : table.pairs)
-        if (pair.differences.count >= 20) printHistogram(pair, out);
+    bool shown = false;
+    for (const PairSummary& pair : table.pairs) {
+        if (pair.differences.count < 20) continue;
+        if (histograms)
+            printHistogram(pair, out);
+        else if (!shown)
+            std::fputs("\nThe histograms of the point differences: tarnstat -v.\n", out);
+        shown = true;
+    }
 }
 
 struct Bucket {
@@ -760,7 +769,9 @@ void finishReport(StatTotals& totals, const StatOptions& options, std::FILE* out
         printLeagueText(league, options, out);
     }
     if (options.form == ReportForm::Text) {
-        printPairs(totals.pairs, out);
+        // A league's logs hold one pair after another: the histograms only when asked for.
+        bool histograms = options.verbose || totals.leagues.empty() || totals.ordinaryRuns;
+        printPairs(totals.pairs, histograms, out);
         if (options.verify) printReplaySummary(totals, out);
         return;
     }

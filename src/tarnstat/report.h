@@ -52,6 +52,7 @@ struct StatTotals {
     bool printedLog = false;  // a log's text has been printed (the next is set apart)
     PlayedPairs played;       // by judging repeated games
     std::vector<LeagueSummary> leagues;
+    bool ordinaryRuns = false;  // a run outside a league's logs was read
     // The outcomes of --verify worked out before the report (by worker processes), one per
     // log in the order reported; null to replay each run when its row is printed.
     const std::vector<LogVerdicts>* verdicts = nullptr;
@@ -88,13 +89,14 @@ bool readsLogAgain(const SurveyedLog& log, const StatOptions& options, StatTotal
 bool printReportLog(std::FILE* file, const SurveyedLog& log, const StatOptions& options,
                     StatTotals& totals, std::FILE* out, std::FILE* err);
 
-// What comes after the last log: the leagues, the pairs (and the histograms and the --verify
-// summary of the text form), the pair table (CSV, after an empty line), the pairs and the
-// end (JSON).
+// What comes after the last log: the leagues, the pairs (and the histograms, left to -v when
+// every log is a league's, and the --verify summary of the text form), the pair table (CSV, after
+// an empty line), the pairs and the end (JSON).
 void finishReport(StatTotals& totals, const StatOptions& options, std::FILE* out);
 
-// The pair summary and the histograms of every pair with at least 20 distinct games.
-void printPairs(const PairTable& table, std::FILE* out);
+// The pair summary and, with histograms, the histogram of every pair with at least 20
+// distinct games (else a line saying that -v shows them, when some pair has one).
+void printPairs(const PairTable& table, bool histograms, std::FILE* out);
 void printHistogram(const PairSummary& pair, std::FILE* out);
 
 // The --verify summary: how many runs replay exactly, differ, are cut off, or could not be

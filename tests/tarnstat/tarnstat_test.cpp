@@ -190,15 +190,22 @@ TEST(Leagues, FiguresOfEveryPairEqualTheLeaguesReport) {
     args.insert(args.begin(), "-j2");
     r = runTarnstat(args, dir.path());
     EXPECT_EQ(r.status, 0);
-    // A heading, a row per seat order, the replays; then the pairs and their histograms.
+    // A heading, a row per seat order, the replays; then the pairs, the histograms left to -v.
     std::string games = std::to_string(268912 * pairCount);
     EXPECT_NE(r.out.find(": " + std::to_string(132 * pairCount) + " logs, " + games +
                          " finished games\nA "),
               std::string::npos)
         << r.out;
-    EXPECT_LT(lines(r.out).size(), 40 * pairCount);
+    EXPECT_LE(lines(r.out).size(), 14 + 3 * pairCount) << r.out;
     EXPECT_TRUE(hasLine(r.out, "  replay: " + games + " of " + games +
                                    " games replay exactly, 0 differ, 0 not checked"));
+    EXPECT_TRUE(hasLine(r.out, "The histograms of the point differences: tarnstat -v."));
+    EXPECT_EQ(r.out.find("Point difference, "), std::string::npos);
+    args[1] = "-v";
+    r = runTarnstat(args, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Point difference, "), std::string::npos);
+    EXPECT_FALSE(hasLine(r.out, "The histograms of the point differences: tarnstat -v."));
 }
 
 TEST(CommandLine, FollowsTheCompanionsConventions) {
