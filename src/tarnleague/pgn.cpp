@@ -1,7 +1,6 @@
 #include "pgn.h"
 
-#include <cstdio>
-
+#include "gamelog.h"
 #include "text.h"
 
 namespace {
@@ -42,19 +41,22 @@ std::string pgnRecords(const std::string& logText, const std::string& event) {
     while (at < logText.size()) {
         size_t end = logText.find('\n', at);
         if (end == std::string::npos) break;  // a line cut short ends no game
-        std::string line = logText.substr(at, end - at);
+        RawLine raw;
+        raw.text = logText.data() + at;
+        raw.length = end - at;
         at = end + 1;
-        size_t blank = line.find(' ');
-        std::string key = line.substr(0, blank);
-        std::string value = blank == std::string::npos ? "" : line.substr(blank + 1);
-        if (key == "SEED") seed = value;
-        if (key == "START_TIME") game = GameRecord{seed, "", "", 0, 0, false};
-        if (key == "STRATA") game.white = value;
-        if (key == "STRATB") game.black = value;
-        if (key == "FINAL_SCORE")
-            game.scored = std::sscanf(value.c_str(), "%d %d", &game.scoreA, &game.scoreB) == 2;
-        if (key == "END_TIME" && game.scored) records += record(game, event);
-        if (key == "END_TIME") game = GameRecord();
+        LogFields line = parseLogFields(raw);
+        std::string value(line.value != nullptr ? line.value : "", line.valueLength);
+        if (line.key == LogKey::Seed) seed = value;
+        if (line.key == LogKey::StartTime) game = GameRecord{seed, "", "", 0, 0, false};
+        if (line.key == LogKey::StratA) game.white = value;
+        if (line.key == LogKey::StratB) game.black = value;
+        if (line.key == LogKey::FinalScore) {
+            game.scoreA = line.first, game.scoreB = line.second;
+            game.scored = true;
+        }
+        if (line.key == LogKey::EndTime && game.scored) records += record(game, event);
+        if (line.key == LogKey::EndTime) game = GameRecord();
     }
     return records;
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "text.h"
+
 void startScanning(LogScanner& scanner, std::FILE* file, long long offset, long firstLine,
                    long long limit) {
     startReading(scanner.reader, file, offset, firstLine, limit);
@@ -23,16 +25,14 @@ bool readLeagueUnitLine(const char* text, size_t length, long long& unit, std::s
     const size_t head = 12;  // "LEAGUE_UNIT "
     if (length < head || std::memcmp(p, "LEAGUE_UNIT ", head) != 0) return false;
     p += head;
-    long long number = 0;
-    const char* digits = p;
-    for (; p < end && *p >= '0' && *p <= '9' && p - digits < 18; p++)
-        number = number * 10 + (*p - '0');
-    if (p == digits || p == end || *p != ' ') return false;
+    if (p == end || digitValue(*p) >= 10) return false;  // digits only, no sign
+    NumberRead number = scanNumber(p, end, 0, 999999999999999999LL);
+    if (!number.fits || p == end || *p != ' ') return false;
     p++;
     if (end - p != 16) return false;
     for (const char* q = p; q < end; q++)
         if (!((*q >= '0' && *q <= '9') || (*q >= 'a' && *q <= 'f'))) return false;
-    unit = number;
+    unit = number.value;
     key.assign(p, 16);
     return true;
 }
