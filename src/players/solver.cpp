@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "base.h"
 #include "diagnostics.h"
@@ -485,13 +488,172 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
     return (vala + valb) * 0.5;
 }
 
+#ifdef __SSE2__
+// Fictitious play on fractions, with SSE2. A matrix of fractions gains nothing from the
+// foreseen iterations, so its loop is only the two scans, done with every total in an SSE2
+// register: the totals of a side go in pairs (totals 2p and 2p + 1), a pair is one addpd, and
+// a scan passes over a pair with one packed comparison when both totals lose to the best
+// so far, the usual case. Only the others are compared one by one, as bestResponse does it.
+
+// Both lanes of v set to its low lane, or to its high lane.
+inline __m128d lowLanes(__m128d v) {
+    return _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(v), 0x44));
+}
+inline __m128d highLanes(__m128d v) {
+    return _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(v), 0xee));
+}
+
+// A scan's choice so far in the low 8 bits, and above them its count of tied totals less
+// one (the k of bestResponse, minus 1): a new best resets both at once.
+using Pick = unsigned;
+
+// bestResponse's step for total i, the low lane of v, against the best so far, in both
+// lanes of *best: a better total becomes the best (v itself when Spread says that both its
+// lanes hold it), an equal one is a tie and draws. NaN is neither.
+template <bool Max, bool Spread>
+inline __attribute__((always_inline)) void consider(__m128d v, int i, __m128d* best, Pick* pick,
+                                                    std::uint32_t* state) {
+    double t = _mm_cvtsd_f64(v), b = _mm_cvtsd_f64(*best);
+    if (Max ? t >= b : t <= b) {
+        if (Max ? t > b : t < b) {
+            *best = Spread ? v : lowLanes(v);
+            *pick = (Pick)i;
+        } else {
+            std::uint32_t k = (*pick >> 8) + 2;
+            Pick choice = drawBelowOneIn(state, k) ? (Pick)i : *pick & 0xff;
+            *pick = choice | (k - 1) << 8;
+        }
+    }
+}
+
+// bestResponse's scan of N totals held as the pairs T[0 .. N/2 - 1] and, for odd N, the
+// last total in the shared pair S: its low lane for the row totals (Max), its high lane for
+// the column totals. The first total is compared with the starting bound alone; from the
+// second pair on, a pair whose two totals are both worse than the best (or NaN) is passed
+// over on one packed comparison; in a pair that is not, the low total is compared first and
+// the high one with the best as it then stands. Returns the choice and sets *bestOut to its
+// total, in both lanes.
+template <int N, bool Max>
+inline __attribute__((always_inline)) int scanPairs(const __m128d* T, __m128d S, int current,
+                                                    __m128d* bestOut, std::uint32_t* state) {
+    constexpr double Start = Max ? -HUGE_VAL : HUGE_VAL;
+    __m128d best = _mm_set1_pd(Start);
+    Pick pick = (Pick)current;
+    double first = _mm_cvtsd_f64(T[0]);
+    if (__builtin_expect(Max ? first > Start : first < Start, 1)) {
+        best = lowLanes(T[0]);
+        pick = 0;
+    } else if (first == Start) {
+        consider<Max, false>(T[0], 0, &best, &pick, state);  // a tie with the bound
+    }
+    consider<Max, true>(highLanes(T[0]), 1, &best, &pick, state);
+#pragma GCC unroll 16
+    for (int p = 1; p < N / 2; p++) {
+        int maybe = _mm_movemask_pd(Max ? _mm_cmple_pd(best, T[p]) : _mm_cmple_pd(T[p], best));
+        if (__builtin_expect(maybe != 0, 0)) {
+            if (maybe & 1) consider<Max, false>(T[p], 2 * p, &best, &pick, state);
+            if (maybe & 2) consider<Max, true>(highLanes(T[p]), 2 * p + 1, &best, &pick, state);
+        }
+    }
+    if (N % 2 != 0) {
+        if (Max)
+            consider<Max, false>(S, N - 1, &best, &pick, state);
+        else
+            consider<Max, true>(highLanes(S), N - 1, &best, &pick, state);
+    }
+    *bestOut = best;
+    return (int)(pick & 0xff);
+}
+
+// 1.0 / n for every n fictitious play can reach (at most ceil(workLimit / 6) iterations, on
+// 3 x 3), each the correctly rounded quotient that the division gives, worked out by the
+// compiler.
+struct Reciprocals {
+    double of[(workLimit + 5) / 6 + 1] = {};
+    constexpr Reciprocals() {
+        for (int n = 1; n <= (workLimit + 5) / 6; n++) of[n] = 1.0 / n;
+    }
+};
+constexpr Reciprocals reciprocals;
+
+// Fictitious play on an N x N matrix, as solveIteratively does it, the totals in SSE2 pairs
+// (scanPairs): the row totals in R[p], the column totals in C[p] and, for odd N, the last
+// of each in S, the last row total low and the last column total high; each step adds 0 to
+// the other side's, which leaves it as it is (a total is never -0). The row step adds a
+// column, read from a copy of the matrix taken by columns (column c at cols[c], in pairs,
+// the last entry of an odd column in the low lane of a pair with 0), the column step a row,
+// read in place. The counts are integers, divided by n at the end as the reference's
+// doubles are. A failed check ends the program, so what it leaves behind is never seen.
+template <int N>
+double solveFractional(const double* const* matrix, double* rowStrategy, double* colStrategy) {
+    constexpr int H = N / 2;
+    constexpr bool Odd = N % 2 != 0;
+    constexpr int Iterations = (workLimit + 2 * N - 1) / (2 * N);  // before the work limit
+    alignas(16) double cols[N][16];
+    for (int j = 0; j < N; j++) {
+#pragma GCC unroll 16
+        for (int p = 0; p < H; p++)
+            _mm_store_pd(cols[j] + 2 * p,
+                         _mm_loadh_pd(_mm_load_sd(matrix[2 * p] + j), matrix[2 * p + 1] + j));
+        if (Odd) _mm_store_pd(cols[j] + 2 * H, _mm_load_sd(matrix[N - 1] + j));
+    }
+    int rowCounts[N] = {}, colCounts[N] = {};
+    __m128d R[H], C[H], S = _mm_setzero_pd();
+#pragma GCC unroll 16
+    for (int p = 0; p < H; p++) R[p] = C[p] = _mm_setzero_pd();
+    std::uint32_t state = getRandomSeed();
+    int c = startingColumn(N, N, matrix), r = 0, n = 0;
+    double vala = 0, valb = 0;
+    for (;;) {
+        const double* column = cols[c];
+#pragma GCC unroll 16
+        for (int p = 0; p < H; p++) R[p] = _mm_add_pd(R[p], _mm_load_pd(column + 2 * p));
+        if (Odd) S = _mm_add_pd(S, _mm_load_pd(column + 2 * H));
+        __m128d rowBest, colBest;
+        r = scanPairs<N, true>(R, S, r, &rowBest, &state);
+        rowCounts[r]++;
+        const double* row = matrix[r];
+#pragma GCC unroll 16
+        for (int p = 0; p < H; p++) C[p] = _mm_add_pd(C[p], _mm_loadu_pd(row + 2 * p));
+        if (Odd) S = _mm_add_pd(S, _mm_loadh_pd(_mm_setzero_pd(), row + N - 1));
+        c = scanPairs<N, false>(C, S, c, &colBest, &state);
+        colCounts[c]++;
+        n = n + 1;
+        vala = _mm_cvtsd_f64(rowBest) * reciprocals.of[n];
+        valb = _mm_cvtsd_f64(colBest) * reciprocals.of[n];
+        check(vala - valb > -1e-9, Check::BoundsOrdered);
+        if (vala - valb < 0.7 || n >= Iterations)
+            break;  // |vala - valb| < 0.7, vala - valb > -1e-9
+    }
+    setRandomSeed(state);
+    __m128d plays = _mm_set1_pd((double)n);
+#pragma GCC unroll 16
+    for (int i = 0; i + 1 < N; i += 2) {
+        __m128i rows = _mm_loadl_epi64((const __m128i*)(rowCounts + i));
+        __m128i columns = _mm_loadl_epi64((const __m128i*)(colCounts + i));
+        _mm_storeu_pd(rowStrategy + i, _mm_div_pd(_mm_cvtepi32_pd(rows), plays));
+        _mm_storeu_pd(colStrategy + i, _mm_div_pd(_mm_cvtepi32_pd(columns), plays));
+    }
+    if (Odd) {
+        __m128d last = _mm_div_pd(_mm_set_pd(colCounts[N - 1], rowCounts[N - 1]), plays);
+        _mm_store_sd(rowStrategy + N - 1, last);
+        _mm_storeh_pd(colStrategy + N - 1, last);
+    }
+    return (vala + valb) * 0.5;
+}
+#endif
+
 // solveSquare<N> of the kind that foresees iterations when the matrix's first row is whole,
 // of the kind that only scans otherwise: a matrix of fractions is told at once, and its
 // scanning loop is compiled without the bookkeeping of foresight.
 template <int N>
 double solveSquareOfKind(const double* const* matrix, double* rowStrategy, double* colStrategy) {
-    return wholeLine<N, 1>(matrix[0]) ? solveSquare<N, true>(matrix, rowStrategy, colStrategy)
-                                      : solveSquare<N, false>(matrix, rowStrategy, colStrategy);
+    if (wholeLine<N, 1>(matrix[0])) return solveSquare<N, true>(matrix, rowStrategy, colStrategy);
+#ifdef __SSE2__
+    return solveFractional<N>(matrix, rowStrategy, colStrategy);
+#else
+    return solveSquare<N, false>(matrix, rowStrategy, colStrategy);
+#endif
 }
 
 using SquareSolver = double (*)(const double* const*, double*, double*);
