@@ -510,11 +510,11 @@ using Pick = unsigned;
 // bestResponse's step for total i, the low lane of v, against the best so far, in both
 // lanes of *best: a better total becomes the best (v itself when Spread says that both its
 // lanes hold it), an equal one is a tie and draws. NaN is neither.
-template <bool Max, bool Spread>
+template <bool Max, bool Spread, bool Known = false>
 inline __attribute__((always_inline)) void consider(__m128d v, int i, __m128d* best, Pick* pick,
                                                     std::uint32_t* state) {
     double t = _mm_cvtsd_f64(v), b = _mm_cvtsd_f64(*best);
-    if (Max ? t >= b : t <= b) {
+    if (Known || (Max ? t >= b : t <= b)) {
         if (Max ? t > b : t < b) {
             *best = Spread ? v : lowLanes(v);
             *pick = (Pick)i;
@@ -551,7 +551,7 @@ inline __attribute__((always_inline)) int scanPairs(const __m128d* T, __m128d S,
     for (int p = 1; p < N / 2; p++) {
         int maybe = _mm_movemask_pd(Max ? _mm_cmple_pd(best, T[p]) : _mm_cmple_pd(T[p], best));
         if (__builtin_expect(maybe != 0, 0)) {
-            if (maybe & 1) consider<Max, false>(T[p], 2 * p, &best, &pick, state);
+            if (maybe & 1) consider<Max, false, true>(T[p], 2 * p, &best, &pick, state);
             if (maybe & 2) consider<Max, true>(highLanes(T[p]), 2 * p + 1, &best, &pick, state);
         }
     }
