@@ -643,9 +643,9 @@ double solveFractional(const double* const* matrix, double* rowStrategy, double*
 }
 #endif
 
-// solveSquare<N> of the kind that foresees iterations when the matrix's first row is whole,
-// of the kind that only scans otherwise: a matrix of fractions is told at once, and its
-// scanning loop is compiled without the bookkeeping of foresight.
+// solveSquare<N> of the kind that foresees iterations when the matrix's first row is whole;
+// otherwise, a matrix of fractions told at once, solveFractional<N> (without SSE2,
+// solveSquare<N> of the kind that only scans, compiled without the bookkeeping of foresight).
 template <int N>
 double solveSquareOfKind(const double* const* matrix, double* rowStrategy, double* colStrategy) {
     if (wholeLine<N, 1>(matrix[0])) return solveSquare<N, true>(matrix, rowStrategy, colStrategy);

@@ -398,6 +398,46 @@ Rows specialMatrix(std::mt19937& g, int na, int nb, int kind) {
 }
 }  // namespace
 
+// Fractions among infinities and NaN, as the fast fractional scans meet them: a first total
+// equal to the scan's starting bound (row 0 all -infinity for the row step, column 0 all
+// +infinity for the column step), which ties with it and draws, and NaN or infinite totals
+// inside the pairs that a scan passes over on one comparison. The solve ends as the
+// reference's does, with the same bytes or by the same check.
+TEST(SolveMatrixGameFast, FractionsAmongInfinitiesEndAsTheReferencesDo) {
+    std::mt19937 g(4);
+    auto integer = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(g); };
+    const double specials[] = {HUGE_VAL, -HUGE_VAL, NAN};
+    int boundTies = 0, otherDraws = 0;
+    for (int n = 3; n <= 13; n++)
+        for (int trial = 0; trial < 8; trial++) {
+            Rows m((size_t)n, std::vector<double>((size_t)n));
+            for (auto& r : m)
+                for (double& x : r) x = integer(-20, 20) / 10.0;
+            m[0][0] = 0.5;  // row 0 holds a fraction: the fractional kind solves it
+            if (trial % 4 == 0)
+                for (double& x : m[0]) x = -HUGE_VAL;
+            if (trial % 4 == 1)
+                for (auto& r : m) r[0] = HUGE_VAL;
+            for (int k = trial % 4 >= 2 ? integer(1, 3) : 0; k > 0; k--)
+                m[(size_t)integer(1, n - 1)][(size_t)integer(1, n - 1)] = specials[integer(0, 2)];
+            SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(n) + ", trial " +
+                         std::to_string(trial));
+            std::uint32_t seed = randomState(g);
+            Ending fast = endingOf(solveMatrixGame, n, n, m, seed);
+            Ending reference = endingOf(solveMatrixGameReference, n, n, m, seed);
+            EXPECT_EQ(fast.status, reference.status) << describe(m, seed);
+            EXPECT_EQ(fast.bytes, reference.bytes) << describe(m, seed);
+            std::uint32_t after = seed;
+            if (reference.status == 0 && reference.bytes.size() >= sizeof after)
+                std::memcpy(&after, reference.bytes.data() + reference.bytes.size() - sizeof after,
+                            sizeof after);
+            (trial % 4 < 2 ? boundTies : otherDraws) += after != seed;
+        }
+    // Both kinds of sample returned and drew for ties.
+    EXPECT_GT(boundTies, 10);
+    EXPECT_GT(otherDraws, 10);
+}
+
 // The internal checks: whatever the matrix, the fast solver ends as the reference does, with
 // the same report of the same check, or returns the same bytes.
 TEST(SolveMatrixGameFast, InternalChecksFailWhereTheReferencesDo) {
