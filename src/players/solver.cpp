@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base.h"
 #include "diagnostics.h"
 #include "random.h"
@@ -216,6 +220,71 @@ inline __attribute__((always_inline)) int bestResponse(double* totals, const dou
     return current;
 }
 
+// The most draws one solve makes: 2 (N - 1) an iteration at most, over at most
+// ceil(workLimit / 2 N) iterations, which is below workLimit + 2 N.
+constexpr int MostDraws = workLimit + 2 * Suitsize;
+
+// The generator k draws on, for k = 0 .. MostDraws: a state s below 134456 becomes
+// (jumpFactor[k] s + jumpTerm[k]) mod 134456. Drawing a solve's numbers from one base state
+// by these lets every draw be worked out on its own instead of each waiting for the one
+// before.
+struct JumpTable {
+    std::uint32_t factor[MostDraws + 1] = {}, term[MostDraws + 1] = {};
+    constexpr JumpTable() {
+        factor[0] = 1, term[0] = 0;
+        for (int k = 1; k <= MostDraws; k++) {
+            factor[k] = (std::uint32_t)((std::uint64_t)factor[k - 1] * 8121u % RandomStates);
+            term[k] = (std::uint32_t)(((std::uint64_t)term[k - 1] * 8121u + 28411u) % RandomStates);
+        }
+    }
+    constexpr std::uint32_t after(std::uint32_t state, long k) const {
+        return (std::uint32_t)(((std::uint64_t)factor[k] * state + term[k]) % RandomStates);
+    }
+};
+constexpr JumpTable jumps;  // worked out by the compiler
+
+// The state below 134456 whose next state is the first draw's from seed: the seed itself
+// once it has been drawn from, otherwise the one before randomStateAfter(seed) on the
+// generator's cycle (8121 * 7169 = 1 mod 134456). The solve's d-th draw is then
+// jumps.after(base, d) whatever the seed.
+inline std::uint32_t drawBase(std::uint32_t seed) {
+    if (seed < RandomStates) return seed;
+    std::uint32_t first = randomStateAfter(seed);
+    return (std::uint32_t)((std::uint64_t)(first + RandomStates - 28411u) * 7169u % RandomStates);
+}
+
+// The reference's bestResponse on N totals, as bestResponse does it, but each tie's draw
+// worked out from the solve's base state by jump-ahead: the solve's d-th draw is
+// jumps.after(base, d), so a draw waits only for the count of draws before it (*drawn, the
+// solve's so far), not for the state the one before left.
+template <int N, int Stride, bool Max>
+inline __attribute__((always_inline)) int bestResponseJumped(double* totals, const double* line,
+                                                             int current, double* best,
+                                                             std::uint32_t base, long* drawn) {
+    double b = Max ? -HUGE_VAL : HUGE_VAL;
+    std::uint32_t k = 1;
+    long d = *drawn;
+#pragma GCC unroll 16
+    for (int i = 0; i < N; i++) {
+        double t = totals[i] + line[i * Stride];
+        totals[i] = t;
+        if (Max ? t >= b : t <= b) {
+            if (Max ? t > b : t < b) {
+                b = t;
+                current = i;
+                k = 1;
+            } else {
+                k = k + 1;
+                d = d + 1;
+                current = jumps.after(base, d) * k < RandomStates ? i : current;
+            }
+        }
+    }
+    *best = b;
+    *drawn = d;
+    return current;
+}
+
 // Foreseen iterations. While the chosen row and column stay the same line of the matrix,
 // every total grows by the same amount each iteration, so each comparison of a scan keeps
 // its outcome until its gap closes, and the scans to come, with their draws, are known in
@@ -230,10 +299,27 @@ constexpr double WholeLimit = 1048576.0;
 // True when every entry of a line of the matrix (entries line[0], line[Stride], ...) is a
 // whole number of at most WholeLimit (NaN is not). Adding and taking away 1.5 * 2^52
 // rounds a number below 2^51 to a whole one, so an entry is whole when that leaves it as it
-// is.
+// is. With SSE2 two entries are tested at once.
 template <int N, int Stride>
-bool wholeLine(const double* line) {
+inline bool wholeLine(const double* line) {
     const double shift = 6755399441055744.0;  // 1.5 * 2^52
+#if defined(__SSE2__)
+    const __m128d shifts = _mm_set1_pd(shift),
+                  magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+    __m128d fractions = _mm_setzero_pd(), most = _mm_setzero_pd();
+    auto test = [&](__m128d x) {
+        fractions =
+            _mm_or_pd(fractions, _mm_cmpneq_pd(_mm_sub_pd(_mm_add_pd(x, shifts), shifts), x));
+        most = _mm_max_pd(most, _mm_and_pd(x, magnitude));
+    };
+#pragma GCC unroll 8
+    for (int k = 0; k + 1 < N; k += 2)
+        test(Stride == 1 ? _mm_loadu_pd(line + k)
+                         : _mm_loadh_pd(_mm_load_sd(line + k * Stride), line + (k + 1) * Stride));
+    if (N % 2 != 0) test(_mm_load1_pd(line + (N - 1) * Stride));
+    fractions = _mm_or_pd(fractions, _mm_cmpgt_pd(most, _mm_set1_pd(WholeLimit)));
+    return _mm_movemask_pd(fractions) == 0;
+#else
     double most = 0;
     long fractions = 0;
     for (int k = 0; k < N; k++) {
@@ -242,6 +328,7 @@ bool wholeLine(const double* line) {
         most = std::max(most, std::fabs(x));
     }
     return fractions == 0 && most <= WholeLimit;
+#endif
 }
 
 // Which lines of the matrix are whole (wholeLine), each found out when first asked.
@@ -333,29 +420,6 @@ bool foreseeScan(const double* totals, const double* line, const double* cells, 
     return true;
 }
 
-// The most draws one run of foreseen iterations makes: 2 (N - 1) an iteration at most, over
-// at most ceil(workLimit / 2 N) iterations.
-constexpr int MostForeseenDraws = workLimit + 2 * Suitsize;
-
-// The generator k draws on, for k = 0 .. MostForeseenDraws: a state s below 134456 becomes
-// (jumpFactor[k] s + jumpTerm[k]) mod 134456. Drawing a run's numbers from its first state
-// by these lets every draw be worked out on its own instead of each waiting for the one
-// before.
-struct JumpTable {
-    std::uint32_t factor[MostForeseenDraws + 1] = {}, term[MostForeseenDraws + 1] = {};
-    constexpr JumpTable() {
-        factor[0] = 1, term[0] = 0;
-        for (int k = 1; k <= MostForeseenDraws; k++) {
-            factor[k] = (std::uint32_t)((std::uint64_t)factor[k - 1] * 8121u % RandomStates);
-            term[k] = (std::uint32_t)(((std::uint64_t)term[k - 1] * 8121u + 28411u) % RandomStates);
-        }
-    }
-    constexpr std::uint32_t after(std::uint32_t state, long k) const {
-        return (std::uint32_t)(((std::uint64_t)factor[k] * state + term[k]) % RandomStates);
-    }
-};
-constexpr JumpTable jumps;  // worked out by the compiler
-
 // The state of one fictitious play that foreseen iterations read and advance. The scanning
 // loop keeps its totals in registers and copies them here and back.
 template <int N>
@@ -363,18 +427,19 @@ struct Play {
     const double* cells;
     double *rowCounts, *colCounts;
     double rowTotals[N], colTotals[N];
-    std::uint32_t state;
+    std::uint32_t base;  // the solve's draws are jumps.after(base, 1), ...
+    long drawn;          // of which this many are made
     int r, c, n, work;
     double vala, valb;
 };
 
 // One foreseen scan's choice: the draws before its best come first (draws made before,
-// `done` in all since the run's first state `start`), then one for each further tied line.
+// `done` in all since the solve's base state), then one for each further tied line.
 template <int N>
-inline int foreseenChoice(const ScanShape<N>& shape, std::uint32_t start, long done) {
+inline int foreseenChoice(const ScanShape<N>& shape, std::uint32_t base, long done) {
     int choice = shape.members[0];
     for (int l = 1; l < shape.size; l++) {
-        std::uint32_t s = jumps.after(start, done + shape.drawsBefore + l);
+        std::uint32_t s = jumps.after(base, done + shape.drawsBefore + l);
         choice = s * ((std::uint32_t)l + 1) < RandomStates ? shape.members[l] : choice;
     }
     return choice;
@@ -386,7 +451,6 @@ inline int foreseenChoice(const ScanShape<N>& shape, std::uint32_t start, long d
 // (or none is foreseen) and scanning resumes.
 template <int N>
 __attribute__((noinline)) bool playForeseen(Play<N>& p) {
-    if (p.state >= RandomStates) return false;  // a seed not yet drawn from: no jump table
     long left = (workLimit - p.work + 2 * N - 1) / (2 * N);  // iterations the limit allows
     ScanShape<N> rows, cols;
     const double* column = p.cells + p.c;   // the column the next row scan adds
@@ -401,17 +465,16 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
     double rowRise = column[top * N], colRise = row[bottom];
     long rowDraws = rows.drawsBefore + rows.size - 1;
     long perIteration = rowDraws + cols.drawsBefore + cols.size - 1;
-    std::uint32_t start = p.state;
     int r = p.r, c = p.c, n = p.n, work = p.work;
     double vala = p.vala, valb = p.valb;
     bool stopped = false;
     long s = 0;
     while (s < steps && !stopped) {
-        long done = s * perIteration;
+        long done = p.drawn + s * perIteration;
         s++;
-        r = foreseenChoice(rows, start, done);
+        r = foreseenChoice(rows, p.base, done);
         p.rowCounts[r] = p.rowCounts[r] + 1;
-        c = foreseenChoice(cols, start, done + rowDraws);
+        c = foreseenChoice(cols, p.base, done + rowDraws);
         p.colCounts[c] = p.colCounts[c] + 1;
         rowBest += rowRise;
         colBest += colRise;
@@ -426,23 +489,32 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
         p.rowTotals[i] += (double)s * column[i * N];
         p.colTotals[i] += (double)s * row[i];
     }
-    p.state = jumps.after(start, s * perIteration);
+    p.drawn += s * perIteration;
     p.r = r, p.c = c, p.n = n, p.work = work, p.vala = vala, p.valb = valb;
     return stopped;
 }
 
 // Fictitious play on an N x N matrix, as solveIteratively does it, on a copy of the matrix
 // in one block (row r at cells + r N, column c at cells + c with stride N) and on a copy of
-// the random state, stored back before the return. On a matrix of whole numbers (Whole),
+// the random state, stored back before the return. On a matrix of whole numbers (Foresee),
+// the draws are made by jump-ahead from the solve's base state (bestResponseJumped), and
 // after an iteration that chose the same row and column as the one before, the iterations
 // that can be foreseen are taken at once (playForeseen). A failed check ends the program,
 // so the state it leaves behind is never seen.
 template <int N, bool Foresee>
 double solveSquare(const double* const* matrix, double* rowStrategy, double* colStrategy) {
     double cells[N * N], rowTotals[N] = {}, colTotals[N] = {}, rowCounts[N] = {}, colCounts[N] = {};
-    for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
-    std::uint32_t state = getRandomSeed();
+    std::uint32_t state = getRandomSeed(), base = Foresee ? drawBase(state) : 0;
+    long drawn = 0;
     int c = startingColumn(N, N, matrix), r = 0, n = 0, work = 0, lastR = -1, lastC = -1;
+    // Many whole-number solves end after one iteration, which reads column c and one row:
+    // the rest of the matrix is copied only when a second iteration follows.
+    if (Foresee) {
+#pragma GCC unroll 16
+        for (int i = 0; i < N; i++) cells[i * N + c] = matrix[i][c];
+    } else {
+        for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
+    }
     double vala = 0, valb = 0;
     // True while every line added to the totals is whole: the totals are then whole numbers,
     // added exactly, and the iterations to come can be foreseen.
@@ -451,9 +523,17 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
     for (;;) {
         double rowBest = 0, colBest = 0;
         int played = c;
-        r = bestResponse<N, N, true>(rowTotals, cells + c, r, &rowBest, &state);
-        rowCounts[r] = rowCounts[r] + 1;
-        c = bestResponse<N, 1, false>(colTotals, cells + r * N, c, &colBest, &state);
+        if constexpr (Foresee) {
+            r = bestResponseJumped<N, N, true>(rowTotals, cells + c, r, &rowBest, base, &drawn);
+            if (n == 0) std::memcpy(cells + r * N, matrix[r], sizeof(double) * N);
+            rowCounts[r] = rowCounts[r] + 1;
+            c = bestResponseJumped<N, 1, false>(colTotals, cells + r * N, c, &colBest, base,
+                                                &drawn);
+        } else {
+            r = bestResponse<N, N, true>(rowTotals, cells + c, r, &rowBest, &state);
+            rowCounts[r] = rowCounts[r] + 1;
+            c = bestResponse<N, 1, false>(colTotals, cells + r * N, c, &colBest, &state);
+        }
         colCounts[c] = colCounts[c] + 1;
         n = n + 1;
         vala = rowBest * (1.0 / n);
@@ -461,9 +541,11 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
         work = work + N + N;
         check(vala - valb > -1e-9, Check::BoundsOrdered);
         if (std::fabs(vala - valb) < 0.7 || work >= workLimit) break;
+        if (Foresee && n == 1)
+            for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
         exact = Foresee && exact && whole.column(played) && whole.row(r);
         if (exact && r == lastR && c == lastC && whole.column(c)) {
-            Play<N> p{cells, rowCounts, colCounts, {}, {}, state, r, c, n, work, vala, valb};
+            Play<N> p{cells, rowCounts, colCounts, {}, {}, base, drawn, r, c, n, work, vala, valb};
 #pragma GCC unroll 16
             for (int i = 0; i < N; i++)
                 p.rowTotals[i] = rowTotals[i], p.colTotals[i] = colTotals[i];
@@ -471,12 +553,13 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
 #pragma GCC unroll 16
             for (int i = 0; i < N; i++)
                 rowTotals[i] = p.rowTotals[i], colTotals[i] = p.colTotals[i];
-            state = p.state, r = p.r, c = p.c, n = p.n, work = p.work, vala = p.vala, valb = p.valb;
+            drawn = p.drawn, r = p.r, c = p.c, n = p.n, work = p.work, vala = p.vala, valb = p.valb;
             if (stopped) break;
         }
         lastR = r;
         lastC = c;
     }
+    if (Foresee && drawn > 0) state = jumps.after(base, drawn);
     setRandomSeed(state);
 #pragma GCC unroll 16
     for (int i = 0; i < N; i++) rowStrategy[i] = rowCounts[i] / n;
