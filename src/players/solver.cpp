@@ -420,6 +420,20 @@ bool foreseeScan(const double* totals, const double* line, const double* cells, 
     return true;
 }
 
+// The most iterations a solve takes: those of 3 x 3, ceil(workLimit / 6).
+constexpr int MostIterations = (workLimit + 5) / 6;
+
+// 1.0 / n for n = 1 .. MostIterations, each the correctly rounded quotient as the division
+// gives it (the compiler's arithmetic is IEEE's), so a foreseen bound is the reference's
+// without a division an iteration.
+struct Inverses {
+    double of[MostIterations + 1] = {};
+    constexpr Inverses() {
+        for (int n = 1; n <= MostIterations; n++) of[n] = 1.0 / n;
+    }
+};
+constexpr Inverses inverses;
+
 // The state of one fictitious play that foreseen iterations read and advance. The scanning
 // loop keeps its totals in registers and copies them here and back.
 template <int N>
@@ -469,6 +483,22 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
     double vala = p.vala, valb = p.valb;
     bool stopped = false;
     long s = 0;
+    if (rows.size == 1 && cols.size == 1) {
+        // No draw decides anything: every iteration chooses top and bottom, and only the
+        // bounds move, the best totals s times the rises on (exact whole numbers).
+        while (s < steps && !stopped) {
+            s++;
+            n = n + 1;
+            vala = (rowBest + (double)s * rowRise) * inverses.of[n];
+            valb = (colBest + (double)s * colRise) * inverses.of[n];
+            work = work + N + N;
+            check(vala - valb > -1e-9, Check::BoundsOrdered);
+            stopped = std::fabs(vala - valb) < 0.7 || work >= workLimit;
+        }
+        r = top, c = bottom;
+        p.rowCounts[r] = p.rowCounts[r] + (double)s;
+        p.colCounts[c] = p.colCounts[c] + (double)s;
+    }
     while (s < steps && !stopped) {
         long done = p.drawn + s * perIteration;
         s++;
