@@ -533,7 +533,11 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
 // so the state it leaves behind is never seen.
 template <int N, bool Foresee>
 double solveSquare(const double* const* matrix, double* rowStrategy, double* colStrategy) {
-    double cells[N * N], rowTotals[N] = {}, colTotals[N] = {}, rowCounts[N] = {}, colCounts[N] = {};
+    double cells[N * N], rowTotals[N] = {}, colTotals[N] = {}, rowCounts[N], colCounts[N];
+    // The counts zeroed by plain stores: of `= {}` GCC makes a string instruction (rep stos)
+    // whose start-up costs more than many a whole-number solve's iteration.
+#pragma GCC unroll 16
+    for (int i = 0; i < N; i++) rowCounts[i] = colCounts[i] = 0;
     std::uint32_t state = getRandomSeed(), base = Foresee ? drawBase(state) : 0;
     long drawn = 0;
     int c = startingColumn(N, N, matrix), r = 0, n = 0, work = 0, lastR = -1, lastC = -1;
@@ -575,7 +579,9 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
             for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
         exact = Foresee && exact && whole.column(played) && whole.row(r);
         if (exact && r == lastR && c == lastC && whole.column(c)) {
-            Play<N> p{cells, rowCounts, colCounts, {}, {}, base, drawn, r, c, n, work, vala, valb};
+            Play<N> p;  // its totals are copied in: not zeroed first
+            p.cells = cells, p.rowCounts = rowCounts, p.colCounts = colCounts, p.base = base;
+            p.drawn = drawn, p.r = r, p.c = c, p.n = n, p.work = work, p.vala = vala, p.valb = valb;
 #pragma GCC unroll 16
             for (int i = 0; i < N; i++)
                 p.rowTotals[i] = rowTotals[i], p.colTotals[i] = colTotals[i];
