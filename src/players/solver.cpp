@@ -412,7 +412,8 @@ bool foreseeScan(const double* totals, const double* line, const double* cells, 
         }
     }
     for (int l = 0; l < size; l++)
-        if (!sameLine<N, LineStride>(cells, members[l], chosen)) return false;
+        if (members[l] != chosen && !sameLine<N, LineStride>(cells, members[l], chosen))
+            return false;
     std::memcpy(shape->members, members, sizeof members);
     shape->size = size;
     shape->drawsBefore = draws - (size - 1);
@@ -470,10 +471,11 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
     const double* column = p.cells + p.c;   // the column the next row scan adds
     const double* row = p.cells + p.r * N;  // the row the next column scan adds
     if (!foreseeScan<N, N, true>(p.rowTotals, column, p.cells, p.r, left, &rows) ||
-        !foreseeScan<N, 1, false>(p.colTotals, row, p.cells, p.c, left, &cols))
+        rows.horizon < 2 ||
+        !foreseeScan<N, 1, false>(p.colTotals, row, p.cells, p.c, rows.horizon, &cols) ||
+        cols.horizon < 2)
         return false;
-    long steps = std::min(rows.horizon, cols.horizon);
-    if (steps < 2) return false;
+    long steps = cols.horizon;  // at most rows.horizon
     int top = rows.members[0], bottom = cols.members[0];
     double rowBest = p.rowTotals[top], colBest = p.colTotals[bottom];
     double rowRise = column[top * N], colRise = row[bottom];
