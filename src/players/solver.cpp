@@ -224,21 +224,39 @@ inline __attribute__((always_inline)) int bestResponse(double* totals, const dou
 // ceil(workLimit / 2 N) iterations, which is below workLimit + 2 N.
 constexpr int MostDraws = workLimit + 2 * Suitsize;
 
-// The generator k draws on, for k = 0 .. MostDraws: a state s below 134456 becomes
-// (jumpFactor[k] s + jumpTerm[k]) mod 134456. Drawing a solve's numbers from one base state
-// by these lets every draw be worked out on its own instead of each waiting for the one
+// The generator d draws on, for d = 0 .. MostDraws, in fixed point. A state s below 134456
+// becomes s_d = x mod 134456, x = F_d s + T_d (F_d = 8121^d and T_d its sums, modulo
+// 134456), and fraction(s, d) = (C F_d) s + C T_d wrapped to 64 bits, with C = ceil(2^64 /
+// 134456), is 2^64 s_d / 134456 + e for some 0 <= e < 2^35: C x = 2^64 x / 134456 + e with
+// e < x < 134456^2, and 2^64 s_d / 134456 + e stays below 2^64. So s_d is the top of
+// fraction * 134456 (e 134456 < 2^53), and a tie's test s_d k < 134456, for 2 <= k <= 13,
+// is fraction < ceil(2^64 / k): e / 2^64 is below the least gap 1 / (134456 k) between
+// s_d / 134456 and 1 / k. Drawing a solve's numbers from one base state by these lets every
+// draw be worked out on its own, one multiplication, instead of each waiting for the one
 // before.
 struct JumpTable {
-    std::uint32_t factor[MostDraws + 1] = {}, term[MostDraws + 1] = {};
+    static constexpr std::uint64_t scale = UINT64_MAX / RandomStates + 1;  // ceil(2^64 / 134456)
+    std::uint64_t factor[MostDraws + 1] = {}, term[MostDraws + 1] = {}, oneIn[Suitsize + 1] = {};
     constexpr JumpTable() {
-        factor[0] = 1, term[0] = 0;
-        for (int k = 1; k <= MostDraws; k++) {
-            factor[k] = (std::uint32_t)((std::uint64_t)factor[k - 1] * 8121u % RandomStates);
-            term[k] = (std::uint32_t)(((std::uint64_t)term[k - 1] * 8121u + 28411u) % RandomStates);
+        std::uint64_t f = 1, t = 0;
+        for (int d = 0; d <= MostDraws; d++) {
+            factor[d] = scale * f, term[d] = scale * t;
+            f = f * 8121u % RandomStates, t = (t * 8121u + 28411u) % RandomStates;
         }
+        for (int k = 2; k <= Suitsize; k++) oneIn[k] = UINT64_MAX / (unsigned)k + 1;
     }
-    constexpr std::uint32_t after(std::uint32_t state, long k) const {
-        return (std::uint32_t)(((std::uint64_t)factor[k] * state + term[k]) % RandomStates);
+    constexpr std::uint64_t fraction(std::uint32_t state, long d) const {
+        return factor[d] * state + term[d];
+    }
+    // True when the d-th draw from state is below 1 / k.
+    constexpr bool drawBelowOneIn(std::uint32_t state, long d, std::uint32_t k) const {
+        return fraction(state, d) < oneIn[k];
+    }
+    // The state d draws after state: the top of fraction * 134456, by 32-bit halves.
+    constexpr std::uint32_t after(std::uint32_t state, long d) const {
+        std::uint64_t x = fraction(state, d);
+        return (std::uint32_t)(
+            ((x >> 32) * RandomStates + ((x & 0xffffffffu) * RandomStates >> 32)) >> 32);
     }
 };
 constexpr JumpTable jumps;  // worked out by the compiler
@@ -276,7 +294,7 @@ inline __attribute__((always_inline)) int bestResponseJumped(double* totals, con
             } else {
                 k = k + 1;
                 d = d + 1;
-                current = jumps.after(base, d) * k < RandomStates ? i : current;
+                current = jumps.drawBelowOneIn(base, d, k) ? i : current;
             }
         }
     }
@@ -454,8 +472,9 @@ template <int N>
 inline int foreseenChoice(const ScanShape<N>& shape, std::uint32_t base, long done) {
     int choice = shape.members[0];
     for (int l = 1; l < shape.size; l++) {
-        std::uint32_t s = jumps.after(base, done + shape.drawsBefore + l);
-        choice = s * ((std::uint32_t)l + 1) < RandomStates ? shape.members[l] : choice;
+        bool replaces =
+            jumps.drawBelowOneIn(base, done + shape.drawsBefore + l, (std::uint32_t)l + 1);
+        choice = replaces ? shape.members[l] : choice;
     }
     return choice;
 }
