@@ -404,7 +404,7 @@ bool foreseeScan(const double* totals, const double* line, const double* cells, 
     long horizon = limit;
     double best = totals[0];
     int at = 0, size = 1, draws = 0;
-    int members[N];
+    int* members = shape->members;  // left as it falls when no scan is foreseen
     members[0] = 0;
     for (int i = 1; i < N; i++) {
         double t = totals[i], rise = line[i * Stride], bestRise = line[at * Stride];
@@ -432,7 +432,6 @@ bool foreseeScan(const double* totals, const double* line, const double* cells, 
     for (int l = 0; l < size; l++)
         if (members[l] != chosen && !sameLine<N, LineStride>(cells, members[l], chosen))
             return false;
-    std::memcpy(shape->members, members, sizeof members);
     shape->size = size;
     shape->drawsBefore = draws - (size - 1);
     shape->horizon = horizon;
@@ -591,8 +590,8 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
         }
         colCounts[c] = colCounts[c] + 1;
         n = n + 1;
-        vala = rowBest * (1.0 / n);
-        valb = colBest * (1.0 / n);
+        vala = rowBest * inverses.of[n];
+        valb = colBest * inverses.of[n];
         work = work + N + N;
         check(vala - valb > -1e-9, Check::BoundsOrdered);
         if (std::fabs(vala - valb) < 0.7 || work >= workLimit) break;
