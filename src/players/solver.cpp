@@ -504,17 +504,33 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
     bool stopped = false;
     long s = 0;
     if (rows.size == 1 && cols.size == 1) {
-        // No draw decides anything: every iteration chooses top and bottom, and only the
-        // bounds move, the best totals s times the rises on (exact whole numbers).
-        while (s < steps && !stopped) {
-            s++;
-            n = n + 1;
-            vala = (rowBest + (double)s * rowRise) * inverses.of[n];
-            valb = (colBest + (double)s * colRise) * inverses.of[n];
-            work = work + N + N;
-            check(vala - valb > -1e-9, Check::BoundsOrdered);
-            stopped = std::fabs(vala - valb) < 0.7 || work >= workLimit;
+        // No draw decides anything: every iteration chooses top and bottom. Top's row is r's
+        // and bottom's column c's (foreseeScan), so both best totals rise by the entry of
+        // row r and column c, and the bounds after s more iterations are (rowBest + s rise)
+        // / m and (colBest + s rise) / m, m = n + s: gap / m apart for the whole number gap
+        // = rowBest - colBest, at least 1 (the last iteration neither stopped nor failed
+        // its check). The totals are at most m 2^20, so the rounding moves the bounds'
+        // difference by less than 2^-29, while gap / m misses 0.7 by at least 1 / 10 m
+        // unless 10 gap = 7 m. So the stop test first passes at the least m with 7 m >
+        // 10 gap, or at the one before where 7 m = 10 gap and the rounded bounds pass it;
+        // the work limit stops play after `left` more; and every check on the way holds.
+        double rise = column[top * N];  // = row[bottom]
+        auto bounds = [&](long more, double* upper, double* lower) {
+            *upper = (rowBest + (double)more * rise) * inverses.of[n + more];
+            *lower = (colBest + (double)more * rise) * inverses.of[n + more];
+        };
+        long gap = (long)(rowBest - colBest), closes = 10 * gap / 7 - n + 1;
+        if (10 * gap % 7 == 0 && closes > 1 && closes - 1 <= steps) {
+            bounds(closes - 1, &vala, &valb);
+            if (std::fabs(vala - valb) < 0.7) closes--;
         }
+        long end = std::min(closes, left);
+        stopped = end <= steps;
+        s = stopped ? end : steps;
+        bounds(s, &vala, &valb);
+        check(vala - valb > -1e-9, Check::BoundsOrdered);
+        n = n + (int)s;
+        work = work + 2 * N * (int)s;
         r = top, c = bottom;
         p.rowCounts[r] = p.rowCounts[r] + (double)s;
         p.colCounts[c] = p.colCounts[c] + (double)s;
