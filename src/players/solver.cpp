@@ -401,7 +401,7 @@ template <int N, int Stride, bool Max>
 bool foreseeScan(const double* totals, const double* line, const double* cells, int chosen,
                  long limit, ScanShape<N>* shape) {
     constexpr int LineStride = Stride == 1 ? N : 1;  // from one entry of a line to the next
-    long horizon = limit;
+    double span = (double)limit;  // the horizon, a whole number
     double best = totals[0];
     int at = 0, size = 1, draws = 0;
     int* members = shape->members;  // left as it falls when no scan is foreseen
@@ -421,7 +421,7 @@ bool foreseeScan(const double* totals, const double* line, const double* cells, 
         // the horizon.
         double gap = better == Max ? t - best : best - t;
         double closing = better == Max ? bestRise - rise : rise - bestRise;
-        if ((double)horizon * closing > gap - 1) horizon = (long)((gap - 1) / closing);
+        if (span * closing > gap - 1) span = (double)(long)((gap - 1) / closing);
         if (better) {
             best = t;
             at = i;
@@ -434,7 +434,7 @@ bool foreseeScan(const double* totals, const double* line, const double* cells, 
             return false;
     shape->size = size;
     shape->drawsBefore = draws - (size - 1);
-    shape->horizon = horizon;
+    shape->horizon = (long)span;
     return true;
 }
 
