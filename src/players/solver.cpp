@@ -349,24 +349,21 @@ inline bool wholeLine(const double* line) {
 #endif
 }
 
-// Which lines of the matrix are whole (wholeLine), each found out when first asked.
+// The lines of the matrix that play has added to the totals, and whether each is whole
+// (wholeLine), found out when a run is to start: between runs play only marks the lines.
 template <int N>
 struct WholeLines {
-    const double* cells;
-    unsigned askedRows = 0, wholeRows = 0, askedCols = 0, wholeCols = 0;
-    bool row(int i) {
-        if ((askedRows >> i & 1) == 0) {
-            askedRows |= 1u << i;
-            if (wholeLine<N, 1>(cells + i * N)) wholeRows |= 1u << i;
-        }
-        return (wholeRows >> i & 1) != 0;
-    }
-    bool column(int j) {
-        if ((askedCols >> j & 1) == 0) {
-            askedCols |= 1u << j;
-            if (wholeLine<N, N>(cells + j)) wholeCols |= 1u << j;
-        }
-        return (wholeCols >> j & 1) != 0;
+    unsigned addedRows = 0, addedCols = 0, testedRows = 0, testedCols = 0;
+    bool whole = true;  // every line tested so far is whole
+    // True while every line added is whole: the totals are then whole numbers, added
+    // exactly, and the iterations to come can be foreseen.
+    bool allWhole(const double* cells) {
+        for (unsigned m = addedRows & ~testedRows; m != 0 && whole; m &= m - 1)
+            whole = wholeLine<N, 1>(cells + __builtin_ctz(m) * N);
+        for (unsigned m = addedCols & ~testedCols; m != 0 && whole; m &= m - 1)
+            whole = wholeLine<N, N>(cells + __builtin_ctz(m));
+        testedRows = addedRows, testedCols = addedCols;
+        return whole;
     }
 };
 
@@ -401,7 +398,7 @@ template <int N, int Stride, bool Max>
 bool foreseeScan(const double* totals, const double* line, const double* cells, int chosen,
                  long limit, ScanShape<N>* shape) {
     constexpr int LineStride = Stride == 1 ? N : 1;  // from one entry of a line to the next
-    double span = (double)limit;  // the horizon, a whole number
+    double span = (double)limit;                     // the horizon, a whole number
     double best = totals[0];
     int at = 0, size = 1, draws = 0;
     int* members = shape->members;  // left as it falls when no scan is foreseen
@@ -586,10 +583,7 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
         for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
     }
     double vala = 0, valb = 0;
-    // True while every line added to the totals is whole: the totals are then whole numbers,
-    // added exactly, and the iterations to come can be foreseen.
-    bool exact = true;
-    WholeLines<N> whole{cells};
+    WholeLines<N> lines;
     for (;;) {
         double rowBest = 0, colBest = 0;
         int played = c;
@@ -613,8 +607,9 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
         if (std::fabs(vala - valb) < 0.7 || work >= workLimit) break;
         if (Foresee && n == 1)
             for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
-        exact = Foresee && exact && whole.column(played) && whole.row(r);
-        if (exact && r == lastR && c == lastC && whole.column(c)) {
+        lines.addedCols |= 1u << played, lines.addedRows |= 1u << r;
+        // Column c, which the next row scan adds, is the one just played.
+        if (Foresee && r == lastR && c == lastC && lines.allWhole(cells)) {
             Play<N> p;  // its totals are copied in: not zeroed first
             p.cells = cells, p.rowCounts = rowCounts, p.colCounts = colCounts, p.base = base;
             p.drawn = drawn, p.r = r, p.c = c, p.n = n, p.work = work, p.vala = vala, p.valb = valb;
