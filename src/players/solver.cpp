@@ -393,7 +393,8 @@ struct ScanShape {
 // was on when the scan met it, and totals tied at the best stay tied (equal totals and equal
 // increments). Then each scan makes the same comparisons with the same outcomes. False when
 // no scan can be foreseen: a tie about to break, or tied lines that are not identical to
-// the scan's choice `chosen` (the other side's additions would then depend on the draw).
+// the scan's choice `chosen` (the other side's additions would then depend on the draw);
+// and as soon as a gap leaves fewer than two, too short a run to be worth taking.
 template <int N, int Stride, bool Max>
 bool foreseeScan(const double* totals, const double* line, const double* cells, int chosen,
                  long limit, ScanShape<N>* shape) {
@@ -418,7 +419,10 @@ bool foreseeScan(const double* totals, const double* line, const double* cells, 
         // the horizon.
         double gap = better == Max ? t - best : best - t;
         double closing = better == Max ? bestRise - rise : rise - bestRise;
-        if (span * closing > gap - 1) span = (double)(long)((gap - 1) / closing);
+        if (span * closing > gap - 1) {
+            span = (double)(long)((gap - 1) / closing);
+            if (span < 2) return false;  // too short a run to take
+        }
         if (better) {
             best = t;
             at = i;
