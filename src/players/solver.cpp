@@ -546,8 +546,8 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
         rowBest += rowRise;
         colBest += colRise;
         n = n + 1;
-        vala = rowBest * (1.0 / n);
-        valb = colBest * (1.0 / n);
+        vala = rowBest * inverses.of[n];
+        valb = colBest * inverses.of[n];
         work = work + N + N;
         check(vala - valb > -1e-9, Check::BoundsOrdered);
         stopped = std::fabs(vala - valb) < 0.7 || work >= workLimit;
