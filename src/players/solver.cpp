@@ -271,6 +271,28 @@ inline std::uint32_t drawBase(std::uint32_t seed) {
     return (std::uint32_t)((std::uint64_t)(first + RandomStates - 28411u) * 7169u % RandomStates);
 }
 
+// startingColumn on an N x N matrix, unrolled: the same comparisons, each against the
+// largest (smallest) entry so far held in a register.
+template <int N>
+inline int startingColumnOf(const double* const* matrix) {
+    int r0 = 0;
+    double most = matrix[0][0];
+#pragma GCC unroll 16
+    for (int i = 1; i < N; i++) {
+        double x = matrix[i][0];
+        if (x > most) most = x, r0 = i;
+    }
+    const double* row = matrix[r0];
+    int c = 0;
+    double least = row[0];
+#pragma GCC unroll 16
+    for (int j = 1; j < N; j++) {
+        double x = row[j];
+        if (x < least) least = x, c = j;
+    }
+    return c;
+}
+
 // The reference's bestResponse on N totals, as bestResponse does it, but each tie's draw
 // worked out from the solve's base state by jump-ahead: the solve's d-th draw is
 // jumps.after(base, d), so a draw waits only for the count of draws before it (*drawn, the
@@ -577,7 +599,7 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
     for (int i = 0; i < N; i++) rowCounts[i] = colCounts[i] = 0;
     std::uint32_t state = getRandomSeed(), base = Foresee ? drawBase(state) : 0;
     long drawn = 0;
-    int c = startingColumn(N, N, matrix), r = 0, n = 0, work = 0, lastR = -1, lastC = -1;
+    int c = startingColumnOf<N>(matrix), r = 0, n = 0, work = 0, lastR = -1, lastC = -1;
     // Many whole-number solves end after one iteration, which reads column c and one row:
     // the rest of the matrix is copied only when a second iteration follows.
     if (Foresee) {
