@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#ifdef __SSE2__
+
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -219,6 +220,111 @@ inline __attribute__((always_inline)) int bestResponse(double* totals, const dou
     return current;
 }
 
+// The most draws one solve makes: 2 (N - 1) an iteration at most, over at most
+// ceil(workLimit / 2 N) iterations, which is below workLimit + 2 N.
+constexpr int MostDraws = workLimit + 2 * Suitsize;
+
+// The generator d draws on, for d = 0 .. MostDraws, in fixed point. A state s below 134456
+// becomes s_d = x mod 134456, x = F_d s + T_d (F_d = 8121^d and T_d its sums, modulo
+// 134456), and fraction(s, d) = (C F_d) s + C T_d wrapped to 64 bits, with C = ceil(2^64 /
+// 134456), is 2^64 s_d / 134456 + e for some 0 <= e < 2^35: C x = 2^64 x / 134456 + e with
+// e < x < 134456^2, and 2^64 s_d / 134456 + e stays below 2^64. So s_d is the top of
+// fraction * 134456 (e 134456 < 2^53), and a tie's test s_d k < 134456, for 2 <= k <= 13,
+// is fraction < ceil(2^64 / k): e / 2^64 is below the least gap 1 / (134456 k) between
+// s_d / 134456 and 1 / k. Drawing a solve's numbers from one base state by these lets every
+// draw be worked out on its own, one multiplication, instead of each waiting for the one
+// before.
+struct JumpTable {
+    static constexpr std::uint64_t scale = UINT64_MAX / RandomStates + 1;  // ceil(2^64 / 134456)
+    std::uint64_t factor[MostDraws + 1] = {}, term[MostDraws + 1] = {}, oneIn[Suitsize + 1] = {};
+    constexpr JumpTable() {
+        std::uint64_t f = 1, t = 0;
+        for (int d = 0; d <= MostDraws; d++) {
+            factor[d] = scale * f, term[d] = scale * t;
+            f = f * 8121u % RandomStates, t = (t * 8121u + 28411u) % RandomStates;
+        }
+        for (int k = 2; k <= Suitsize; k++) oneIn[k] = UINT64_MAX / (unsigned)k + 1;
+    }
+    constexpr std::uint64_t fraction(std::uint32_t state, long d) const {
+        return factor[d] * state + term[d];
+    }
+    // True when the d-th draw from state is below 1 / k.
+    constexpr bool drawBelowOneIn(std::uint32_t state, long d, std::uint32_t k) const {
+        return fraction(state, d) < oneIn[k];
+    }
+    // The state d draws after state: the top of fraction * 134456, by 32-bit halves.
+    constexpr std::uint32_t after(std::uint32_t state, long d) const {
+        std::uint64_t x = fraction(state, d);
+        return (std::uint32_t)(
+            ((x >> 32) * RandomStates + ((x & 0xffffffffu) * RandomStates >> 32)) >> 32);
+    }
+};
+constexpr JumpTable jumps;  // worked out by the compiler
+
+// The state below 134456 whose next state is the first draw's from seed: the seed itself
+// once it has been drawn from, otherwise the one before randomStateAfter(seed) on the
+// generator's cycle (8121 * 7169 = 1 mod 134456). The solve's d-th draw is then
+// jumps.after(base, d) whatever the seed.
+inline std::uint32_t drawBase(std::uint32_t seed) {
+    if (seed < RandomStates) return seed;
+    std::uint32_t first = randomStateAfter(seed);
+    return (std::uint32_t)((std::uint64_t)(first + RandomStates - 28411u) * 7169u % RandomStates);
+}
+
+// startingColumn on an N x N matrix, unrolled: the same comparisons, each against the
+// largest (smallest) entry so far held in a register.
+template <int N>
+inline int startingColumnOf(const double* const* matrix) {
+    int r0 = 0;
+    double most = matrix[0][0];
+#pragma GCC unroll 16
+    for (int i = 1; i < N; i++) {
+        double x = matrix[i][0];
+        if (x > most) most = x, r0 = i;
+    }
+    const double* row = matrix[r0];
+    int c = 0;
+    double least = row[0];
+#pragma GCC unroll 16
+    for (int j = 1; j < N; j++) {
+        double x = row[j];
+        if (x < least) least = x, c = j;
+    }
+    return c;
+}
+
+// The reference's bestResponse on N totals, as bestResponse does it, but each tie's draw
+// worked out from the solve's base state by jump-ahead: the solve's d-th draw is
+// jumps.after(base, d), so a draw waits only for the count of draws before it (*drawn, the
+// solve's so far), not for the state the one before left.
+template <int N, int Stride, bool Max>
+inline __attribute__((always_inline)) int bestResponseJumped(double* totals, const double* line,
+                                                             int current, double* best,
+                                                             std::uint32_t base, long* drawn) {
+    double b = Max ? -HUGE_VAL : HUGE_VAL;
+    std::uint32_t k = 1;
+    long d = *drawn;
+#pragma GCC unroll 16
+    for (int i = 0; i < N; i++) {
+        double t = totals[i] + line[i * Stride];
+        totals[i] = t;
+        if (Max ? t >= b : t <= b) {
+            if (Max ? t > b : t < b) {
+                b = t;
+                current = i;
+                k = 1;
+            } else {
+                k = k + 1;
+                d = d + 1;
+                current = jumps.drawBelowOneIn(base, d, k) ? i : current;
+            }
+        }
+    }
+    *best = b;
+    *drawn = d;
+    return current;
+}
+
 // Foreseen iterations. While the chosen row and column stay the same line of the matrix,
 // every total grows by the same amount each iteration, so each comparison of a scan keeps
 // its outcome until its gap closes, and the scans to come, with their draws, are known in
@@ -233,10 +339,27 @@ constexpr double WholeLimit = 1048576.0;
 // True when every entry of a line of the matrix (entries line[0], line[Stride], ...) is a
 // whole number of at most WholeLimit (NaN is not). Adding and taking away 1.5 * 2^52
 // rounds a number below 2^51 to a whole one, so an entry is whole when that leaves it as it
-// is.
+// is. With SSE2 two entries are tested at once.
 template <int N, int Stride>
-bool wholeLine(const double* line) {
+inline bool wholeLine(const double* line) {
     const double shift = 6755399441055744.0;  // 1.5 * 2^52
+#if defined(__SSE2__)
+    const __m128d shifts = _mm_set1_pd(shift),
+                  magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+    __m128d fractions = _mm_setzero_pd(), most = _mm_setzero_pd();
+    auto test = [&](__m128d x) {
+        fractions =
+            _mm_or_pd(fractions, _mm_cmpneq_pd(_mm_sub_pd(_mm_add_pd(x, shifts), shifts), x));
+        most = _mm_max_pd(most, _mm_and_pd(x, magnitude));
+    };
+#pragma GCC unroll 8
+    for (int k = 0; k + 1 < N; k += 2)
+        test(Stride == 1 ? _mm_loadu_pd(line + k)
+                         : _mm_loadh_pd(_mm_load_sd(line + k * Stride), line + (k + 1) * Stride));
+    if (N % 2 != 0) test(_mm_load1_pd(line + (N - 1) * Stride));
+    fractions = _mm_or_pd(fractions, _mm_cmpgt_pd(most, _mm_set1_pd(WholeLimit)));
+    return _mm_movemask_pd(fractions) == 0;
+#else
     double most = 0;
     long fractions = 0;
     for (int k = 0; k < N; k++) {
@@ -245,26 +368,24 @@ bool wholeLine(const double* line) {
         most = std::max(most, std::fabs(x));
     }
     return fractions == 0 && most <= WholeLimit;
+#endif
 }
 
-// Which lines of the matrix are whole (wholeLine), each found out when first asked.
+// The lines of the matrix that play has added to the totals, and whether each is whole
+// (wholeLine), found out when a run is to start: between runs play only marks the lines.
 template <int N>
 struct WholeLines {
-    const double* cells;
-    unsigned askedRows = 0, wholeRows = 0, askedCols = 0, wholeCols = 0;
-    bool row(int i) {
-        if ((askedRows >> i & 1) == 0) {
-            askedRows |= 1u << i;
-            if (wholeLine<N, 1>(cells + i * N)) wholeRows |= 1u << i;
-        }
-        return (wholeRows >> i & 1) != 0;
-    }
-    bool column(int j) {
-        if ((askedCols >> j & 1) == 0) {
-            askedCols |= 1u << j;
-            if (wholeLine<N, N>(cells + j)) wholeCols |= 1u << j;
-        }
-        return (wholeCols >> j & 1) != 0;
+    unsigned addedRows = 0, addedCols = 0, testedRows = 0, testedCols = 0;
+    bool whole = true;  // every line tested so far is whole
+    // True while every line added is whole: the totals are then whole numbers, added
+    // exactly, and the iterations to come can be foreseen.
+    bool allWhole(const double* cells) {
+        for (unsigned m = addedRows & ~testedRows; m != 0 && whole; m &= m - 1)
+            whole = wholeLine<N, 1>(cells + __builtin_ctz(m) * N);
+        for (unsigned m = addedCols & ~testedCols; m != 0 && whole; m &= m - 1)
+            whole = wholeLine<N, N>(cells + __builtin_ctz(m));
+        testedRows = addedRows, testedCols = addedCols;
+        return whole;
     }
 };
 
@@ -294,15 +415,16 @@ struct ScanShape {
 // was on when the scan met it, and totals tied at the best stay tied (equal totals and equal
 // increments). Then each scan makes the same comparisons with the same outcomes. False when
 // no scan can be foreseen: a tie about to break, or tied lines that are not identical to
-// the scan's choice `chosen` (the other side's additions would then depend on the draw).
+// the scan's choice `chosen` (the other side's additions would then depend on the draw);
+// and as soon as a gap leaves fewer than two, too short a run to be worth taking.
 template <int N, int Stride, bool Max>
 bool foreseeScan(const double* totals, const double* line, const double* cells, int chosen,
                  long limit, ScanShape<N>* shape) {
     constexpr int LineStride = Stride == 1 ? N : 1;  // from one entry of a line to the next
-    long horizon = limit;
+    double span = (double)limit;                     // the horizon, a whole number
     double best = totals[0];
     int at = 0, size = 1, draws = 0;
-    int members[N];
+    int* members = shape->members;  // left as it falls when no scan is foreseen
     members[0] = 0;
     for (int i = 1; i < N; i++) {
         double t = totals[i], rise = line[i * Stride], bestRise = line[at * Stride];
@@ -319,7 +441,10 @@ bool foreseeScan(const double* totals, const double* line, const double* cells, 
         // the horizon.
         double gap = better == Max ? t - best : best - t;
         double closing = better == Max ? bestRise - rise : rise - bestRise;
-        if ((double)horizon * closing > gap - 1) horizon = (long)((gap - 1) / closing);
+        if (span * closing > gap - 1) {
+            span = (double)(long)((gap - 1) / closing);
+            if (span < 2) return false;  // too short a run to take
+        }
         if (better) {
             best = t;
             at = i;
@@ -328,36 +453,27 @@ bool foreseeScan(const double* totals, const double* line, const double* cells, 
         }
     }
     for (int l = 0; l < size; l++)
-        if (!sameLine<N, LineStride>(cells, members[l], chosen)) return false;
-    std::memcpy(shape->members, members, sizeof members);
+        if (members[l] != chosen && !sameLine<N, LineStride>(cells, members[l], chosen))
+            return false;
     shape->size = size;
     shape->drawsBefore = draws - (size - 1);
-    shape->horizon = horizon;
+    shape->horizon = (long)span;
     return true;
 }
 
-// The most draws one run of foreseen iterations makes: 2 (N - 1) an iteration at most, over
-// at most ceil(workLimit / 2 N) iterations.
-constexpr int MostForeseenDraws = workLimit + 2 * Suitsize;
+// The most iterations a solve takes: those of 3 x 3, ceil(workLimit / 6).
+constexpr int MostIterations = (workLimit + 5) / 6;
 
-// The generator k draws on, for k = 0 .. MostForeseenDraws: a state s below 134456 becomes
-// (jumpFactor[k] s + jumpTerm[k]) mod 134456. Drawing a run's numbers from its first state
-// by these lets every draw be worked out on its own instead of each waiting for the one
-// before.
-struct JumpTable {
-    std::uint32_t factor[MostForeseenDraws + 1] = {}, term[MostForeseenDraws + 1] = {};
-    constexpr JumpTable() {
-        factor[0] = 1, term[0] = 0;
-        for (int k = 1; k <= MostForeseenDraws; k++) {
-            factor[k] = (std::uint32_t)((std::uint64_t)factor[k - 1] * 8121u % RandomStates);
-            term[k] = (std::uint32_t)(((std::uint64_t)term[k - 1] * 8121u + 28411u) % RandomStates);
-        }
-    }
-    constexpr std::uint32_t after(std::uint32_t state, long k) const {
-        return (std::uint32_t)(((std::uint64_t)factor[k] * state + term[k]) % RandomStates);
+// 1.0 / n for n = 1 .. MostIterations, each the correctly rounded quotient as the division
+// gives it (the compiler's arithmetic is IEEE's), so a foreseen bound is the reference's
+// without a division an iteration.
+struct Inverses {
+    double of[MostIterations + 1] = {};
+    constexpr Inverses() {
+        for (int n = 1; n <= MostIterations; n++) of[n] = 1.0 / n;
     }
 };
-constexpr JumpTable jumps;  // worked out by the compiler
+constexpr Inverses inverses;
 
 // The state of one fictitious play that foreseen iterations read and advance. The scanning
 // loop keeps its totals in registers and copies them here and back.
@@ -366,19 +482,21 @@ struct Play {
     const double* cells;
     double *rowCounts, *colCounts;
     double rowTotals[N], colTotals[N];
-    std::uint32_t state;
+    std::uint32_t base;  // the solve's draws are jumps.after(base, 1), ...
+    long drawn;          // of which this many are made
     int r, c, n, work;
     double vala, valb;
 };
 
 // One foreseen scan's choice: the draws before its best come first (draws made before,
-// `done` in all since the run's first state `start`), then one for each further tied line.
+// `done` in all since the solve's base state), then one for each further tied line.
 template <int N>
-inline int foreseenChoice(const ScanShape<N>& shape, std::uint32_t start, long done) {
+inline int foreseenChoice(const ScanShape<N>& shape, std::uint32_t base, long done) {
     int choice = shape.members[0];
     for (int l = 1; l < shape.size; l++) {
-        std::uint32_t s = jumps.after(start, done + shape.drawsBefore + l);
-        choice = s * ((std::uint32_t)l + 1) < RandomStates ? shape.members[l] : choice;
+        bool replaces =
+            jumps.drawBelowOneIn(base, done + shape.drawsBefore + l, (std::uint32_t)l + 1);
+        choice = replaces ? shape.members[l] : choice;
     }
     return choice;
 }
@@ -389,38 +507,69 @@ inline int foreseenChoice(const ScanShape<N>& shape, std::uint32_t start, long d
 // (or none is foreseen) and scanning resumes.
 template <int N>
 __attribute__((noinline)) bool playForeseen(Play<N>& p) {
-    if (p.state >= RandomStates) return false;  // a seed not yet drawn from: no jump table
     long left = (workLimit - p.work + 2 * N - 1) / (2 * N);  // iterations the limit allows
     ScanShape<N> rows, cols;
     const double* column = p.cells + p.c;   // the column the next row scan adds
     const double* row = p.cells + p.r * N;  // the row the next column scan adds
     if (!foreseeScan<N, N, true>(p.rowTotals, column, p.cells, p.r, left, &rows) ||
-        !foreseeScan<N, 1, false>(p.colTotals, row, p.cells, p.c, left, &cols))
+        rows.horizon < 2 ||
+        !foreseeScan<N, 1, false>(p.colTotals, row, p.cells, p.c, rows.horizon, &cols) ||
+        cols.horizon < 2)
         return false;
-    long steps = std::min(rows.horizon, cols.horizon);
-    if (steps < 2) return false;
+    long steps = cols.horizon;  // at most rows.horizon
     int top = rows.members[0], bottom = cols.members[0];
     double rowBest = p.rowTotals[top], colBest = p.colTotals[bottom];
     double rowRise = column[top * N], colRise = row[bottom];
     long rowDraws = rows.drawsBefore + rows.size - 1;
     long perIteration = rowDraws + cols.drawsBefore + cols.size - 1;
-    std::uint32_t start = p.state;
     int r = p.r, c = p.c, n = p.n, work = p.work;
     double vala = p.vala, valb = p.valb;
     bool stopped = false;
     long s = 0;
+    if (rows.size == 1 && cols.size == 1) {
+        // No draw decides anything: every iteration chooses top and bottom. Top's row is r's
+        // and bottom's column c's (foreseeScan), so both best totals rise by the entry of
+        // row r and column c, and the bounds after s more iterations are (rowBest + s rise)
+        // / m and (colBest + s rise) / m, m = n + s: gap / m apart for the whole number gap
+        // = rowBest - colBest, at least 1 (the last iteration neither stopped nor failed
+        // its check). The totals are at most m 2^20, so the rounding moves the bounds'
+        // difference by less than 2^-29, while gap / m misses 0.7 by at least 1 / 10 m
+        // unless 10 gap = 7 m. So the stop test first passes at the least m with 7 m >
+        // 10 gap, or at the one before where 7 m = 10 gap and the rounded bounds pass it;
+        // the work limit stops play after `left` more; and every check on the way holds.
+        double rise = column[top * N];  // = row[bottom]
+        auto bounds = [&](long more, double* upper, double* lower) {
+            *upper = (rowBest + (double)more * rise) * inverses.of[n + more];
+            *lower = (colBest + (double)more * rise) * inverses.of[n + more];
+        };
+        long gap = (long)(rowBest - colBest), closes = 10 * gap / 7 - n + 1;
+        if (10 * gap % 7 == 0 && closes > 1 && closes - 1 <= steps) {
+            bounds(closes - 1, &vala, &valb);
+            if (std::fabs(vala - valb) < 0.7) closes--;
+        }
+        long end = std::min(closes, left);
+        stopped = end <= steps;
+        s = stopped ? end : steps;
+        bounds(s, &vala, &valb);
+        check(vala - valb > -1e-9, Check::BoundsOrdered);
+        n = n + (int)s;
+        work = work + 2 * N * (int)s;
+        r = top, c = bottom;
+        p.rowCounts[r] = p.rowCounts[r] + (double)s;
+        p.colCounts[c] = p.colCounts[c] + (double)s;
+    }
     while (s < steps && !stopped) {
-        long done = s * perIteration;
+        long done = p.drawn + s * perIteration;
         s++;
-        r = foreseenChoice(rows, start, done);
+        r = foreseenChoice(rows, p.base, done);
         p.rowCounts[r] = p.rowCounts[r] + 1;
-        c = foreseenChoice(cols, start, done + rowDraws);
+        c = foreseenChoice(cols, p.base, done + rowDraws);
         p.colCounts[c] = p.colCounts[c] + 1;
         rowBest += rowRise;
         colBest += colRise;
         n = n + 1;
-        vala = rowBest * (1.0 / n);
-        valb = colBest * (1.0 / n);
+        vala = rowBest * inverses.of[n];
+        valb = colBest * inverses.of[n];
         work = work + N + N;
         check(vala - valb > -1e-9, Check::BoundsOrdered);
         stopped = std::fabs(vala - valb) < 0.7 || work >= workLimit;
@@ -429,44 +578,67 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
         p.rowTotals[i] += (double)s * column[i * N];
         p.colTotals[i] += (double)s * row[i];
     }
-    p.state = jumps.after(start, s * perIteration);
+    p.drawn += s * perIteration;
     p.r = r, p.c = c, p.n = n, p.work = work, p.vala = vala, p.valb = valb;
     return stopped;
 }
 
 // Fictitious play on an N x N matrix, as solveIteratively does it, on a copy of the matrix
 // in one block (row r at cells + r N, column c at cells + c with stride N) and on a copy of
-// the random state, stored back before the return. On a matrix of whole numbers (Whole),
+// the random state, stored back before the return. On a matrix of whole numbers (Foresee),
+// the draws are made by jump-ahead from the solve's base state (bestResponseJumped), and
 // after an iteration that chose the same row and column as the one before, the iterations
 // that can be foreseen are taken at once (playForeseen). A failed check ends the program,
 // so the state it leaves behind is never seen.
 template <int N, bool Foresee>
 double solveSquare(const double* const* matrix, double* rowStrategy, double* colStrategy) {
-    double cells[N * N], rowTotals[N] = {}, colTotals[N] = {}, rowCounts[N] = {}, colCounts[N] = {};
-    for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
-    std::uint32_t state = getRandomSeed();
-    int c = startingColumn(N, N, matrix), r = 0, n = 0, work = 0, lastR = -1, lastC = -1;
+    double cells[N * N], rowTotals[N] = {}, colTotals[N] = {}, rowCounts[N], colCounts[N];
+    // The counts zeroed by plain stores: of `= {}` GCC makes a string instruction (rep stos)
+    // whose start-up costs more than many a whole-number solve's iteration.
+#pragma GCC unroll 16
+    for (int i = 0; i < N; i++) rowCounts[i] = colCounts[i] = 0;
+    std::uint32_t state = getRandomSeed(), base = Foresee ? drawBase(state) : 0;
+    long drawn = 0;
+    int c = startingColumnOf<N>(matrix), r = 0, n = 0, work = 0, lastR = -1, lastC = -1;
+    // Many whole-number solves end after one iteration, which reads column c and one row:
+    // the rest of the matrix is copied only when a second iteration follows.
+    if (Foresee) {
+#pragma GCC unroll 16
+        for (int i = 0; i < N; i++) cells[i * N + c] = matrix[i][c];
+    } else {
+        for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
+    }
     double vala = 0, valb = 0;
-    // True while every line added to the totals is whole: the totals are then whole numbers,
-    // added exactly, and the iterations to come can be foreseen.
-    bool exact = true;
-    WholeLines<N> whole{cells};
+    WholeLines<N> lines;
     for (;;) {
         double rowBest = 0, colBest = 0;
         int played = c;
-        r = bestResponse<N, N, true>(rowTotals, cells + c, r, &rowBest, &state);
-        rowCounts[r] = rowCounts[r] + 1;
-        c = bestResponse<N, 1, false>(colTotals, cells + r * N, c, &colBest, &state);
+        if constexpr (Foresee) {
+            r = bestResponseJumped<N, N, true>(rowTotals, cells + c, r, &rowBest, base, &drawn);
+            if (n == 0) std::memcpy(cells + r * N, matrix[r], sizeof(double) * N);
+            rowCounts[r] = rowCounts[r] + 1;
+            c = bestResponseJumped<N, 1, false>(colTotals, cells + r * N, c, &colBest, base,
+                                                &drawn);
+        } else {
+            r = bestResponse<N, N, true>(rowTotals, cells + c, r, &rowBest, &state);
+            rowCounts[r] = rowCounts[r] + 1;
+            c = bestResponse<N, 1, false>(colTotals, cells + r * N, c, &colBest, &state);
+        }
         colCounts[c] = colCounts[c] + 1;
         n = n + 1;
-        vala = rowBest * (1.0 / n);
-        valb = colBest * (1.0 / n);
+        vala = rowBest * inverses.of[n];
+        valb = colBest * inverses.of[n];
         work = work + N + N;
         check(vala - valb > -1e-9, Check::BoundsOrdered);
         if (std::fabs(vala - valb) < 0.7 || work >= workLimit) break;
-        exact = Foresee && exact && whole.column(played) && whole.row(r);
-        if (exact && r == lastR && c == lastC && whole.column(c)) {
-            Play<N> p{cells, rowCounts, colCounts, {}, {}, state, r, c, n, work, vala, valb};
+        if (Foresee && n == 1)
+            for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
+        lines.addedCols |= 1u << played, lines.addedRows |= 1u << r;
+        // Column c, which the next row scan adds, is the one just played.
+        if (Foresee && r == lastR && c == lastC && lines.allWhole(cells)) {
+            Play<N> p;  // its totals are copied in: not zeroed first
+            p.cells = cells, p.rowCounts = rowCounts, p.colCounts = colCounts, p.base = base;
+            p.drawn = drawn, p.r = r, p.c = c, p.n = n, p.work = work, p.vala = vala, p.valb = valb;
 #pragma GCC unroll 16
             for (int i = 0; i < N; i++)
                 p.rowTotals[i] = rowTotals[i], p.colTotals[i] = colTotals[i];
@@ -474,12 +646,13 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
 #pragma GCC unroll 16
             for (int i = 0; i < N; i++)
                 rowTotals[i] = p.rowTotals[i], colTotals[i] = p.colTotals[i];
-            state = p.state, r = p.r, c = p.c, n = p.n, work = p.work, vala = p.vala, valb = p.valb;
+            drawn = p.drawn, r = p.r, c = p.c, n = p.n, work = p.work, vala = p.vala, valb = p.valb;
             if (stopped) break;
         }
         lastR = r;
         lastC = c;
     }
+    if (Foresee && drawn > 0) state = jumps.after(base, drawn);
     setRandomSeed(state);
 #pragma GCC unroll 16
     for (int i = 0; i < N; i++) rowStrategy[i] = rowCounts[i] / n;
@@ -488,7 +661,7 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
     return (vala + valb) * 0.5;
 }
 
-#ifdef __SSE2__
+#if defined(__SSE2__)
 // Fictitious play on fractions, with SSE2. A matrix of fractions gains nothing from the
 // foreseen iterations, so its loop is only the two scans, done with every total in an SSE2
 // register: the totals of a side go in pairs (totals 2p and 2p + 1), a pair is one addpd, and
@@ -565,17 +738,6 @@ inline __attribute__((always_inline)) int scanPairs(const __m128d* T, __m128d S,
     return (int)(pick & 0xff);
 }
 
-// 1.0 / n for every n fictitious play can reach (at most ceil(workLimit / 6) iterations, on
-// 3 x 3), each the correctly rounded quotient that the division gives, worked out by the
-// compiler.
-struct Reciprocals {
-    double of[(workLimit + 5) / 6 + 1] = {};
-    constexpr Reciprocals() {
-        for (int n = 1; n <= (workLimit + 5) / 6; n++) of[n] = 1.0 / n;
-    }
-};
-constexpr Reciprocals reciprocals;
-
 // Fictitious play on an N x N matrix, as solveIteratively does it, the totals in SSE2 pairs
 // (scanPairs): the row totals in R[p], the column totals in C[p] and, for odd N, the last
 // of each in S, the last row total low and the last column total high; each step adds 0 to
@@ -597,12 +759,14 @@ double solveFractional(const double* const* matrix, double* rowStrategy, double*
                          _mm_loadh_pd(_mm_load_sd(matrix[2 * p] + j), matrix[2 * p + 1] + j));
         if (Odd) _mm_store_pd(cols[j] + 2 * H, _mm_load_sd(matrix[N - 1] + j));
     }
-    int rowCounts[N] = {}, colCounts[N] = {};
+    int rowCounts[N], colCounts[N];  // zeroed by plain stores, not a string instruction
+#pragma GCC unroll 16
+    for (int i = 0; i < N; i++) rowCounts[i] = colCounts[i] = 0;
     __m128d R[H], C[H], S = _mm_setzero_pd();
 #pragma GCC unroll 16
     for (int p = 0; p < H; p++) R[p] = C[p] = _mm_setzero_pd();
     std::uint32_t state = getRandomSeed();
-    int c = startingColumn(N, N, matrix), r = 0, n = 0;
+    int c = startingColumnOf<N>(matrix), r = 0, n = 0;
     double vala = 0, valb = 0;
     for (;;) {
         const double* column = cols[c];
@@ -619,8 +783,8 @@ double solveFractional(const double* const* matrix, double* rowStrategy, double*
         c = scanPairs<N, false>(C, S, c, &colBest, &state);
         colCounts[c]++;
         n = n + 1;
-        vala = _mm_cvtsd_f64(rowBest) * reciprocals.of[n];
-        valb = _mm_cvtsd_f64(colBest) * reciprocals.of[n];
+        vala = _mm_cvtsd_f64(rowBest) * inverses.of[n];
+        valb = _mm_cvtsd_f64(colBest) * inverses.of[n];
         check(vala - valb > -1e-9, Check::BoundsOrdered);
         if (vala - valb < 0.7 || n >= Iterations)
             break;  // |vala - valb| < 0.7, vala - valb > -1e-9
@@ -649,7 +813,7 @@ double solveFractional(const double* const* matrix, double* rowStrategy, double*
 template <int N>
 double solveSquareOfKind(const double* const* matrix, double* rowStrategy, double* colStrategy) {
     if (wholeLine<N, 1>(matrix[0])) return solveSquare<N, true>(matrix, rowStrategy, colStrategy);
-#ifdef __SSE2__
+#if defined(__SSE2__)
     return solveFractional<N>(matrix, rowStrategy, colStrategy);
 #else
     return solveSquare<N, false>(matrix, rowStrategy, colStrategy);

@@ -158,7 +158,8 @@ TEST(SolveMatrixGameFast, TieDrawOnTheStateEqualsTheQuotient) {
 
 // Where the draw is exactly 1 / k (k = 2, 4, 7, 8 divide 134456) it does not replace the
 // choice. In an all-equal N x N game the row step's draw for row i has k = i + 1; the seed
-// is chosen so that the draw for row k - 1 is exactly 1 / k.
+// is chosen so that the draw for row k - 1 is exactly 1 / k. Entries of 2.5 take the scans
+// that step the state; whole entries the draws worked out by jump-ahead.
 TEST(SolveMatrixGameFast, TieDrawOfExactlyOneInK) {
     for (std::uint32_t k : {2u, 4u, 7u, 8u}) {
         std::uint32_t seed = 0;  // k - 1 steps before the state 134456 / k
@@ -168,13 +169,14 @@ TEST(SolveMatrixGameFast, TieDrawOfExactlyOneInK) {
             if (t == 134456u / k) seed = s;
         }
         ASSERT_EQ(drawsBetween(seed, 134456u / k), (int)k - 1);
-        for (int n = std::max(3, (int)k); n <= 13; n++) {
-            SCOPED_TRACE("k " + std::to_string(k) + ", " + std::to_string(n) + " x " +
-                         std::to_string(n));
-            Rows equal((size_t)n, std::vector<double>((size_t)n, 2.5));
-            Result r = expectSameSolve(equal, seed);
-            EXPECT_EQ(r.row[k - 1], 0);
-        }
+        for (int n = std::max(3, (int)k); n <= 13; n++)
+            for (double entry : {2.5, 2.0}) {
+                SCOPED_TRACE("k " + std::to_string(k) + ", " + std::to_string(n) + " x " +
+                             std::to_string(n) + " of " + format("%g", entry));
+                Rows equal((size_t)n, std::vector<double>((size_t)n, entry));
+                Result r = expectSameSolve(equal, seed);
+                EXPECT_EQ(r.row[k - 1], 0);
+            }
     }
 }
 
