@@ -785,9 +785,12 @@ double solveFractional(const double* const* matrix, double* rowStrategy, double*
         n = n + 1;
         vala = _mm_cvtsd_f64(rowBest) * inverses.of[n];
         valb = _mm_cvtsd_f64(colBest) * inverses.of[n];
-        check(vala - valb > -1e-9, Check::BoundsOrdered);
-        if (vala - valb < 0.7 || n >= Iterations)
-            break;  // |vala - valb| < 0.7, vala - valb > -1e-9
+        // Bounds 0.7 apart or more pass the check: it is made where play stops on the bounds.
+        if (__builtin_expect(!(vala - valb >= 0.7), 0)) {
+            check(vala - valb > -1e-9, Check::BoundsOrdered);
+            break;  // then |vala - valb| < 0.7
+        }
+        if (n >= Iterations) break;
     }
     setRandomSeed(state);
     __m128d plays = _mm_set1_pd((double)n);
