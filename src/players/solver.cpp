@@ -707,8 +707,9 @@ inline __attribute__((always_inline)) void consider(__m128d v, int i, __m128d* b
 // the high one with the best as it then stands. Returns the choice and sets *bestOut to its
 // total, in both lanes.
 template <int N, bool Max>
-inline __attribute__((always_inline)) int scanPairs(const __m128d* T, __m128d S, int current,
-                                                    __m128d* bestOut, std::uint32_t* state) {
+inline __attribute__((always_inline)) unsigned scanPairs(const __m128d* T, __m128d S,
+                                                         unsigned current, __m128d* bestOut,
+                                                         std::uint32_t* state) {
     constexpr double Start = Max ? -HUGE_VAL : HUGE_VAL;
     __m128d best = _mm_set1_pd(Start);
     Pick pick = (Pick)current;
@@ -735,7 +736,7 @@ inline __attribute__((always_inline)) int scanPairs(const __m128d* T, __m128d S,
             consider<Max, true>(highLanes(S), N - 1, &best, &pick, state);
     }
     *bestOut = best;
-    return (int)(pick & 0xff);
+    return pick & 0xff;
 }
 
 // Fictitious play on an N x N matrix, as solveIteratively does it, the totals in SSE2 pairs
@@ -766,7 +767,8 @@ double solveFractional(const double* const* matrix, double* rowStrategy, double*
 #pragma GCC unroll 16
     for (int p = 0; p < H; p++) R[p] = C[p] = _mm_setzero_pd();
     std::uint32_t state = getRandomSeed();
-    int c = startingColumnOf<N>(matrix), r = 0, n = 0;
+    unsigned c = (unsigned)startingColumnOf<N>(matrix), r = 0;  // unsigned: no sign extension
+    int n = 0;
     double vala = 0, valb = 0;
     for (;;) {
         const double* column = cols[c];
