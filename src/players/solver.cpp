@@ -195,10 +195,11 @@ inline bool drawBelowOneIn(std::uint32_t* state, std::uint32_t k) {
 // Always inlined: its totals must stay in registers, and with the foreseeing code beside it
 // GCC's limits on the growth of this file left it out of line (fractional solves a third
 // slower in the dev build).
-template <int N, int Stride, bool Max>
+// Draws: the source of the tie draws, called with k for a draw below 1 / k (SerialDraws or
+// JumpedDraws below).
+template <int N, int Stride, bool Max, class Draws>
 inline __attribute__((always_inline)) int bestResponse(double* totals, const double* line,
-                                                       int current, double* best,
-                                                       std::uint32_t* state) {
+                                                       int current, double* best, Draws& draws) {
     double b = Max ? -HUGE_VAL : HUGE_VAL;
     std::uint32_t k = 1;
 #pragma GCC unroll 16
@@ -212,7 +213,7 @@ inline __attribute__((always_inline)) int bestResponse(double* totals, const dou
                 k = 1;
             } else {
                 k = k + 1;
-                current = drawBelowOneIn(state, k) ? i : current;
+                current = draws(k) ? i : current;
             }
         }
     }
@@ -293,37 +294,20 @@ inline int startingColumnOf(const double* const* matrix) {
     return c;
 }
 
-// The reference's bestResponse on N totals, as bestResponse does it, but each tie's draw
-// worked out from the solve's base state by jump-ahead: the solve's d-th draw is
-// jumps.after(base, d), so a draw waits only for the count of draws before it (*drawn, the
-// solve's so far), not for the state the one before left.
-template <int N, int Stride, bool Max>
-inline __attribute__((always_inline)) int bestResponseJumped(double* totals, const double* line,
-                                                             int current, double* best,
-                                                             std::uint32_t base, long* drawn) {
-    double b = Max ? -HUGE_VAL : HUGE_VAL;
-    std::uint32_t k = 1;
-    long d = *drawn;
-#pragma GCC unroll 16
-    for (int i = 0; i < N; i++) {
-        double t = totals[i] + line[i * Stride];
-        totals[i] = t;
-        if (Max ? t >= b : t <= b) {
-            if (Max ? t > b : t < b) {
-                b = t;
-                current = i;
-                k = 1;
-            } else {
-                k = k + 1;
-                d = d + 1;
-                current = jumps.drawBelowOneIn(base, d, k) ? i : current;
-            }
-        }
-    }
-    *best = b;
-    *drawn = d;
-    return current;
-}
+// bestResponse's tie draws made one after the other on the random state itself.
+struct SerialDraws {
+    std::uint32_t state;
+    bool operator()(std::uint32_t k) { return drawBelowOneIn(&state, k); }
+};
+
+// bestResponse's tie draws worked out from the solve's base state by jump-ahead: the solve's
+// d-th draw is jumps.after(base, d), so a draw waits only for the count of draws before it
+// (drawn, the solve's so far), not for the state the one before left.
+struct JumpedDraws {
+    std::uint32_t base;
+    long drawn;
+    bool operator()(std::uint32_t k) { return jumps.drawBelowOneIn(base, ++drawn, k); }
+};
 
 // Foreseen iterations. While the chosen row and column stay the same line of the matrix,
 // every total grows by the same amount each iteration, so each comparison of a scan keeps
@@ -586,7 +570,7 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
 // Fictitious play on an N x N matrix, as solveIteratively does it, on a copy of the matrix
 // in one block (row r at cells + r N, column c at cells + c with stride N) and on a copy of
 // the random state, stored back before the return. On a matrix of whole numbers (Foresee),
-// the draws are made by jump-ahead from the solve's base state (bestResponseJumped), and
+// the draws are made by jump-ahead from the solve's base state (JumpedDraws), and
 // after an iteration that chose the same row and column as the one before, the iterations
 // that can be foreseen are taken at once (playForeseen). A failed check ends the program,
 // so the state it leaves behind is never seen.
@@ -597,8 +581,8 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
     // whose start-up costs more than many a whole-number solve's iteration.
 #pragma GCC unroll 16
     for (int i = 0; i < N; i++) rowCounts[i] = colCounts[i] = 0;
-    std::uint32_t state = getRandomSeed(), base = Foresee ? drawBase(state) : 0;
-    long drawn = 0;
+    SerialDraws serial{getRandomSeed()};
+    JumpedDraws jumped{Foresee ? drawBase(serial.state) : 0, 0};
     int c = startingColumnOf<N>(matrix), r = 0, n = 0, work = 0, lastR = -1, lastC = -1;
     // Many whole-number solves end after one iteration, which reads column c and one row:
     // the rest of the matrix is copied only when a second iteration follows.
@@ -614,15 +598,14 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
         double rowBest = 0, colBest = 0;
         int played = c;
         if constexpr (Foresee) {
-            r = bestResponseJumped<N, N, true>(rowTotals, cells + c, r, &rowBest, base, &drawn);
+            r = bestResponse<N, N, true>(rowTotals, cells + c, r, &rowBest, jumped);
             if (n == 0) std::memcpy(cells + r * N, matrix[r], sizeof(double) * N);
             rowCounts[r] = rowCounts[r] + 1;
-            c = bestResponseJumped<N, 1, false>(colTotals, cells + r * N, c, &colBest, base,
-                                                &drawn);
+            c = bestResponse<N, 1, false>(colTotals, cells + r * N, c, &colBest, jumped);
         } else {
-            r = bestResponse<N, N, true>(rowTotals, cells + c, r, &rowBest, &state);
+            r = bestResponse<N, N, true>(rowTotals, cells + c, r, &rowBest, serial);
             rowCounts[r] = rowCounts[r] + 1;
-            c = bestResponse<N, 1, false>(colTotals, cells + r * N, c, &colBest, &state);
+            c = bestResponse<N, 1, false>(colTotals, cells + r * N, c, &colBest, serial);
         }
         colCounts[c] = colCounts[c] + 1;
         n = n + 1;
@@ -637,8 +620,9 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
         // Column c, which the next row scan adds, is the one just played.
         if (Foresee && r == lastR && c == lastC && lines.allWhole(cells)) {
             Play<N> p;  // its totals are copied in: not zeroed first
-            p.cells = cells, p.rowCounts = rowCounts, p.colCounts = colCounts, p.base = base;
-            p.drawn = drawn, p.r = r, p.c = c, p.n = n, p.work = work, p.vala = vala, p.valb = valb;
+            p.cells = cells, p.rowCounts = rowCounts, p.colCounts = colCounts, p.base = jumped.base;
+            p.drawn = jumped.drawn, p.r = r, p.c = c, p.n = n, p.work = work, p.vala = vala,
+            p.valb = valb;
 #pragma GCC unroll 16
             for (int i = 0; i < N; i++)
                 p.rowTotals[i] = rowTotals[i], p.colTotals[i] = colTotals[i];
@@ -646,14 +630,15 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
 #pragma GCC unroll 16
             for (int i = 0; i < N; i++)
                 rowTotals[i] = p.rowTotals[i], colTotals[i] = p.colTotals[i];
-            drawn = p.drawn, r = p.r, c = p.c, n = p.n, work = p.work, vala = p.vala, valb = p.valb;
+            jumped.drawn = p.drawn, r = p.r, c = p.c, n = p.n, work = p.work, vala = p.vala,
+            valb = p.valb;
             if (stopped) break;
         }
         lastR = r;
         lastC = c;
     }
-    if (Foresee && drawn > 0) state = jumps.after(base, drawn);
-    setRandomSeed(state);
+    if (Foresee && jumped.drawn > 0) serial.state = jumps.after(jumped.base, jumped.drawn);
+    setRandomSeed(serial.state);
 #pragma GCC unroll 16
     for (int i = 0; i < N; i++) rowStrategy[i] = rowCounts[i] / n;
 #pragma GCC unroll 16
