@@ -689,21 +689,20 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
     const std::string eight =
         "tarnleague: 8 of the league's 9 units are finished here; the "
         "report covers those\n";
+    // Unit 4 of the same league played from another seed.
+    const auto unitOfSeed43 = [&] {
+        for (const char* n : {"u000004.log", "u000004.result"})
+            writeFile(file(n), readFile(dir.file("seed43/") + n));
+    };
     const std::vector<Case> cases = {
         {"another seed's unit",
-         [&] {
-             for (const char* n : {"u000004.log", "u000004.result"})
-                 writeFile(file(n), readFile(dir.file("seed43/") + n));
-         },
+         unitOfSeed43,
          {"--report", "L"},
          1,
          "tarnleague: L/u000004.result" + another,
          ""},
         {"another seed's unit, resumed",
-         [&] {
-             for (const char* n : {"u000004.log", "u000004.result"})
-                 writeFile(file(n), readFile(dir.file("seed43/") + n));
-         },
+         unitOfSeed43,
          {"--resume", "L"},
          1,
          "tarnleague: L/u000004.result" + another,
