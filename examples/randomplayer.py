@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""An outside player for tarn's companions, in the protocol of tarn-player(7): it plays as
+tarn's own random player, taking one number of the game's random source each turn and
+playing the card of its hand that the number falls on. Standard library only."""
+import sys
+
+STATES = 134456  # the source's states: a drawn state s stands for the number s / 134456
+
+
+def answer(words):
+    """The reply to one command, or None for a command that wants none."""
+    command = words[0]
+    if command == "hello":
+        return "id name pyrandom\nfeature stateless\nfeature draws 1\nfeature mix\nhello 1"
+    if command == "isready":
+        return "readyok"
+    if command == "turn":
+        hand = words[1].split(",")
+        draw = int(words[7])
+        return "play " + hand[int(draw / STATES * len(hand))]
+    if command == "mix":
+        return "weights" + " 1" * len(words[1].split(","))
+    return None
+
+
+def main():
+    for line in sys.stdin:
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "quit":
+            break
+        reply = answer(words)
+        if reply is not None:
+            sys.stdout.write(reply + "\n")
+            sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
