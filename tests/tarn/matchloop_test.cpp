@@ -274,7 +274,8 @@ TEST(Program, EndsAnUnattendedMatchWithItsResultOnATerminal) {
     }
     TempDir dir;
     writeFile(dir.file("tarn.log"), "SEED 12345\n");
-    TerminalSession terminal(dir.path(), std::string(TARN_BINARY) + " -n300 t000 random; sleep 600");
+    TerminalSession terminal(dir.path(),
+                             std::string(TARN_BINARY) + " -n300 t000 random; sleep 600");
     ASSERT_TRUE(terminal.isStarted());
     std::string shown = terminal.waitForMatch(
         3, "t000 [0-9]+ wins, random [0-9]+, ties [0-9]+, in 300 games, [0-9]+\\.[0-9]{2} s");

@@ -68,8 +68,8 @@ TEST(Runner, AnyNumberOfWorkersPlaysEveryUnitToTheSameResultsAndLogs) {
         std::string log = readFile(unitLogPath(three.path(), u));
         const std::string& result = shared[(size_t)u];
         size_t sum = result.rfind(' '), length = result.rfind(' ', sum - 1);
-        EXPECT_EQ(result.substr(length + 1), std::to_string(log.size()) + " " +
-                                                 hex16(fnv1a64(log.data(), log.size())) + "\n")
+        EXPECT_EQ(result.substr(length + 1),
+                  std::to_string(log.size()) + " " + hex16(fnv1a64(log.data(), log.size())) + "\n")
             << u;
         EXPECT_EQ(withoutTimes(readFile(unitLogPath(three.path(), u))),
                   withoutTimes(readFile(unitLogPath(one.path(), u))))

@@ -392,8 +392,8 @@ int runAndSignal(const std::vector<std::string>& args, const std::string& dir,
 
 // Runs killed at random points, each once some more units are finished (the parent alone
 // with SIGKILL, the whole group with SIGKILL, Ctrl-C's SIGINT to the group, SIGTERM, a worker
-// with SIGKILL, as if it had crashed), then resumed: the report, the logged games and the results are those of a run never
-// interrupted, and nothing temporary is left.
+// with SIGKILL, as if it had crashed), then resumed: the report, the logged games and the
+// results are those of a run never interrupted, and nothing temporary is left.
 TEST(TarnLeague, KilledRunsResumeToTheSameReportAndTheSameGames) {
     TempDir dir;
     const std::vector<std::string> league = {"--games", "1600", "--seed", "11",
@@ -423,8 +423,7 @@ TEST(TarnLeague, KilledRunsResumeToTheSameReportAndTheSameGames) {
         size_t before = resultsIn(dir.file("killed"));
         size_t more = std::uniform_int_distribution<size_t>(
             1, std::max<size_t>(1, (units - before) / 2))(random);
-        int status =
-            runAndSignal(killed, dir.path(), "killed", before + more, k.signal, k.target);
+        int status = runAndSignal(killed, dir.path(), "killed", before + more, k.signal, k.target);
         if (status != 0) {
             EXPECT_EQ(status, k.status)
                 << "signal " << k.signal << " once " << before + more << " units were finished";
