@@ -19,6 +19,8 @@
 #include <sstream>
 #include <thread>
 
+namespace tarn {
+
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/tarn-test-XXXXXX";
@@ -420,3 +422,5 @@ std::vector<std::string> TerminalSession::capture(const char* options) {
 bool haveTmux() {
     return std::system("tmux -V >/dev/null 2>&1") == 0;
 }
+
+}  // namespace tarn

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace tarn {
+
 // A fresh directory under the system's temporary directory, removed with its contents.
 class TempDir {
   public:
@@ -182,3 +184,5 @@ class TerminalSession {
 
 // True when tmux can be run (a test then drives a real terminal).
 bool haveTmux();
+
+}  // namespace tarn

@@ -21,12 +21,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine.h"
-#include "matchplayer.h"
-#include "random.h"
-#include "strategy.h"
+#include "base/text.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "game/strategy.h"
+#include "players/matchplayer.h"
 #include "support.h"
-#include "text.h"
+
+namespace tarn {
 
 TEST(LogFaults, RefusesALogItCannotOpenAndLeavesItAsItWas) {
     if (std::string why = unprivilegedRunProblem(TARN_BINARY); !why.empty()) GTEST_SKIP() << why;
@@ -1026,3 +1028,5 @@ TEST(HostileInput, TarnstatRefusesAFifoOrADeviceAtOnce) {
         EXPECT_EQ(r.err, std::string("tarnstat: cannot read ") + name + ": not a regular file\n");
     }
 }
+
+}  // namespace tarn

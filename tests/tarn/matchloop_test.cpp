@@ -1,6 +1,6 @@
 // The program tarn end to end: bad starts, unknown names, the log block, the stop rules, the
 // log's name, continuity across runs, preset deals and abandoned matches.
-#include "matchloop.h"
+#include "tarn/matchloop.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "support.h"
+
+namespace tarn {
 
 TEST(Program, ReportsEveryBadStartWithItsMessageAndStatus) {
     struct Case {
@@ -326,3 +328,5 @@ TEST(Program, FitsTheProgressLineToTheTerminalsWidth) {
         EXPECT_EQ(terminal.waitFor({{4, ""}}), "") << "nothing wrapped onto the next row";
     }
 }
+
+}  // namespace tarn

@@ -1,4 +1,4 @@
-#include "runner.h"
+#include "tarnleague/runner.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "checksum.h"
-#include "ledger.h"
-#include "registry.h"
+#include "base/checksum.h"
+#include "players/registry.h"
 #include "support.h"
+#include "tarnleague/ledger.h"
+
+namespace tarn {
 
 namespace {
 
@@ -28,10 +30,10 @@ std::vector<std::string> runAll(const std::string& dir, int jobs, RunEnd& end) {
     request.plan = &plan;
     request.states = &states;
     for (const std::string& name : plan.players) {
-        Strategy* made = nullptr;
+        std::unique_ptr<Strategy> made;
         findStrategy(name.c_str(), made);
-        owned.emplace_back(made);
-        request.players.push_back(made);
+        request.players.push_back(made.get());
+        owned.push_back(std::move(made));
     }
     request.dir = dir;
     for (long long u = unitCount(plan) - 1; u >= 0; u--) request.todo.push_back(u);
@@ -76,3 +78,5 @@ TEST(Runner, AnyNumberOfWorkersPlaysEveryUnitToTheSameResultsAndLogs) {
             << u;
     }
 }
+
+}  // namespace tarn

@@ -21,11 +21,13 @@
 #include <thread>
 #include <vector>
 
-#include "compress.h"
-#include "league.h"
-#include "ledger.h"
+#include "base/table.h"
 #include "support.h"
-#include "table.h"
+#include "tarnleague/compress.h"
+#include "tarnleague/league.h"
+#include "tarnleague/ledger.h"
+
+namespace tarn {
 
 namespace {
 
@@ -1076,3 +1078,5 @@ TEST(TarnLeague, ThePictureIsAnSvgFileThatRendersAtItsStatedSize) {
         }
     }
 }
+
+}  // namespace tarn

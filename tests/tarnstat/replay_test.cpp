@@ -14,13 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "game/strategy.h"
 #include "logtext.h"
-#include "random.h"
-#include "registry.h"
-#include "strategy.h"
+#include "players/registry.h"
 #include "support.h"
-#include "tarnstat.h"
+#include "tarnstat/tarnstat.h"
+
+namespace tarn {
 
 namespace {
 
@@ -166,7 +168,7 @@ TEST(DistinctGames, ARunFallsIntoTheCycleThatTheEngineWalks) {
 
     // The engine walked on its own: the first game whose start state an earlier game had.
     setRandomSeed(12345);
-    Strategy *a = nullptr, *b = nullptr;
+    std::unique_ptr<Strategy> a, b;
     ASSERT_EQ(findStrategy("t000", a), Lookup::Found);
     ASSERT_EQ(findStrategy("t010", b), Lookup::Found);
     std::map<std::uint32_t, long> startedAt;
@@ -174,10 +176,8 @@ TEST(DistinctGames, ARunFallsIntoTheCycleThatTheEngineWalks) {
     long g = 1;
     for (; startedAt.count(getRandomSeed()) == 0 && g <= 2000; g++) {
         startedAt[getRandomSeed()] = g;
-        playGame(game, a, b, nullptr);
+        playGame(game, a.get(), b.get(), nullptr);
     }
-    delete a;
-    delete b;
     EXPECT_EQ(from, g);
     EXPECT_EQ(period, g - startedAt[getRandomSeed()]);
 
@@ -327,3 +327,5 @@ TEST(Verify, ARunCutOffBeforeItsEndLinesFails) {
         EXPECT_EQ(r.status, 1);
     }
 }
+
+}  // namespace tarn
