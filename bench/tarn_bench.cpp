@@ -13,12 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine.h"
-#include "payoff.h"
-#include "random.h"
-#include "solver.h"
-#include "strategy.h"
-#include "thinkplayer.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "game/strategy.h"
+#include "players/payoff.h"
+#include "players/solver.h"
+#include "players/thinkplayer.h"
+
+namespace tarn {
 
 namespace {
 
@@ -36,7 +38,8 @@ struct Position {
 std::map<int, Position> firstGame;
 
 std::unique_ptr<ThinkStrategy> makeThink(const char* name) {
-    return std::unique_ptr<ThinkStrategy>(static_cast<ThinkStrategy*>(thinkFactory.create(name)));
+    return std::unique_ptr<ThinkStrategy>(
+        static_cast<ThinkStrategy*>(thinkFactory.create(name).release()));
 }
 
 // Plays as t000 and keeps the positions of its turns: the last game's by card count, and
@@ -386,9 +389,12 @@ static void add(const std::string& name, Args&&... args) {
         ->Unit(benchmark::kMicrosecond);
 }
 
+}  // namespace tarn
+
 // Registers every benchmark, runs those the command line selects, and prints the target
 // summary after them.
 int main(int argc, char** argv) {
+    using namespace tarn;
     const std::pair<const char*, Solver> solvers[] = {
         {"solveMatrixGame/", solveMatrixGame},
         {"solveMatrixGameReference/", solveMatrixGameReference}};

@@ -8,9 +8,11 @@
 #include <iostream>
 #include <string>
 
-#include "engine.h"
-#include "random.h"
-#include "registry.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "players/registry.h"
+
+namespace tarn {
 
 namespace {
 
@@ -91,9 +93,9 @@ class CheckedPlayer : public Strategy {
 };
 
 Strategy* makePlayer(unsigned index) {
-    Strategy* made = nullptr;
+    std::unique_ptr<Strategy> made;
     if (findStrategy(players[index % playerCount], made) != Lookup::Found) std::abort();
-    return new CheckedPlayer(made);
+    return new CheckedPlayer(made.release());
 }
 
 }  // namespace
@@ -135,3 +137,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::fclose(script);
     return 0;
 }
+
+}  // namespace tarn

@@ -1,9 +1,11 @@
-#include "payoff.h"
+#include "players/payoff.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "base.h"
+#include "base/base.h"
+
+namespace tarn {
 
 namespace {
 // The cells of one fast build share these: the position, the variant and the integers
@@ -335,3 +337,5 @@ void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const 
     else
         buildGreedy(x, deck, matrix);
 }
+
+}  // namespace tarn

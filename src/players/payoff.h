@@ -2,7 +2,9 @@
 // bit, from counts and sorted stakes shared by the whole matrix.
 #pragma once
 
-#include "thinkplayer.h"
+#include "players/thinkplayer.h"
+
+namespace tarn {
 
 // Fills the size x size payoff matrix of a position: entry [i][j] is the own side's net
 // gain if myHand[i] meets otherHand[j] now, this turn's stake exactly and the rest
@@ -13,3 +15,5 @@
 // the reference build's bit for bit.
 void buildPayoffMatrix(int size, const int* myHand, const int* otherHand, const int* deck,
                        const ThinkVariant& variant, double* const* matrix);
+
+}  // namespace tarn

@@ -1,4 +1,4 @@
-#include "solver.h"
+#include "players/solver.h"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +10,16 @@
 #include <emmintrin.h>
 #endif
 
-#include "base.h"
-#include "diagnostics.h"
-#include "random.h"
+#include "base/base.h"
+#include "base/diagnostics.h"
+#include "game/random.h"
+
+namespace tarn {
+
+// The solver's internal checks, with their fixed report texts.
+constexpr CheckSite ShapeNotEmpty = {"na > 0 && nb > 0", "solvei", 60};
+constexpr CheckSite BoundsOrdered = {"vala - valb > -1e-9", "solvei", 196};
+constexpr CheckSite ResponseFinite = {"fabs(m) < HUGE_VAL", "solvei", 266};
 
 // With -vv every matrix is shown before it is solved, whatever its shape.
 static void printMatrix(int na, int nb, const double* const* matrix) {
@@ -40,7 +47,7 @@ static double pureResponse(int sign, int fixedLine, int count, const double* con
             chosen = i;
         }
     }
-    check(std::fabs(m) < HUGE_VAL, Check::ResponseFinite);
+    check(std::fabs(m) < HUGE_VAL, ResponseFinite);
     fixedStrategy[fixedLine] = 1;
     responseStrategy[chosen] = 1;
     return m;
@@ -142,7 +149,7 @@ static double solveIteratively(int na, int nb, const double* const* matrix, doub
         vala = rowTotals[r] * (1.0 / n);
         valb = colTotals[c] * (1.0 / n);
         work = work + na + nb;
-        check(vala - valb > -1e-9, Check::BoundsOrdered);
+        check(vala - valb > -1e-9, BoundsOrdered);
         if (std::fabs(vala - valb) < 0.7 || work >= workLimit) break;
     }
     for (int i = 0; i < na; i++) rowStrategy[i] = rowStrategy[i] / n;
@@ -163,7 +170,7 @@ static double solveByShape(int na, int nb, const double* const* matrix, double* 
 
 double solveMatrixGameReference(int na, int nb, const double* const* matrix, double* rowStrategy,
                                 double* colStrategy) {
-    check(na > 0 && nb > 0, Check::ShapeNotEmpty);
+    check(na > 0 && nb > 0, ShapeNotEmpty);
     if (veryVerbose) printMatrix(na, nb, matrix);
     return solveByShape(na, nb, matrix, rowStrategy, colStrategy);
 }
@@ -535,7 +542,7 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
         stopped = end <= steps;
         s = stopped ? end : steps;
         bounds(s, &vala, &valb);
-        check(vala - valb > -1e-9, Check::BoundsOrdered);
+        check(vala - valb > -1e-9, BoundsOrdered);
         n = n + (int)s;
         work = work + 2 * N * (int)s;
         r = top, c = bottom;
@@ -555,7 +562,7 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
         vala = rowBest * inverses.of[n];
         valb = colBest * inverses.of[n];
         work = work + N + N;
-        check(vala - valb > -1e-9, Check::BoundsOrdered);
+        check(vala - valb > -1e-9, BoundsOrdered);
         stopped = std::fabs(vala - valb) < 0.7 || work >= workLimit;
     }
     for (int i = 0; i < N; i++) {
@@ -612,7 +619,7 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
         vala = rowBest * inverses.of[n];
         valb = colBest * inverses.of[n];
         work = work + N + N;
-        check(vala - valb > -1e-9, Check::BoundsOrdered);
+        check(vala - valb > -1e-9, BoundsOrdered);
         if (std::fabs(vala - valb) < 0.7 || work >= workLimit) break;
         if (Foresee && n == 1)
             for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
@@ -774,7 +781,7 @@ double solveFractional(const double* const* matrix, double* rowStrategy, double*
         valb = _mm_cvtsd_f64(colBest) * inverses.of[n];
         // Bounds 0.7 apart or more pass the check: it is made where play stops on the bounds.
         if (__builtin_expect(!(vala - valb >= 0.7), 0)) {
-            check(vala - valb > -1e-9, Check::BoundsOrdered);
+            check(vala - valb > -1e-9, BoundsOrdered);
             break;  // then |vala - valb| < 0.7
         }
         if (n >= Iterations) break;
@@ -824,9 +831,11 @@ constexpr auto fastSquares = squareSolvers(std::make_integer_sequence<int, Suits
 
 double solveMatrixGame(int na, int nb, const double* const* matrix, double* rowStrategy,
                        double* colStrategy) {
-    check(na > 0 && nb > 0, Check::ShapeNotEmpty);
+    check(na > 0 && nb > 0, ShapeNotEmpty);
     if (veryVerbose) printMatrix(na, nb, matrix);
     if (na == nb && na >= 3 && na <= Suitsize)
         return fastSquares[(size_t)(na - 3)](matrix, rowStrategy, colStrategy);
     return solveByShape(na, nb, matrix, rowStrategy, colStrategy);
 }
+
+}  // namespace tarn

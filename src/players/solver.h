@@ -1,6 +1,8 @@
 // The matrix game solver: mixed strategies and value of a two-player zero-sum game.
 #pragma once
 
+namespace tarn {
+
 // Solves the na x nb game whose entry [i][j] is the row player's gain (the column player's
 // loss) for row i against column j. Writes the row player's mixed strategy (na
 // probabilities) and the column player's (nb probabilities), and returns the value for the
@@ -16,3 +18,5 @@ double solveMatrixGame(int na, int nb, const double* const* matrix, double* rowS
 // the reference that the fast one is checked and timed against.
 double solveMatrixGameReference(int na, int nb, const double* const* matrix, double* rowStrategy,
                                 double* colStrategy);
+
+}  // namespace tarn

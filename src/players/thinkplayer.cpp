@@ -1,14 +1,21 @@
-#include "thinkplayer.h"
+#include "players/thinkplayer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "base.h"
-#include "diagnostics.h"
-#include "payoff.h"
-#include "random.h"
-#include "solver.h"
+#include "base/base.h"
+#include "base/diagnostics.h"
+#include "game/random.h"
+#include "players/payoff.h"
+#include "players/solver.h"
+
+namespace tarn {
+
+// The payoff-matrix player's internal checks, with their fixed report texts.
+constexpr CheckSite KnownEstimate = {"statval == 1", "plthink", 473};
+constexpr CheckSite SizeAboveOne = {"size > 1", "plthink", 409};
+constexpr CheckSite SkipBelowSize = {"skip < size", "plthink", 576};
 
 ThinkStrategyFactory thinkFactory;
 
@@ -19,9 +26,9 @@ const NamedVariant thinkVariants[] = {
 };
 const int thinkVariantCount = sizeof thinkVariants / sizeof thinkVariants[0];
 
-Strategy* ThinkStrategyFactory::create(const char* name) {
+std::unique_ptr<Strategy> ThinkStrategyFactory::create(const char* name) {
     for (const NamedVariant& v : thinkVariants)
-        if (equalsIgnoreCase(name, v.name)) return new ThinkStrategy(name, v.variant);
+        if (equalsIgnoreCase(name, v.name)) return std::make_unique<ThinkStrategy>(name, v.variant);
     return nullptr;
 }
 
@@ -106,7 +113,7 @@ static double cellPayoff(CellContext& x, int i, int j) {
         }
         entry = pairwiseEstimate(n, x.ownRest, x.otherRest, x.workDeck) + entry;
     } else {
-        check(x.variant.estimate == Estimate::Greedy, Check::KnownEstimate);
+        check(x.variant.estimate == Estimate::Greedy, KnownEstimate);
         entry = greedyEstimate(n, x.ownRest, x.otherRest, x.workDeck) + entry;
     }
     return entry;
@@ -122,7 +129,7 @@ void buildPayoffMatrixReference(int size, const int* myHand, const int* otherHan
 
 double evaluatePosition(int size, const int* myHand, const int* otherHand, const int* deck,
                         const ThinkVariant& variant, double* rowStrategy, double* colStrategy) {
-    check(size > 1, Check::SizeAboveOne);
+    check(size > 1, SizeAboveOne);
     // The rows one after another, each size doubles.
     double cells[Suitsize * Suitsize];
     double* matrix[Suitsize];
@@ -132,7 +139,7 @@ double evaluatePosition(int size, const int* myHand, const int* otherHand, const
 }
 
 void copyWithout(const int* src, int size, int skip, int* dst) {
-    check(skip < size, Check::SkipBelowSize);
+    check(skip < size, SkipBelowSize);
     for (int k = 0; k < skip; k++) dst[k] = src[k];
     for (int k = skip + 1; k < size; k++) dst[k - 1] = src[k];
 }
@@ -196,3 +203,5 @@ int greedyEstimate(int n, const int* mine, const int* other, int* stakes) {
     bubbleSort(n, stakes);
     return greedyWalk(n, mine, other, stakes);
 }
+
+}  // namespace tarn

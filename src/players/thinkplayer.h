@@ -2,7 +2,9 @@
 // could play now, solved, and the card drawn from the own side's mixed strategy.
 #pragma once
 
-#include "strategy.h"
+#include "game/strategy.h"
+
+namespace tarn {
 
 // The leaf estimate of a payoff-matrix variant, the second digit of its name.
 enum class Estimate { Pairwise = 0, Greedy = 1 };
@@ -37,7 +39,7 @@ class ThinkStrategy : public Strategy {
 
 class ThinkStrategyFactory : public StrategyFactory {
   public:
-    Strategy* create(const char* name) override;
+    std::unique_ptr<Strategy> create(const char* name) override;
     void printHelp(std::FILE* out) override;
 };
 
@@ -78,3 +80,5 @@ double pairShare(int difference, int n, int total);
 
 // greedyEstimate's walk over stakes already sorted ascending; returns its net points.
 int greedyWalk(int n, const int* mine, const int* other, const int* stakes);
+
+}  // namespace tarn

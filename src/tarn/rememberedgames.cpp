@@ -1,13 +1,15 @@
-#include "rememberedgames.h"
+#include "tarn/rememberedgames.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "diagnostics.h"
-#include "random.h"
-#include "signals.h"
-#include "strategy.h"
+#include "base/diagnostics.h"
+#include "base/signals.h"
+#include "game/random.h"
+#include "game/strategy.h"
+
+namespace tarn {
 
 bool mayRememberGames(const Strategy* a, const Strategy* b) {
     return a->keepsNothingBetweenGames() && b->keepsNothingBetweenGames();
@@ -102,3 +104,5 @@ GameEnd GameMemory::play(Game& game, Strategy* a, Strategy* b, GameObserver* obs
     gamesRemembered++;
     return end;
 }
+
+}  // namespace tarn

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <string>
 
-#include "base.h"
-#include "engine.h"
+#include "base/base.h"
+#include "game/engine.h"
+
+namespace tarn {
 
 class Strategy;
 
@@ -51,3 +53,5 @@ class GameMemory {
 
 // True when a match of a and b may remember its games: both keep nothing between games.
 bool mayRememberGames(const Strategy* a, const Strategy* b);
+
+}  // namespace tarn

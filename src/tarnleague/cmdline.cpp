@@ -1,13 +1,15 @@
-#include "cmdline.h"
+#include "tarnleague/cmdline.h"
 
 #include <getopt.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "base.h"
-#include "random.h"
-#include "text.h"
+#include "base/base.h"
+#include "base/text.h"
+#include "game/random.h"
+
+namespace tarn {
 
 // ---------------------------------------------------------------- values
 
@@ -374,3 +376,5 @@ std::string helpText() {
     text += "Usage errors exit with status 2; see tarnleague(6).\n";
     return text;
 }
+
+}  // namespace tarn

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "league.h"
-#include "table.h"
+#include "base/table.h"
+#include "tarnleague/league.h"
+
+namespace tarn {
 
 // The exit status of a command line that is refused.
 constexpr int UsageStatus = 2;
@@ -40,3 +42,5 @@ std::string readCommandLine(int argc, char** argv, int processors, CommandLine& 
 // The usage lines, and the full help (the usage and every option, one line each).
 const char* usageText();
 std::string helpText();
+
+}  // namespace tarn

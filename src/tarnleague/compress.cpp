@@ -1,10 +1,12 @@
-#include "compress.h"
+#include "tarnleague/compress.h"
 
 #include <cerrno>
 
 #ifdef TARN_HAVE_ZLIB
 #include <zlib.h>
 #endif
+
+namespace tarn {
 
 bool looksGzipped(const std::string& bytes) {
     return bytes.size() >= 2 && (unsigned char)bytes[0] == 0x1f && (unsigned char)bytes[1] == 0x8b;
@@ -68,3 +70,5 @@ int gunzipText(const std::string&, std::string&) {
 }
 
 #endif
+
+}  // namespace tarn

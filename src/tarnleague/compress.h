@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tarn {
+
 // Whether this build can write and read gzip.
 bool gzipAvailable();
 
@@ -17,3 +19,5 @@ int gunzipText(const std::string& compressed, std::string& text);
 
 // Whether bytes begin as gzip does.
 bool looksGzipped(const std::string& bytes);
+
+}  // namespace tarn

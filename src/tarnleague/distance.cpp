@@ -1,15 +1,17 @@
-#include "distance.h"
+#include "tarnleague/distance.h"
 
 #include <cmath>
 #include <map>
 #include <memory>
 
-#include "engine.h"
-#include "playermodel.h"
-#include "random.h"
-#include "registry.h"
-#include "strategy.h"
-#include "text.h"
+#include "base/text.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "game/strategy.h"
+#include "players/playermodel.h"
+#include "players/registry.h"
+
+namespace tarn {
 
 namespace {
 
@@ -53,9 +55,8 @@ DistanceReport leagueDistances(const LeaguePlan& plan, const League& league, lon
             d.points = double(t.sumDiff) / double(t.games);
             d.score = (double(t.wins) + 0.5 * double(t.ties)) / double(t.games);
         }
-        Strategy* made = nullptr;
-        findLeagueStrategy(d.player.c_str(), made);
-        std::unique_ptr<Strategy> player(made);
+        std::unique_ptr<Strategy> player;
+        findLeagueStrategy(d.player.c_str(), player);
         PlayerModel model = player != nullptr ? modelOf(player.get()) : PlayerModel();
         if (model.policy != nullptr && report.states > 0) {
             std::map<std::vector<int>, double> solved;
@@ -123,3 +124,5 @@ void printDistances(const DistanceReport& report, std::FILE* out) {
         "from the position.\n",
         out);
 }
+
+}  // namespace tarn

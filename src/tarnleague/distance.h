@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "league.h"
-#include "standings.h"
+#include "tarnleague/league.h"
+#include "tarnleague/standings.h"
+
+namespace tarn {
 
 struct Distance {
     std::string player;
@@ -37,3 +39,5 @@ DistanceReport leagueDistances(const LeaguePlan& plan, const League& league, lon
 
 // The report's section of the distances, as text.
 void printDistances(const DistanceReport& report, std::FILE* out);
+
+}  // namespace tarn

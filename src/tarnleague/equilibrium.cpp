@@ -1,10 +1,12 @@
-#include "equilibrium.h"
+#include "tarnleague/equilibrium.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "linear.h"
-#include "zerosum.h"
+#include "exact/linear.h"
+#include "exact/zerosum.h"
+
+namespace tarn {
 
 namespace {
 
@@ -301,3 +303,5 @@ EquilibriumStatus leagueEquilibrium(int n, const std::vector<double>& table, Equ
     }
     return EquilibriumStatus::Ok;
 }
+
+}  // namespace tarn

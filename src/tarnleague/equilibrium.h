@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace tarn {
+
 // What the equilibrium says of each player (indexes as in the table).
 struct Equilibrium {
     std::vector<double> weights;  // the maximum-entropy optimal mixture, summing to 1
@@ -31,3 +33,5 @@ int equilibriumMaxPlayers();
 // them, Newton's method on the entropy with a logarithmic barrier for the players outside
 // whose constraints are not always tight, the barrier weight brought down from 1 to 1e-10.
 EquilibriumStatus leagueEquilibrium(int n, const std::vector<double>& table, Equilibrium& eq);
+
+}  // namespace tarn

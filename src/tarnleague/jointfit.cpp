@@ -1,9 +1,11 @@
-#include "jointfit.h"
+#include "tarnleague/jointfit.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "linear.h"
+#include "exact/linear.h"
+
+namespace tarn {
 
 namespace {
 
@@ -140,3 +142,5 @@ FitStatus fitJointElo(int players, const std::vector<FitPair>& pairs, int anchor
     }
     return FitStatus::Ok;
 }
+
+}  // namespace tarn

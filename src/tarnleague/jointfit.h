@@ -6,7 +6,9 @@
 
 #include <vector>
 
-#include "rating.h"
+#include "tarnleague/rating.h"
+
+namespace tarn {
 
 // The games of one pair for the fit: the two players (indexes) and the game pairs by the
 // first player's half points (pentanomial counts, as in a Tally).
@@ -35,3 +37,5 @@ enum class FitStatus {
 // M the sum over game pairs of the outer products of their score residuals), the anchor's
 // rating held at 0.
 FitStatus fitJointElo(int players, const std::vector<FitPair>& pairs, int anchor, JointFit& fit);
+
+}  // namespace tarn

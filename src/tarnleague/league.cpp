@@ -1,14 +1,16 @@
-#include "league.h"
+#include "tarnleague/league.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
-#include "base.h"
-#include "checksum.h"
-#include "random.h"
-#include "text.h"
+#include "base/base.h"
+#include "base/checksum.h"
+#include "base/text.h"
+#include "game/random.h"
+
+namespace tarn {
 
 // ---------------------------------------------------------------- pairs and units
 
@@ -330,3 +332,5 @@ SprtProgress sprtProgress(const LeaguePlan& plan, const std::vector<const UnitRe
     p.exhausted = true;
     return p;
 }
+
+}  // namespace tarn

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "base.h"
-#include "rating.h"
+#include "base/base.h"
+#include "tarnleague/rating.h"
+
+namespace tarn {
 
 // Games against an opponent (or the whole field) from one side.
 struct Tally {
@@ -185,3 +187,5 @@ struct SprtProgress {
     bool exhausted = false;  // every unit was counted and no bound crossed
 };
 SprtProgress sprtProgress(const LeaguePlan& plan, const std::vector<const UnitResult*>& byUnit);
+
+}  // namespace tarn

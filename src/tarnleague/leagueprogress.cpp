@@ -1,8 +1,10 @@
-#include "leagueprogress.h"
+#include "tarnleague/leagueprogress.h"
 
-#include "statusline.h"
-#include "table.h"
-#include "text.h"
+#include "base/statusline.h"
+#include "base/table.h"
+#include "base/text.h"
+
+namespace tarn {
 
 std::string progressLine(const ProgressFigures& f) {
     double rate = f.seconds > 0 ? (double)f.played / f.seconds : 0;
@@ -19,3 +21,5 @@ std::string progressLine(const ProgressFigures& f) {
     if (!f.leader.empty()) line += ", leader " + f.leader + " " + fixed(f.leaderScore, 1) + "%";
     return line;
 }
+
+}  // namespace tarn

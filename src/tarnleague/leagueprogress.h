@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace tarn {
+
 struct ProgressFigures {
     long long done = 0;      // games finished, those of earlier runs included
     long long total = -1;    // games of the whole run, -1 when open (a sequential test)
@@ -19,3 +21,5 @@ struct ProgressFigures {
 // games/s, LLR x in (a, b), leader ..."); the time left is unknown ("?") before any game,
 // and the final line says "M:SS taken" instead.
 std::string progressLine(const ProgressFigures& figures);
+
+}  // namespace tarn

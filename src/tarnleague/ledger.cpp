@@ -1,4 +1,4 @@
-#include "ledger.h"
+#include "tarnleague/ledger.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,8 +11,10 @@
 #include <cstring>
 #include <map>
 
-#include "text.h"
-#include "writes.h"
+#include "base/text.h"
+#include "base/writes.h"
+
+namespace tarn {
 
 static const char* const planName = "league.plan";
 static const char* const tmpMark = ".tmp.";
@@ -230,3 +232,5 @@ int lockDirectory(const std::string& dir, bool wait, int& error) {
     }
     return fd;
 }
+
+}  // namespace tarn

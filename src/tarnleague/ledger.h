@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "league.h"
+#include "tarnleague/league.h"
+
+namespace tarn {
 
 std::string planPath(const std::string& dir);
 std::string unitLogPath(const std::string& dir, long long unit);
@@ -84,3 +86,5 @@ int removeUnit(const std::string& dir, long long unit);
 // descriptor has ended. Returns the descriptor, or -1 with error set (EWOULDBLOCK when
 // another run holds it and wait is false).
 int lockDirectory(const std::string& dir, bool wait, int& error);
+
+}  // namespace tarn

@@ -1,7 +1,9 @@
-#include "logcheck.h"
+#include "tarnleague/logcheck.h"
 
-#include "checksum.h"
-#include "compress.h"
+#include "base/checksum.h"
+#include "tarnleague/compress.h"
+
+namespace tarn {
 
 const char* logCheckText(LogCheck check) {
     switch (check) {
@@ -55,3 +57,5 @@ static std::string withoutTimes(const std::string& log) {
 bool sameGames(const std::string& a, const std::string& b) {
     return withoutTimes(a) == withoutTimes(b);
 }
+
+}  // namespace tarn

@@ -5,7 +5,9 @@
 
 #include <string>
 
-#include "league.h"
+#include "tarnleague/league.h"
+
+namespace tarn {
 
 enum class LogCheck {
     Agrees,
@@ -26,3 +28,5 @@ LogCheck checkStoredLog(const std::string& bytes, const LeaguePlan& plan, const 
 
 // Whether two logs hold the same lines but for the values of their time and clock lines.
 bool sameGames(const std::string& a, const std::string& b);
+
+}  // namespace tarn

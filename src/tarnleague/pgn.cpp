@@ -1,7 +1,9 @@
-#include "pgn.h"
+#include "tarnleague/pgn.h"
 
-#include "gamelog.h"
-#include "text.h"
+#include "base/text.h"
+#include "game/logreader.h"
+
+namespace tarn {
 
 namespace {
 
@@ -60,3 +62,5 @@ std::string pgnRecords(const std::string& logText, const std::string& event) {
     }
     return records;
 }
+
+}  // namespace tarn

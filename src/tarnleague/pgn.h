@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace tarn {
+
 // The records of every whole game in a unit's log text, player A as White. event names the
 // league (its Event tag).
 std::string pgnRecords(const std::string& logText, const std::string& event);
+
+}  // namespace tarn

@@ -1,11 +1,13 @@
-#include "picture.h"
+#include "tarnleague/picture.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "rankings.h"
-#include "table.h"
-#include "text.h"
+#include "base/table.h"
+#include "base/text.h"
+#include "tarnleague/rankings.h"
+
+namespace tarn {
 
 namespace {
 
@@ -178,3 +180,5 @@ std::string leaguePicture(const League& league, int anchor) {
     }
     return svg + "</svg>\n";
 }
+
+}  // namespace tarn

@@ -5,10 +5,14 @@
 
 #include <string>
 
-#include "standings.h"
+#include "tarnleague/standings.h"
+
+namespace tarn {
 
 // The SVG text of the league's picture; the joint fit anchored to a player (an index, -1 for
 // the default). The players are in the order of the league's equilibrium on points where it
 // exists, else in standings order; the ratings are the joint fit's where it exists, else
 // Elo against the field.
 std::string leaguePicture(const League& league, int anchor);
+
+}  // namespace tarn

@@ -1,7 +1,9 @@
-#include "rankings.h"
+#include "tarnleague/rankings.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace tarn {
 
 int defaultAnchor(const League& league) {
     for (size_t i = 0; i < league.players.size(); i++)
@@ -144,3 +146,5 @@ Rankings leagueRankings(const League& league, const std::vector<Standing>& order
     findCycle(league, order, r);
     return r;
 }
+
+}  // namespace tarn

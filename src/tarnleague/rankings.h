@@ -4,9 +4,11 @@
 
 #include <vector>
 
-#include "equilibrium.h"
-#include "jointfit.h"
-#include "standings.h"
+#include "tarnleague/equilibrium.h"
+#include "tarnleague/jointfit.h"
+#include "tarnleague/standings.h"
+
+namespace tarn {
 
 // The player the joint fit is anchored to unless asked otherwise: random when it plays,
 // else the first player.
@@ -46,3 +48,5 @@ Rankings leagueRankings(const League& league, const std::vector<Standing>& order
 // Whether a beats b beyond the interval of their score (any margin in an exact league), and
 // a's score per game against b.
 bool beatsBeyondInterval(const League& league, int a, int b, double& score);
+
+}  // namespace tarn

@@ -1,7 +1,9 @@
-#include "rating.h"
+#include "tarnleague/rating.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace tarn {
 
 // The two-sided 95% point of the standard normal distribution.
 static const double Z95 = 1.96;
@@ -83,3 +85,5 @@ SprtResult sprt(const long long counts[PairOutcomes], double elo0, double elo1, 
                                    : SprtVerdict::Continue;
     return r;
 }
+
+}  // namespace tarn

@@ -5,6 +5,8 @@
 // two games that share a stake deck is accounted for.
 #pragma once
 
+namespace tarn {
+
 // Pentanomial counts: counts[k] game pairs scored k/2 points (k half points) for the side
 // they are seen from. Turned to the other side, counts[k] becomes counts[4 - k].
 constexpr int PairOutcomes = 5;
@@ -79,3 +81,5 @@ struct SprtResult {
 // strong as that of a spread this small.
 SprtResult sprt(const long long counts[PairOutcomes], double elo0, double elo1, double alpha,
                 double beta);
+
+}  // namespace tarn

@@ -1,4 +1,4 @@
-#include "runner.h"
+#include "tarnleague/runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,13 +14,15 @@
 #include <cstring>
 #include <new>
 
-#include "clock.h"
-#include "leagueprogress.h"
-#include "ledger.h"
-#include "signals.h"
-#include "standings.h"
-#include "statusline.h"
-#include "worker.h"
+#include "base/clock.h"
+#include "base/signals.h"
+#include "base/statusline.h"
+#include "tarnleague/leagueprogress.h"
+#include "tarnleague/ledger.h"
+#include "tarnleague/standings.h"
+#include "tarnleague/worker.h"
+
+namespace tarn {
 
 namespace {
 
@@ -324,3 +326,5 @@ RunEnd runUnits(const RunRequest& request, std::vector<UnitResult>& finished, Ru
     if (killed || interrupted) return RunEnd::Interrupted;
     return p.failed ? RunEnd::Failed : RunEnd::Finished;
 }
+
+}  // namespace tarn

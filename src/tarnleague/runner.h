@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "league.h"
-#include "strategy.h"
+#include "game/strategy.h"
+#include "tarnleague/league.h"
+
+namespace tarn {
 
 struct RunRequest {
     const LeaguePlan* plan = nullptr;
@@ -42,3 +44,5 @@ struct RunFailure {
 // earlier runs it already holds count for the progress line's leader and the sequential
 // test, which is looked at as units finish: byUnit order, see sprtProgress).
 RunEnd runUnits(const RunRequest& request, std::vector<UnitResult>& finished, RunFailure& failure);
+
+}  // namespace tarn

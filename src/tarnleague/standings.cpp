@@ -1,12 +1,14 @@
-#include "standings.h"
+#include "tarnleague/standings.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "random.h"
-#include "rankings.h"
-#include "table.h"
-#include "text.h"
+#include "base/table.h"
+#include "base/text.h"
+#include "game/random.h"
+#include "tarnleague/rankings.h"
+
+namespace tarn {
 
 // ---------------------------------------------------------------- results
 
@@ -835,3 +837,5 @@ void printLeague(const League& league, ReportForm form, std::FILE* out, int anch
     else
         printText(league, rankings, out);
 }
+
+}  // namespace tarn

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "league.h"
-#include "table.h"
+#include "base/table.h"
+#include "tarnleague/league.h"
+
+namespace tarn {
 
 enum class LeagueStatus {
     Ok,
@@ -88,3 +90,5 @@ std::vector<Standing> leagueStandings(const League& league);
 // pairs or of an exact league, LOS of the last player) is empty in Csv and null in Json.
 // Json is one object: cards, players (given order), game_pairs, exact, rows (objects).
 void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor = -1);
+
+}  // namespace tarn

@@ -1,4 +1,4 @@
-#include "tarnleague.h"
+#include "tarnleague/tarnleague.h"
 
 #include <sched.h>
 #include <sys/wait.h>
@@ -16,20 +16,22 @@
 #include <string>
 #include <vector>
 
-#include "base.h"
-#include "cmdline.h"
-#include "compress.h"
-#include "distance.h"
-#include "ledger.h"
-#include "logcheck.h"
-#include "pgn.h"
-#include "picture.h"
-#include "registry.h"
-#include "runner.h"
-#include "standings.h"
-#include "strategy.h"
-#include "table.h"
-#include "text.h"
+#include "base/base.h"
+#include "base/table.h"
+#include "base/text.h"
+#include "game/strategy.h"
+#include "players/registry.h"
+#include "tarnleague/cmdline.h"
+#include "tarnleague/compress.h"
+#include "tarnleague/distance.h"
+#include "tarnleague/ledger.h"
+#include "tarnleague/logcheck.h"
+#include "tarnleague/pgn.h"
+#include "tarnleague/picture.h"
+#include "tarnleague/runner.h"
+#include "tarnleague/standings.h"
+
+namespace tarn {
 
 // What a step of the control came to: done, or the exit status and the message that say why
 // not. The message is printed line by line after the program's name; usage adds the usage
@@ -85,7 +87,7 @@ static Status resolvePlayers(LeaguePlan& plan, std::vector<Strategy*>& players) 
             s.players = r.listing;
             return s;
         }
-        Strategy* player = r.player;
+        Strategy* player = r.player.release();
         players.push_back(player);
         if (player->isInteractive())
             return failure(
@@ -98,7 +100,7 @@ static Status resolvePlayers(LeaguePlan& plan, std::vector<Strategy*>& players) 
             Resolution again = resolveStrategyName(lower.c_str(), Voice::Companion);
             if (again.lookup == Lookup::Found) {
                 delete player;
-                players.back() = player = again.player;
+                players.back() = player = again.player.release();
             }
         }
         for (size_t j = 0; j + 1 < players.size(); j++)
@@ -775,3 +777,5 @@ int tarnleagueMain(int argc, char** argv) {
     if (std::getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 0);
     return finish(control(argc, argv));
 }
+
+}  // namespace tarn

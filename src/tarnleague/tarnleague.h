@@ -10,5 +10,9 @@
 // line, an unknown, ambiguous, repeated or interactive player), 130 interrupted.
 #pragma once
 
+namespace tarn {
+
 // The program: returns its exit status.
 int tarnleagueMain(int argc, char** argv);
+
+}  // namespace tarn

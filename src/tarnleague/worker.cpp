@@ -1,4 +1,4 @@
-#include "worker.h"
+#include "tarnleague/worker.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,13 +7,15 @@
 #include <cstring>
 #include <ctime>
 
-#include "checksum.h"
-#include "clock.h"
-#include "compress.h"
-#include "engine.h"
-#include "ledger.h"
-#include "random.h"
-#include "text.h"
+#include "base/checksum.h"
+#include "base/clock.h"
+#include "base/text.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "tarnleague/compress.h"
+#include "tarnleague/ledger.h"
+
+namespace tarn {
 
 GameScore playFromState(std::uint32_t state, Strategy* a, Strategy* b, int cards, GameLog& log) {
     writeLogLine(log, logKeyText(LogKey::Seed), format("%ld", (long)state).c_str());
@@ -130,3 +132,5 @@ UnitOutcome playUnit(const UnitWork& work, long long index) {
     }
     return outcome;
 }
+
+}  // namespace tarn

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "gamelog.h"
-#include "league.h"
-#include "standings.h"
-#include "strategy.h"
+#include "game/logwriter.h"
+#include "game/strategy.h"
+#include "tarnleague/league.h"
+#include "tarnleague/standings.h"
+
+namespace tarn {
 
 // Plays the game of a start state: the state is set just before the deal, a is player A and
 // b player B. Its block goes to log as tarn -n1 writes it on a log ending in "SEED state",
@@ -46,3 +48,5 @@ struct UnitOutcome {
 // the log are renamed into place. With LogForm::None no log is written at all. A unit stopped
 // or failed leaves no file of its own behind.
 UnitOutcome playUnit(const UnitWork& work, long long unit);
+
+}  // namespace tarn

@@ -1,16 +1,18 @@
-#include "review.h"
+#include "tarnsolve/review.h"
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "dealsolver.h"
-#include "engine.h"
-#include "gamelog.h"
-#include "random.h"
-#include "registry.h"
-#include "text.h"
+#include "base/text.h"
+#include "exact/dealsolver.h"
+#include "game/engine.h"
+#include "game/logreader.h"
+#include "game/random.h"
+#include "players/registry.h"
+
+namespace tarn {
 
 namespace {
 
@@ -156,10 +158,9 @@ void reviewGame(const LoggedRun& run, size_t game, const std::vector<Turn>& turn
 // A player for a logged name: the stand-in for a person, else the league registry's.
 Strategy* playerFor(const std::string& name, const Cursor* cursor, bool sideA) {
     if (equalsIgnoreCase(name.c_str(), "human")) return new LoggedPerson(cursor, sideA);
-    Strategy* player = nullptr;
+    std::unique_ptr<Strategy> player;
     if (findLeagueStrategy(name.c_str(), player) != Lookup::Found) return nullptr;
-    if (!player->isInteractive()) return player;
-    delete player;
+    if (!player->isInteractive()) return player.release();
     return nullptr;
 }
 
@@ -275,3 +276,5 @@ int reviewLog(const std::string& path, long long onlyGame, std::FILE* out, std::
         if (!reviewRun(run, onlyGame, out, err)) status = 1;
     return status;
 }
+
+}  // namespace tarn

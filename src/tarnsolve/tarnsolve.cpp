@@ -1,4 +1,4 @@
-#include "tarnsolve.h"
+#include "tarnsolve/tarnsolve.h"
 
 #include <getopt.h>
 
@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "base.h"
-#include "bestresponse.h"
-#include "dealsolver.h"
-#include "play.h"
-#include "playermodel.h"
-#include "registry.h"
-#include "review.h"
-#include "text.h"
+#include "base/base.h"
+#include "base/text.h"
+#include "exact/bestresponse.h"
+#include "exact/dealsolver.h"
+#include "players/playermodel.h"
+#include "players/registry.h"
+#include "tarnsolve/play.h"
+#include "tarnsolve/review.h"
+
+namespace tarn {
 
 namespace {
 
@@ -245,11 +247,10 @@ int solvePosition(Options& o) {
         for (int i = 0; i < o.cards; ++i)
             mix[i] = turn.firstMix[i], cardValues[i] = turn.firstCardValue[i];
     } else {
-        Strategy* player = nullptr;
+        std::unique_ptr<Strategy> player;
         const Lookup found = findLeagueStrategy(o.against.c_str(), player);
-        std::unique_ptr<Strategy> owned(player);
         PlayerModel model;
-        if (found == Lookup::Found) model = modelOf(player);
+        if (found == Lookup::Found) model = modelOf(player.get());
         if (model.policy == nullptr) {
             std::fprintf(stderr, "tarnsolve: %s is no computer player whose play is known\n",
                          o.against.c_str());
@@ -313,3 +314,5 @@ int tarnsolveMain(int argc, char** argv) {
     }
     return status;
 }
+
+}  // namespace tarn

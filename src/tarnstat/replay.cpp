@@ -1,15 +1,17 @@
-#include "replay.h"
+#include "tarnstat/replay.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
-#include "base.h"
-#include "engine.h"
-#include "random.h"
-#include "registry.h"
-#include "strategy.h"
-#include "text.h"
+#include "base/base.h"
+#include "base/text.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "game/strategy.h"
+#include "players/registry.h"
+
+namespace tarn {
 
 void ReplayCounts::add(ReplayOutcome outcome) {
     if (outcome == ReplayOutcome::Exact) exact++;
@@ -202,10 +204,10 @@ static std::string uncheckableReason(const RunInfo& run) {
 // The player of a logged name (tarn's and the league's players), or null (a name holding a NUL byte
 // is none that tarn could have been given).
 static Strategy* registryPlayer(const std::string& name) {
-    Strategy* player = nullptr;
+    std::unique_ptr<Strategy> player;
     if (name.find('\0') != std::string::npos) return nullptr;
     if (findLeagueStrategy(name.c_str(), player) != Lookup::Found) return nullptr;
-    return player;
+    return player.release();
 }
 
 // A player for a logged name: the replay-only one for "human", else the registry's.
@@ -419,3 +421,5 @@ void judgeRepeats(RunInfo& run, const std::vector<std::uint64_t>& loggedGames,
     if (a != nullptr && b != nullptr && run.hasStartSeed)
         findCycle(run, a.get(), b.get(), loggedGames, played);
 }
+
+}  // namespace tarn

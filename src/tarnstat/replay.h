@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "runs.h"
+#include "tarnstat/runs.h"
+
+namespace tarn {
 
 // CutOff: a run without its END lines (the log was cut, or tarn was killed), a failure.
 enum class ReplayOutcome { Exact, Differs, Unchecked, CutOff };
@@ -56,3 +58,5 @@ struct PlayedPairs {
 // tarn, the seed or the card count is not known, or a game played differs from the logged one
 // (a preset deal, or an edited log). Sets run.repeats, run.repeatFrom and run.period.
 void judgeRepeats(RunInfo& run, const std::vector<std::uint64_t>& loggedGames, PlayedPairs& played);
+
+}  // namespace tarn

@@ -1,4 +1,4 @@
-#include "report.h"
+#include "tarnstat/report.h"
 
 #include <algorithm>
 #include <array>
@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "base.h"
-#include "replay.h"
-#include "runs.h"
-#include "table.h"
-#include "text.h"
+#include "base/base.h"
+#include "base/table.h"
+#include "base/text.h"
+#include "tarnstat/replay.h"
+#include "tarnstat/runs.h"
+
+namespace tarn {
 
 enum RunColumn {
     RunNumber,
@@ -787,3 +789,5 @@ void finishReport(StatTotals& totals, const StatOptions& options, std::FILE* out
     }
     if (json) std::fprintf(out, "%s\n}\n", jsonRowsEnd((long long)totals.pairs.pairs.size()));
 }
+
+}  // namespace tarn

@@ -1,9 +1,11 @@
-#include "runs.h"
+#include "tarnstat/runs.h"
 
 #include <cstring>
 #include <unordered_map>
 
-#include "text.h"
+#include "base/text.h"
+
+namespace tarn {
 
 void startScanning(LogScanner& scanner, std::FILE* file, long long offset, long firstLine,
                    long long limit) {
@@ -222,3 +224,5 @@ RunGames runGames(LogScanner& s) {
     run.distinct = (long long)g.counted.size();
     return g;
 }
+
+}  // namespace tarn

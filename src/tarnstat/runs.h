@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "gamelog.h"
-#include "random.h"
-#include "stats.h"
+#include "game/logreader.h"
+#include "game/random.h"
+#include "tarnstat/stats.h"
+
+namespace tarn {
 
 // Whether a run falls into a cycle of games: Unknown when that cannot be told.
 enum class Repeats { Unknown, No, Yes };
@@ -95,3 +97,5 @@ ScanEvent nextScanEvent(LogScanner& scanner);
 // repeats its cycle on count no more. Where a game is not fixed by its state (a person's, an
 // unknown player's, an unknown seed), the run's distinct move sequences count.
 RunGames runGames(LogScanner& scanner);
+
+}  // namespace tarn

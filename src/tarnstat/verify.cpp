@@ -1,4 +1,4 @@
-#include "verify.h"
+#include "tarnstat/verify.h"
 
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -11,8 +11,10 @@
 #include <cstring>
 #include <memory>
 
-#include "logfile.h"
-#include "runs.h"
+#include "tarnstat/logfile.h"
+#include "tarnstat/runs.h"
+
+namespace tarn {
 
 bool findVerdict(const LogVerdicts& verdicts, int run, ReplayResult& result) {
     if (run < 1 || (size_t)run > verdicts.outcomes.size() || verdicts.outcomes[run - 1] == 0)
@@ -165,3 +167,5 @@ bool finishVerifying(VerifyWork& work, std::vector<LogVerdicts>& verdicts) {
     work.shared = nullptr;
     return !failed;
 }
+
+}  // namespace tarn

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "replay.h"
+#include "tarnstat/replay.h"
+
+namespace tarn {
 
 // The replays of one log's runs, by run number.
 struct LogVerdicts {
@@ -46,3 +48,5 @@ bool startVerifying(const std::vector<std::string>& names, int jobs, VerifyWork&
 // Waits for the workers (or, for one job, replays here) and gives the verdicts of every log
 // in order. False, with a message on standard error, when a worker failed.
 bool finishVerifying(VerifyWork& work, std::vector<LogVerdicts>& verdicts);
+
+}  // namespace tarn

@@ -1,5 +1,5 @@
 // The fast payoff-matrix build against the cell-by-cell reference, bit for bit.
-#include "payoff.h"
+#include "players/payoff.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "random.h"
+#include "game/random.h"
+#include "players/thinkplayer.h"
 #include "support.h"
-#include "thinkplayer.h"
+
+namespace tarn {
 
 namespace {
 
@@ -150,3 +152,5 @@ TEST(FastPayoffMatrix, GreedyCellsOfDealtHandsEqualTheReference) {
         }
     EXPECT_GT(sharedTops, 500);
 }
+
+}  // namespace tarn

@@ -16,15 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "base.h"
-#include "engine.h"
-#include "payoff.h"
-#include "random.h"
-#include "solver.h"
+#include "base/base.h"
+#include "base/text.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "players/payoff.h"
+#include "players/solver.h"
+#include "players/thinkplayer.h"
 #include "solversupport.h"
 #include "support.h"
-#include "text.h"
-#include "thinkplayer.h"
+
+namespace tarn {
 
 namespace {
 
@@ -475,3 +477,5 @@ TEST(SolveMatrixGameFast, InternalChecksFailWhereTheReferencesDo) {
     EXPECT_GT(failedAt266, 0);
     EXPECT_GT(returned, 5);
 }
+
+}  // namespace tarn

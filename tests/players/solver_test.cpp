@@ -1,4 +1,4 @@
-#include "solver.h"
+#include "players/solver.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "base.h"
-#include "random.h"
+#include "base/base.h"
+#include "game/random.h"
 #include "solversupport.h"
 #include "support.h"
+
+namespace tarn {
 
 namespace {
 
@@ -318,3 +320,5 @@ TEST(SolveMatrixGameDeathTest, InternalChecks) {
     EXPECT_EXIT(solveMatrixGame(3, 3, allInfinite, row, col), aborts,
                 testing::Eq(checkReport("vala - valb > -1e-9", "solvei", 196)));
 }
+
+}  // namespace tarn

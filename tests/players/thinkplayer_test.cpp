@@ -1,4 +1,4 @@
-#include "thinkplayer.h"
+#include "players/thinkplayer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "base.h"
-#include "payoff.h"
-#include "random.h"
+#include "base/base.h"
+#include "game/random.h"
+#include "players/payoff.h"
 #include "solversupport.h"
 #include "support.h"
+
+namespace tarn {
 
 namespace {
 
 using Ints = std::vector<int>;
 
 std::unique_ptr<ThinkStrategy> make(const char* name) {
-    return std::unique_ptr<ThinkStrategy>(static_cast<ThinkStrategy*>(thinkFactory.create(name)));
+    return std::unique_ptr<ThinkStrategy>(
+        static_cast<ThinkStrategy*>(thinkFactory.create(name).release()));
 }
 
 struct Position {
@@ -409,3 +412,5 @@ TEST(ThinkEndToEnd, HelpListingEndsWithTheThinkLines) {
     ASSERT_GE(run.first.err.size(), lines.size());
     EXPECT_EQ(run.first.err.substr(run.first.err.size() - lines.size()), lines);
 }
+
+}  // namespace tarn

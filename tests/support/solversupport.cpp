@@ -2,7 +2,9 @@
 
 #include <vector>
 
-#include "solver.h"
+#include "players/solver.h"
+
+namespace tarn {
 
 Solution solve(const Rows& rows) {
     std::vector<const double*> pointers;
@@ -12,3 +14,5 @@ Solution solve(const Rows& rows) {
     s.value = solveMatrixGame(na, nb, pointers.data(), s.row.data(), s.col.data());
     return s;
 }
+
+}  // namespace tarn

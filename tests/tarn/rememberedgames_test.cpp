@@ -1,17 +1,19 @@
 // Remembered games: a match that gives games back from the table writes what the same match
 // played game by game writes: the engine's events, the printed output, the random state.
-#include "rememberedgames.h"
+#include "tarn/rememberedgames.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "base.h"
-#include "engine.h"
-#include "random.h"
-#include "registry.h"
-#include "strategy.h"
+#include "base/base.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "game/strategy.h"
+#include "players/registry.h"
+
+namespace tarn {
 
 namespace {
 
@@ -35,9 +37,9 @@ struct Outcome {
 };
 
 Strategy* player(const char* name) {
-    Strategy* found = nullptr;
+    std::unique_ptr<Strategy> found;
     EXPECT_EQ(findStrategy(name, found), Lookup::Found) << name;
-    return found;
+    return found.release();
 }
 
 // games games of a and b from seed, with or without the table, at the verbosity given
@@ -104,3 +106,5 @@ TEST(RememberedGames, OnlyBetweenPlayersThatKeepNothing) {
 }
 
 }  // namespace
+
+}  // namespace tarn

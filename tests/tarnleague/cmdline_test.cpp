@@ -1,6 +1,6 @@
 // tarnleague's command line: every spelling of an option's value reads alike, --sprt's four
 // words in both forms, and the help names every option once, one line each.
-#include "cmdline.h"
+#include "tarnleague/cmdline.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace tarn {
 
 namespace {
 
@@ -78,3 +80,5 @@ TEST(CommandLine, TheHelpHasTheUsageAndOneLinePerOption) {
           "--shard", "--resume", "--report", "--csv", "--json", "--help", "--version"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
+
+}  // namespace tarn

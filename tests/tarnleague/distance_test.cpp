@@ -1,4 +1,4 @@
-#include "distance.h"
+#include "tarnleague/distance.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "support.h"
+
+namespace tarn {
 
 namespace {
 
@@ -57,3 +59,5 @@ TEST(LeagueDistance, ExploitabilityOfEveryPlayerOverTheLeaguesDeals) {
               std::string::npos);
     EXPECT_TRUE(endsWith(lineOf(s.out, "random"), "  0.50 +- 0.00"));
 }
+
+}  // namespace tarn

@@ -1,7 +1,7 @@
 // equilibrium: the maximum-entropy optimal mixture of a league's table and each player's
 // result against it, on tables solved by hand, and on the 13-card league of every player
 // with players added and taken away.
-#include "equilibrium.h"
+#include "tarnleague/equilibrium.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+namespace tarn {
 
 namespace {
 
@@ -228,3 +230,5 @@ TEST(Equilibrium, TheLeaguesEquilibriumStandsWithoutItsThreeWeakest) {
         EXPECT_EQ(seven.ranks[i], all.ranks[i]) << strong[i];
     }
 }
+
+}  // namespace tarn

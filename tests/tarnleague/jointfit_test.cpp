@@ -1,11 +1,13 @@
 // jointfit: the maximum-likelihood Elo of all players at once and its intervals over game
 // pairs, on leagues fitted by hand.
-#include "jointfit.h"
+#include "tarnleague/jointfit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+namespace tarn {
 
 namespace {
 
@@ -130,3 +132,5 @@ TEST(JointFit, SweepsOfEverySizeConverge) {
     }
     for (int i = 0; i < 3; i++) EXPECT_NEAR(expected[i], scores[i], 1e-6 * (1 + scores[i])) << i;
 }
+
+}  // namespace tarn

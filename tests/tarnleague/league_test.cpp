@@ -1,7 +1,7 @@
 // league and ledger: the plan's pairs, units, shards and start states, its file and the unit
 // results' file, the sequential test over units, the directory's finished units, and the
 // progress line.
-#include "league.h"
+#include "tarnleague/league.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "checksum.h"
-#include "leagueprogress.h"
-#include "ledger.h"
-#include "random.h"
-#include "statusline.h"
+#include "base/checksum.h"
+#include "base/statusline.h"
+#include "game/random.h"
 #include "support.h"
+#include "tarnleague/leagueprogress.h"
+#include "tarnleague/ledger.h"
+
+namespace tarn {
 
 namespace {
 
@@ -322,3 +324,5 @@ TEST(Progress, TheLineSaysGamesRateTimeLeftAndLeader) {
     EXPECT_EQ(clockText(59.6), "1:00");
     EXPECT_EQ(clockText(3725), "1:02:05");
 }
+
+}  // namespace tarn

@@ -1,4 +1,4 @@
-#include "ledger.h"
+#include "tarnleague/ledger.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <string>
 
 #include "support.h"
+
+namespace tarn {
 
 // The names in a directory, . and .. left out.
 static std::set<std::string> namesIn(const std::string& dir) {
@@ -59,3 +61,5 @@ TEST(Ledger, ADirectoryIsLockedForOneRunAtATime) {
     EXPECT_EQ(lockDirectory(dir.file("missing"), false, error), -1);
     EXPECT_EQ(error, ENOENT);
 }
+
+}  // namespace tarn

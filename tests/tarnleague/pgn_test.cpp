@@ -1,10 +1,12 @@
 // A unit's log as game records in PGN: the seven tags, the start state and score in a
 // comment, the result token from player A's side; a game cut off before its end is none.
-#include "pgn.h"
+#include "tarnleague/pgn.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+namespace tarn {
 
 TEST(Pgn, EveryWholeGameOfALogIsOneRecordWithTheSevenTagsAndItsResult) {
     const std::string log =
@@ -30,3 +32,5 @@ TEST(Pgn, EveryWholeGameOfALogIsOneRecordWithTheSevenTagsAndItsResult) {
                   record("a\\\"b", "c\\\\d", "1-0", "start state 9, score 9-1"));
     EXPECT_EQ(pgnRecords("", "e"), "");
 }
+
+}  // namespace tarn

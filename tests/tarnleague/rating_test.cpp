@@ -1,11 +1,13 @@
 // rating: Elo, intervals, likelihood of superiority and the sequential test over game pairs,
 // checked against figures worked out by hand.
-#include "rating.h"
+#include "tarnleague/rating.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+namespace tarn {
 
 namespace {
 
@@ -133,3 +135,5 @@ TEST(Rating, SprtWeighsTheNormalApproximationOfThePairScoreAgainstItsBounds) {
         EXPECT_EQ(r.verdict, c.verdict) << c.llr;
     }
 }
+
+}  // namespace tarn

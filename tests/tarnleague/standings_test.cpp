@@ -1,6 +1,6 @@
 // standings: a league's results, their merging, and the report in its three forms, checked
 // on a hand-made league whose figures are worked out below.
-#include "standings.h"
+#include "tarnleague/standings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "support.h"
+
+namespace tarn {
 
 namespace {
 
@@ -492,3 +494,5 @@ TEST(Standings, ACycleBeyondTheIntervalsIsNamedInAWarning) {
     text = report(leagueOf({"a", "b", "c", "d"}, played), ReportForm::Text);
     EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
 }
+
+}  // namespace tarn

@@ -1,4 +1,4 @@
-#include "worker.h"
+#include "tarnleague/worker.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "ledger.h"
-#include "registry.h"
+#include "players/registry.h"
 #include "support.h"
+#include "tarnleague/ledger.h"
+
+namespace tarn {
 
 namespace {
 
@@ -26,11 +28,8 @@ struct SmallLeague {
         plan.games = 32;
         plan.seed = 7;
         states = startStates(plan);
-        Strategy* made = nullptr;
-        findStrategy("t000", made);
-        a.reset(made);
-        findStrategy("match", made);
-        b.reset(made);
+        findStrategy("t000", a);
+        findStrategy("match", b);
     }
     UnitWork work(const std::string& dir) const {
         UnitWork w;
@@ -93,3 +92,5 @@ TEST(Worker, AStoppedOrFailedUnitLeavesNoFileBehind) {
     EXPECT_EQ(failed.error, ENOENT);
     EXPECT_EQ(entries(dir.path()), 0);
 }
+
+}  // namespace tarn

@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "random.h"
+#include "game/random.h"
 #include "support.h"
+
+namespace tarn {
 
 namespace {
 
@@ -148,3 +150,5 @@ TEST(Tarnsolve, PlaysAPersonAgainstExactAndReviewsTheGame) {
     EXPECT_NE(review.out.find("\ntotal                            0.000000  "), std::string::npos)
         << review.out;
 }
+
+}  // namespace tarn

@@ -1,0 +1,218 @@
+#include "exact/zerosum.h"
+
+#include <cmath>
+
+namespace tarn {
+
+namespace {
+
+constexpr int MaxLines = ZeroSumMaxLines;
+
+// Entry i, j of the matrix.
+inline double at(const double* matrix, int stride, int i, int j) {
+    return matrix[i * stride + j];
+}
+
+// The first saddle point in row order: an entry that is the smallest of its row and the
+// largest of its column. False when there is none.
+bool findSaddle(int rows, int cols, const double* matrix, int stride, int* row, int* col) {
+    double colMax[MaxLines];
+    for (int j = 0; j < cols; ++j) {
+        colMax[j] = at(matrix, stride, 0, j);
+        for (int i = 1; i < rows; ++i)
+            if (at(matrix, stride, i, j) > colMax[j]) colMax[j] = at(matrix, stride, i, j);
+    }
+    for (int i = 0; i < rows; ++i) {
+        double rowMin = at(matrix, stride, i, 0);
+        for (int j = 1; j < cols; ++j)
+            if (at(matrix, stride, i, j) < rowMin) rowMin = at(matrix, stride, i, j);
+        for (int j = 0; j < cols; ++j)
+            if (at(matrix, stride, i, j) == rowMin && rowMin == colMax[j]) {
+                *row = i, *col = j;
+                return true;
+            }
+    }
+    return false;
+}
+
+// The game as a linear program in condensed (Tucker) tableau form. With every entry shifted
+// to at least 1 the value is positive, and the column player's problem is: maximise the sum
+// of y subject to (shifted matrix) y <= 1, y >= 0. The optimum is 1 / value; y / sum is the
+// column strategy and the duals (the objective row under the slack labels) over the sum the
+// row strategy. Variables are labelled 0..cols-1 (the y) and cols..cols+rows-1 (the slacks).
+// It runs in double first and, when that solution fails its check, again in extended
+// precision: near-degenerate games (lines that differ in the tenth digit, which a dealt
+// game's states often give) lose too many digits in double.
+template <typename Real>
+struct Tableau {
+    int rows, cols;
+    Real cell[MaxLines + 1][MaxLines + 1];  // [rows][cols] is the corner, row rows the objective
+    int rowLabel[MaxLines], colLabel[MaxLines];
+};
+
+template <typename Real>
+void pivot(Tableau<Real>& t, int p, int e) {
+    const Real piv = t.cell[p][e];
+    const Real inv = 1 / piv;
+    for (int i = 0; i <= t.rows; ++i) {
+        if (i == p) continue;
+        const Real factor = t.cell[i][e] * inv;
+        if (factor == 0) continue;
+        for (int j = 0; j <= t.cols; ++j)
+            if (j != e) t.cell[i][j] -= t.cell[p][j] * factor;
+        t.cell[i][e] = -factor;
+    }
+    for (int j = 0; j <= t.cols; ++j)
+        if (j != e) t.cell[p][j] *= inv;
+    t.cell[p][e] = inv;
+    const int label = t.rowLabel[p];
+    t.rowLabel[p] = t.colLabel[e];
+    t.colLabel[e] = label;
+}
+
+// Runs the simplex method to the optimum. The entering column is the most negative
+// objective entry; after a run of degenerate pivots the method keeps to Bland's rule
+// (smallest labels), which cannot cycle. False if it does not finish within its pivot limit.
+template <typename Real>
+bool runSimplex(Tableau<Real>& t) {
+    const Real eps = sizeof(Real) > sizeof(double) ? 1e-13L : 1e-11;
+    const int limit = 50 * (t.rows + t.cols) + 100;
+    int degenerate = 0;
+    for (int step = 0; step < limit; ++step) {
+        const bool bland = degenerate > t.rows + t.cols;
+        int e = -1;
+        for (int j = 0; j < t.cols; ++j) {
+            const Real c = t.cell[t.rows][j];
+            if (c >= -eps) continue;
+            if (e < 0 || (bland ? t.colLabel[j] < t.colLabel[e] : c < t.cell[t.rows][e])) e = j;
+        }
+        if (e < 0) return true;
+        // The leaving row: the smallest ratio; among ratios equal up to rounding the
+        // largest pivot (or, under Bland's rule, the smallest label).
+        int p = -1;
+        Real best = 0;
+        for (int i = 0; i < t.rows; ++i) {
+            const Real a = t.cell[i][e];
+            if (a <= eps) continue;
+            const Real ratio = t.cell[i][t.cols] / a;
+            const Real slack = (sizeof(Real) > sizeof(double) ? 1e-15L : 1e-12) * (1 + best);
+            if (p < 0 || ratio < best - slack) {
+                p = i;
+                best = ratio;
+            } else if (ratio <= best + slack &&
+                       (bland ? t.rowLabel[i] < t.rowLabel[p] : a > t.cell[p][e])) {
+                p = i;
+                best = std::fmin(best, ratio);
+            }
+        }
+        if (p < 0) return false;  // unbounded: cannot happen with positive entries
+        if (best <= eps) ++degenerate;
+        pivot(t, p, e);
+        // A right-hand side is never negative; rounding may leave a hair below 0.
+        for (int i = 0; i < t.rows; ++i)
+            if (t.cell[i][t.cols] < 0) t.cell[i][t.cols] = 0;
+    }
+    return false;
+}
+
+// Solves the game, shifted by shift to positive entries, as a linear program in Real; true
+// when the solution passes the gap check.
+template <typename Real>
+bool solveByProgram(int rows, int cols, const double* matrix, int stride, double shift,
+                    double* rowStrategy, double* colStrategy, double* value) {
+    for (int i = 0; i < rows; ++i) rowStrategy[i] = 0;
+    for (int j = 0; j < cols; ++j) colStrategy[j] = 0;
+    Tableau<Real> t;
+    t.rows = rows;
+    t.cols = cols;
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) t.cell[i][j] = at(matrix, stride, i, j) + shift;
+        t.cell[i][cols] = 1;
+        t.rowLabel[i] = cols + i;
+    }
+    for (int j = 0; j < cols; ++j) {
+        t.cell[rows][j] = -1;
+        t.colLabel[j] = j;
+    }
+    t.cell[rows][cols] = 0;
+    if (!runSimplex(t)) return false;
+
+    const Real sum = t.cell[rows][cols];
+    if (!(sum > 0)) return false;
+    for (int i = 0; i < rows; ++i)
+        if (t.rowLabel[i] < cols)
+            colStrategy[t.rowLabel[i]] = std::fmax(0.0, double(t.cell[i][cols] / sum));
+    for (int j = 0; j < cols; ++j)
+        if (t.colLabel[j] >= cols)
+            rowStrategy[t.colLabel[j] - cols] = std::fmax(0.0, double(t.cell[rows][j] / sum));
+    // Rounding leaves the sums a hair off 1; scale them back so they are distributions.
+    double rowSum = 0, colSum = 0;
+    for (int i = 0; i < rows; ++i) rowSum += rowStrategy[i];
+    for (int j = 0; j < cols; ++j) colSum += colStrategy[j];
+    if (!(rowSum > 0) || !(colSum > 0)) return false;
+    for (int i = 0; i < rows; ++i) rowStrategy[i] /= rowSum;
+    for (int j = 0; j < cols; ++j) colStrategy[j] /= colSum;
+    *value = double(1 / sum - shift);
+    return zeroSumGap(rows, cols, matrix, stride, rowStrategy, colStrategy) <=
+           zeroSumAllowedGap(rows, cols, matrix, stride);
+}
+
+}  // namespace
+
+double zeroSumGap(int rows, int cols, const double* matrix, int stride, const double* rowStrategy,
+                  const double* colStrategy) {
+    double bestRow = -HUGE_VAL;
+    for (int i = 0; i < rows; ++i) {
+        double sum = 0;
+        for (int j = 0; j < cols; ++j) sum += at(matrix, stride, i, j) * colStrategy[j];
+        if (sum > bestRow) bestRow = sum;
+    }
+    double bestCol = HUGE_VAL;
+    for (int j = 0; j < cols; ++j) {
+        double sum = 0;
+        for (int i = 0; i < rows; ++i) sum += rowStrategy[i] * at(matrix, stride, i, j);
+        if (sum < bestCol) bestCol = sum;
+    }
+    return bestRow - bestCol;
+}
+
+double zeroSumAllowedGap(int rows, int cols, const double* matrix, int stride) {
+    double largest = 0;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j)
+            largest = std::fmax(largest, std::fabs(at(matrix, stride, i, j)));
+    return ZeroSumTolerance * (1 + largest);
+}
+
+ZeroSumStatus solveZeroSumGame(int rows, int cols, const double* matrix, int stride,
+                               double* rowStrategy, double* colStrategy, double* value) {
+    if (rows < 1 || cols < 1 || rows > MaxLines || cols > MaxLines || stride < cols)
+        return ZeroSumStatus::BadShape;
+    double low = HUGE_VAL;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const double a = at(matrix, stride, i, j);
+            if (!std::isfinite(a)) return ZeroSumStatus::BadShape;
+            if (a < low) low = a;
+        }
+    for (int i = 0; i < rows; ++i) rowStrategy[i] = 0;
+    for (int j = 0; j < cols; ++j) colStrategy[j] = 0;
+
+    int si, sj;
+    if (findSaddle(rows, cols, matrix, stride, &si, &sj)) {
+        rowStrategy[si] = 1;
+        colStrategy[sj] = 1;
+        *value = at(matrix, stride, si, sj);
+        return ZeroSumStatus::Solved;
+    }
+
+    const double shift = 1 - low;
+    if (solveByProgram<double>(rows, cols, matrix, stride, shift, rowStrategy, colStrategy,
+                               value) ||
+        solveByProgram<long double>(rows, cols, matrix, stride, shift, rowStrategy, colStrategy,
+                                    value))
+        return ZeroSumStatus::Solved;
+    return ZeroSumStatus::Inaccurate;
+}
+
+}  // namespace tarn

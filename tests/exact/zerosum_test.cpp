@@ -1,0 +1,192 @@
+#include "exact/zerosum.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace tarn {
+
+namespace {
+
+using Matrix = std::vector<std::vector<double>>;
+
+struct Solved {
+    ZeroSumStatus status;
+    std::vector<double> row, col;
+    double value;
+};
+
+Solved solve(const Matrix& m) {
+    const int rows = static_cast<int>(m.size()), cols = static_cast<int>(m[0].size());
+    std::vector<double> flat;
+    for (const auto& line : m) flat.insert(flat.end(), line.begin(), line.end());
+    Solved s{ZeroSumStatus::BadShape, std::vector<double>(rows), std::vector<double>(cols), 0};
+    s.status =
+        solveZeroSumGame(rows, cols, flat.data(), cols, s.row.data(), s.col.data(), &s.value);
+    return s;
+}
+
+// What the row strategy guarantees (its worst column) and what the column strategy concedes
+// (the row player's best row), worked out here from the matrix.
+double guaranteed(const Matrix& m, const std::vector<double>& row) {
+    double worst = HUGE_VAL;
+    for (size_t j = 0; j < m[0].size(); ++j) {
+        double sum = 0;
+        for (size_t i = 0; i < m.size(); ++i) sum += row[i] * m[i][j];
+        worst = std::min(worst, sum);
+    }
+    return worst;
+}
+double conceded(const Matrix& m, const std::vector<double>& col) {
+    double best = -HUGE_VAL;
+    for (size_t i = 0; i < m.size(); ++i) {
+        double sum = 0;
+        for (size_t j = 0; j < m[0].size(); ++j) sum += m[i][j] * col[j];
+        best = std::max(best, sum);
+    }
+    return best;
+}
+
+void expectDistribution(const std::vector<double>& p) {
+    double sum = 0;
+    for (double x : p) {
+        EXPECT_GE(x, 0);
+        sum += x;
+    }
+    EXPECT_NEAR(sum, 1, 1e-12);
+}
+
+}  // namespace
+
+// Games solved by hand, each with its unique optimal strategies.
+TEST(ZeroSum, HandWorkedGames) {
+    struct Case {
+        const char* what;
+        Matrix m;
+        std::vector<double> row, col;
+        double value;
+    };
+    const double third = 1.0 / 3;
+    const std::vector<Case> cases = {
+        {"1 x 1", {{-2.5}}, {1}, {1}, -2.5},
+        {"one row: its smallest entry", {{3, 1, 4, 2}}, {1}, {0, 1, 0, 0}, 1},
+        {"one column: its largest entry", {{1}, {5}, {2}}, {0, 1, 0}, {1}, 5},
+        {"saddle point", {{2, 5}, {1, 3}}, {1, 0}, {1, 0}, 2},
+        {"matching pennies", {{1, -1}, {-1, 1}}, {0.5, 0.5}, {0.5, 0.5}, 0},
+        // p = 8/13 makes both columns pay -37/13; q = 10/13 both rows.
+        {"2 x 2 mixed",
+         {{-4, 1}, {-1, -9}},
+         {8.0 / 13, 5.0 / 13},
+         {10.0 / 13, 3.0 / 13},
+         -37.0 / 13},
+        {"rock, paper, scissors",
+         {{0, -1, 1}, {1, 0, -1}, {-1, 1, 0}},
+         {third, third, third},
+         {third, third, third},
+         0},
+        // Columns 0 and 1 cross at p = 0.6 with value 1; column 2 pays 1.6 there.
+        {"2 x 3, one column unused", {{3, -1, 2}, {-2, 4, 1}}, {0.6, 0.4}, {0.5, 0.5, 0}, 1},
+        // The transpose with signs turned: the roles swap.
+        {"3 x 2, one row unused", {{-3, 2}, {1, -4}, {-2, -1}}, {0.5, 0.5, 0}, {0.6, 0.4}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Solved s = solve(c.m);
+        ASSERT_EQ(s.status, ZeroSumStatus::Solved);
+        EXPECT_NEAR(s.value, c.value, 1e-12);
+        for (size_t i = 0; i < c.row.size(); ++i) EXPECT_NEAR(s.row[i], c.row[i], 1e-12);
+        for (size_t j = 0; j < c.col.size(); ++j) EXPECT_NEAR(s.col[j], c.col[j], 1e-12);
+    }
+}
+
+// Random games of every shape up to the largest, with entries drawn from a few integers (so
+// ties, degenerate pivots and saddle points are common) or spread widely: each solution's
+// strategies are distributions, guarantee the value to within the tolerance from both
+// sides, and the reported gap is what the strategies show.
+TEST(ZeroSum, RandomGamesHaveOptimalStrategies) {
+    std::mt19937 gen(21);
+    for (int round = 0; round < 600; ++round) {
+        const int rows = 1 + static_cast<int>(gen() % ZeroSumMaxLines);
+        const int cols = 1 + static_cast<int>(gen() % ZeroSumMaxLines);
+        const int spread = round % 3 == 0 ? 1 : round % 3 == 1 ? 4 : 90;
+        Matrix m(rows, std::vector<double>(cols));
+        for (auto& line : m)
+            for (double& x : line) x = static_cast<int>(gen() % (2 * spread + 1)) - spread;
+        SCOPED_TRACE(::testing::Message() << rows << " x " << cols << " spread " << spread);
+        const Solved s = solve(m);
+        ASSERT_EQ(s.status, ZeroSumStatus::Solved);
+        expectDistribution(s.row);
+        expectDistribution(s.col);
+        const double tolerance = ZeroSumTolerance * (1 + spread);
+        EXPECT_GE(guaranteed(m, s.row), s.value - tolerance);
+        EXPECT_LE(conceded(m, s.col), s.value + tolerance);
+    }
+}
+
+// A skew-symmetric game (each side's payoff the other's loss with the roles swapped) has
+// value 0, as the league's matrices of results between players do.
+TEST(ZeroSum, SkewSymmetricGamesHaveValueZero) {
+    std::mt19937 gen(7);
+    for (int round = 0; round < 200; ++round) {
+        const int n = 2 + static_cast<int>(gen() % (ZeroSumMaxLines - 1));
+        Matrix m(n, std::vector<double>(n, 0));
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j) {
+                m[i][j] = (static_cast<int>(gen() % 201) - 100) / 100.0;
+                m[j][i] = -m[i][j];
+            }
+        const Solved s = solve(m);
+        ASSERT_EQ(s.status, ZeroSumStatus::Solved);
+        EXPECT_NEAR(s.value, 0, 1e-9);
+    }
+}
+
+TEST(ZeroSum, GapOfAPairOfStrategies) {
+    const double m[] = {1, -1, -1, 1};
+    const double half[] = {0.5, 0.5}, first[] = {1, 0};
+    EXPECT_DOUBLE_EQ(zeroSumGap(2, 2, m, 2, half, half), 0);
+    // Row plays row 0 always, column plays column 0: the best row earns 1, the best column
+    // concedes -1.
+    EXPECT_DOUBLE_EQ(zeroSumGap(2, 2, m, 2, first, first), 2);
+}
+
+TEST(ZeroSum, RefusesBadShapes) {
+    double m[(ZeroSumMaxLines + 1) * 2] = {};
+    double row[ZeroSumMaxLines + 1], col[ZeroSumMaxLines + 1], value;
+    EXPECT_EQ(solveZeroSumGame(0, 2, m, 2, row, col, &value), ZeroSumStatus::BadShape);
+    EXPECT_EQ(solveZeroSumGame(2, 0, m, 2, row, col, &value), ZeroSumStatus::BadShape);
+    EXPECT_EQ(solveZeroSumGame(ZeroSumMaxLines + 1, 2, m, 2, row, col, &value),
+              ZeroSumStatus::BadShape);
+    m[3] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(solveZeroSumGame(2, 2, m, 2, row, col, &value), ZeroSumStatus::BadShape);
+    m[3] = HUGE_VAL;
+    EXPECT_EQ(solveZeroSumGame(2, 2, m, 2, row, col, &value), ZeroSumStatus::BadShape);
+}
+
+// Games met among a dealt game's states whose lines differ only in the sixth digit or
+// beyond: a tiny pivot or a ratio tie taken loosely once left these far off optimal.
+TEST(ZeroSum, NearDegenerateGamesMeetTheTolerance) {
+    const std::vector<Matrix> games = {
+        {{-5, -4.8181818181818201, -2.6791317818249745},
+         {-1, -4.8182282358948196, -2.7023514509100188},
+         {-1, -4.8182127659574459, -4.8182282358948196},
+         {-21, -19.005602240896359, -19.003752345215759}},
+        {{5, 5.0137931034482754, 5.0155616682241, 5.1853946597874216},
+         {11, 5.0137930488418032, 5.0153783865117259, 5.1830536818528721},
+         {11, 5.0137930816056357, 5.0137930488418032, 5.0246910450598889},
+         {-5, -4.8000020571687187, -4.8000007643079829, -8.3815706634311429},
+         {-12.709465368300995, -8.7287184284377926, -8.7091605034306472, -4.8000007643079829}},
+    };
+    for (const Matrix& m : games) {
+        const Solved s = solve(m);
+        ASSERT_EQ(s.status, ZeroSumStatus::Solved);
+        EXPECT_GE(guaranteed(m, s.row), s.value - 1e-9);
+        EXPECT_LE(conceded(m, s.col), s.value + 1e-9);
+    }
+}
+
+}  // namespace tarn
