@@ -23,7 +23,11 @@ int main(void) {
         if (n == 0) continue;
         if (strcmp(words[0], "quit") == 0) break;
         if (strcmp(words[0], "hello") == 0) {
-            puts("id name crandom\nfeature stateless\nfeature draws 1\nfeature mix\nhello 1");
+            /* It keeps nothing between games, wants one number of the game's source with
+               every turn, and answers mix (its chances do not depend on the card values). */
+            puts(
+                "id name crandom\nfeature stateless\nfeature draws 1\n"
+                "feature mix\nfeature interleaving\nhello 1");
         } else if (strcmp(words[0], "isready") == 0) {
             puts("readyok");
         } else if (strcmp(words[0], "turn") == 0 && n >= 8) {

@@ -5,13 +5,17 @@ playing the card of its hand that the number falls on. Standard library only."""
 import sys
 
 STATES = 134456  # the source's states: a drawn state s stands for the number s / 134456
+# The answer to hello: it keeps nothing between games, wants one number of the game's source
+# with every turn, and answers mix (its chances do not depend on the card values).
+HELLO = ("id name pyrandom", "feature stateless", "feature draws 1", "feature mix",
+         "feature interleaving", "hello 1")
 
 
 def answer(words):
     """The reply to one command, or None for a command that wants none."""
     command = words[0]
     if command == "hello":
-        return "id name pyrandom\nfeature stateless\nfeature draws 1\nfeature mix\nhello 1"
+        return "\n".join(HELLO)
     if command == "isready":
         return "readyok"
     if command == "turn":

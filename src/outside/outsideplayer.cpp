@@ -121,6 +121,7 @@ static bool declare(const PlayerLine& p, Features& f) {
     if (p.word == "seed") f.seed = true;
     if (p.word == "deterministic") f.deterministic = true;
     if (p.word == "mix") f.mix = true;
+    if (p.word == "interleaving") f.interleaving = true;
     if (p.word != "draws") return true;
     if (p.malformed || p.number > MaxDrawsAhead) return false;
     f.draws = (int)p.number;

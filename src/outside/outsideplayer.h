@@ -24,6 +24,7 @@ struct Features {
     bool seed = false;
     bool deterministic = false;
     bool mix = false;
+    bool interleaving = false;  // its mix reads the hands only as they interleave
     int draws = -1;    // numbers sent ahead with every turn; -1: feature draws not declared
     std::string name;  // of id name, for messages
 };

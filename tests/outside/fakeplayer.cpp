@@ -8,6 +8,7 @@
 // starterror, quit) at the start. Modes that play well: random (draws 1 sent ahead), asks
 // (no numbers ahead: asks for one with draw each turn), ahead3 (three sent ahead, one used),
 // seed (feature seed: plays by its own rule of the seed), nomix (random without feature mix),
+// values (random, its mix declared without feature interleaving),
 // stderr (writes 3 MiB to standard error first), child (starts a sleeping child in its group
 // and records its pid). With RECORD, every line received is appended to that file, and the
 // start writes the descriptors the program holds and its working directory there.
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
             else
                 features += "feature draws 1\n";
             if (mode != "nomix") features += "feature mix\n";
+            if (mode != "nomix" && mode != "values") features += "feature interleaving\n";
             say(features + (mode == "version2" ? "hello 2\n" : "hello 1\n"));
         } else if (w[0] == "isready") {
             say(mode == "starterror" ? "error no such table\n" : "readyok\n");
