@@ -283,13 +283,9 @@ int OutsidePlayer::chooseCard(int cardsLeft, const int* myHand, const int* other
     draws.clear();
     std::uint32_t state = getRandomSeed();
     for (int i = 0; i < declared.draws; i++) draws.push_back(state = randomStateAfter(state));
-    if (settings.time.controlled()) {
-        pending += "time ";
-        appendNumber(pending, milliseconds(allowance));
-        pending += ' ';
-        appendNumber(pending, milliseconds(settings.time.increment));
-        pending += '\n';
-    }
+    if (settings.time.controlled())
+        appendCommand(pending, "time",
+                      {milliseconds(allowance), milliseconds(settings.time.increment)});
     appendTurn(pending, position, score, otherScore, draws.data(), (int)draws.size());
     double started = monotonicSeconds();
     double deadline = started + allowance;
@@ -341,26 +337,12 @@ void OutsidePlayer::observeRound(int myCard, int otherCard, int myScore, int the
     score = myScore;
     otherScore = theirScore;
     if (!ownsProcess(process)) return;
-    pending += "played ";
-    appendNumber(pending, myCard);
-    pending += ' ';
-    appendNumber(pending, otherCard);
-    pending += ' ';
-    appendNumber(pending, myScore);
-    pending += ' ';
-    appendNumber(pending, theirScore);
-    pending += '\n';
+    appendCommand(pending, "played", {myCard, otherCard, myScore, theirScore});
 }
 
 bool OutsidePlayer::gameOver(int myScore, int theirScore) {
     inGame = false;
-    if (ownsProcess(process)) {
-        pending += "end ";
-        appendNumber(pending, myScore);
-        pending += ' ';
-        appendNumber(pending, theirScore);
-        pending += '\n';
-    }
+    if (ownsProcess(process)) appendCommand(pending, "end", {myScore, theirScore});
     return true;
 }
 

@@ -122,6 +122,15 @@ void appendNumber(std::string& out, long long value) {
     while (n > 0) out += digits[--n];
 }
 
+void appendCommand(std::string& out, const char* key, std::initializer_list<long long> numbers) {
+    out += key;
+    for (long long n : numbers) {
+        out += ' ';
+        appendNumber(out, n);
+    }
+    out += '\n';
+}
+
 void appendList(std::string& out, const int* values, int count) {
     for (int i = 0; i < count; i++) {
         if (i > 0) out += ',';

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ PlayerLine readPlayerLine(const std::string& line);
 
 // Appends a decimal number.
 void appendNumber(std::string& out, long long value);
+
+// Appends "KEY N1 N2 ...\n".
+void appendCommand(std::string& out, const char* key, std::initializer_list<long long> numbers);
 
 // Appends the values as a list, "3,1,2", in the order given.
 void appendList(std::string& out, const int* values, int count);
