@@ -1,4 +1,4 @@
-#include "tarnleague/cmdline.h"
+#include "tarnleague/control/cmdline.h"
 
 #include <getopt.h>
 
@@ -171,8 +171,8 @@ const OptionSpec options[] = {
     {"distance", 0, "N", WithResume::Allowed,
      "each player's distance from optimal play over N start states' deals (all: every one)",
      [](const char* v, Reading& r) {
-         if (std::strcmp(v, "all") != 0) return readCount(v, 1, 1ULL << 40, r.c.distance);
-         r.c.distance = -1;
+         if (std::strcmp(v, "all") != 0) return readCount(v, 1, 1ULL << 40, r.c.distanceStates);
+         r.c.distanceStates = -1;
          return true;
      },
      ""},
@@ -230,7 +230,7 @@ std::string takeOption(int i, const char* value, Reading& r) {
 std::string optionsAgree(const Reading& r, const std::vector<std::string>& words) {
     CommandLine& c = r.c;
     LeaguePlan& plan = c.plan;
-    if (c.distance != 0 && c.form != ReportForm::Text)
+    if (c.distanceStates != 0 && c.form != ReportForm::Text)
         return "--distance goes with the text report, not with --csv or --json";
     if (c.action == Action::Report || c.action == Action::Check) {
         const char* action = c.action == Action::Report ? "--report" : "--check";

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/table.h"
-#include "tarnleague/league.h"
+#include "tarnleague/plan/plan.h"
 
 namespace tarn {
 
@@ -28,11 +28,11 @@ struct CommandLine {
     long long planShards = 0;
     ReportForm form = ReportForm::Text;
     LogForm logs = LogForm::Plain;
-    int progressEvery = 60;  // seconds between standings lines off a terminal; 0 for none
-    std::string pgn;         // the file of game records, empty for none
-    std::string anchor;      // the joint fit's anchor as typed, empty for the default
-    std::string svg;         // the file of the report's picture, empty for none
-    long long distance = 0;  // start states of the distance section; -1 all, 0 none
+    int progressEvery = 60;        // seconds between standings lines off a terminal; 0 for none
+    std::string pgn;               // the file of game records, empty for none
+    std::string anchor;            // the joint fit's anchor as typed, empty for the default
+    std::string svg;               // the file of the report's picture, empty for none
+    long long distanceStates = 0;  // start states of the distance section; -1 all, 0 none
 };
 
 // Reads the command line into c. Returns "" or the message of a usage error (the usage

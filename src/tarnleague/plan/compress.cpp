@@ -1,4 +1,4 @@
-#include "tarnleague/compress.h"
+#include "tarnleague/plan/compress.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "tarnleague/ledger.h"
+#include "tarnleague/plan/directory.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 
 #include "base/text.h"
 #include "base/writes.h"
+#include "tarnleague/plan/compress.h"
 
 namespace tarn {
 
@@ -231,6 +232,16 @@ int lockDirectory(const std::string& dir, bool wait, int& error) {
         return -1;
     }
     return fd;
+}
+
+int readUnitLog(const std::string& path, std::string& text) {
+    std::string bytes;
+    int error = readWholeFile(path, bytes);
+    if (error != 0 || !looksGzipped(bytes)) {
+        text.swap(bytes);
+        return error;
+    }
+    return gunzipText(bytes, text);
 }
 
 }  // namespace tarn

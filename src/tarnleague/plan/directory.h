@@ -1,12 +1,12 @@
 // A league's output directory: its plan file, and one log and one result file per finished
 // unit of work.
 //
-//     DIR/league.plan      the plan (league.h's formatPlan)
+//     DIR/league.plan      the plan (plan.h's formatPlan)
 //     DIR/u000017.log      unit 17's games in the log format of tarn, a SEED line before each,
 //                          after the line LEAGUE_UNIT 17 <league key> (u000017.log.gz: the
 //                          same, compressed; no log at all when the league keeps none)
 //     DIR/u000017.result   unit 17's tally and its log's name, length and checksum
-//                          (league.h's formatResult)
+//                          (unitresult.h's formatResult)
 //
 // Every file is written to a temporary name (NAME.tmp.PID) and renamed into place. A unit's
 // result is renamed first and its log last: a unit is finished exactly when its result and
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tarnleague/league.h"
+#include "tarnleague/plan/unitresult.h"
 
 namespace tarn {
 
@@ -41,6 +41,9 @@ int writeFileAtomically(const std::string& path, const std::string& text);
 
 // Reads a whole file; 0 or an errno value (ENOENT when it does not exist).
 int readWholeFile(const std::string& path, std::string& text);
+
+// Reads a unit's log whole, uncompressed; 0 or an errno value (EINVAL: not whole gzip).
+int readUnitLog(const std::string& path, std::string& text);
 
 enum class PlanRead { Ok, Missing, Unreadable, Damaged };
 

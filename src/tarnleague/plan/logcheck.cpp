@@ -1,7 +1,7 @@
-#include "tarnleague/logcheck.h"
+#include "tarnleague/plan/logcheck.h"
 
 #include "base/checksum.h"
-#include "tarnleague/compress.h"
+#include "tarnleague/plan/compress.h"
 
 namespace tarn {
 

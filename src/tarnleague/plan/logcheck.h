@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tarnleague/league.h"
+#include "tarnleague/plan/unitresult.h"
 
 namespace tarn {
 

@@ -1,4 +1,4 @@
-#include "tarnleague/pgn.h"
+#include "tarnleague/plan/pgn.h"
 
 #include "base/text.h"
 #include "game/logreader.h"

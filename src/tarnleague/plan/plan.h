@@ -1,6 +1,5 @@
-// A league: its plan (who plays whom at how many cards, from which start states, cut into
-// units of work and shards) and its results (League: the tally of every pair of players);
-// and the text of its two kinds of files, the plan and a unit's result.
+// A league's plan: who plays whom at how many cards, from which start states, cut into units
+// of work and shards; and the text of its file.
 //
 // A start state is a state of the random source (0 .. RandomStates-1) set just before a game's
 // deal. Every pair plays the same sequence of start states, each from both seats: the pair's
@@ -14,41 +13,8 @@
 #include <vector>
 
 #include "base/base.h"
-#include "tarnleague/rating.h"
 
 namespace tarn {
-
-// Games against an opponent (or the whole field) from one side.
-struct Tally {
-    long long counts[PairOutcomes] = {};  // game pairs by this side's half points 0..4
-    long long games = 0, wins = 0, ties = 0, losses = 0;
-    long long sumDiff = 0;  // of every game's point difference, this side's minus the other's
-    // Of the squares of each game pair's difference (the sum of its two games').
-    long long sumPairDiffSquares = 0;
-};
-
-// The same games from the other side.
-Tally flipTally(const Tally& tally);
-void addTally(Tally& into, const Tally& other);
-
-// The games of two players: first < second, as indexes into League::players, and the
-// tally from the first's side.
-struct PairResult {
-    int first = 0, second = 0;
-    Tally tally;
-    // Game pairs played in the enumeration of every start state (the runner's --all).
-    long long enumeratedPairs = 0;
-    // False for a pair that the league does not play (two challengers of a gauntlet): it
-    // takes no games and does not count against the league being exact.
-    bool scheduled = true;
-};
-
-struct League {
-    std::vector<std::string> players;  // in their given order
-    int cards = 0;
-    // One per unordered pair, in the order (0,1), (0,2) .. (0,n-1), (1,2) .. (n-2,n-1).
-    std::vector<PairResult> pairs;
-};
 
 // How a unit's games are kept: a plain log, a gzip-compressed log, or no log.
 enum class LogForm { Plain, Gzip, None };
@@ -145,47 +111,5 @@ std::string unitLeagueKey(const LeaguePlan& plan, long long unit);
 
 // The first line of a unit's log: "LEAGUE_UNIT <unit> <league key>".
 std::string unitLogHeader(const LeaguePlan& plan, long long unit);
-
-// The log a result vouches for: its file name in the directory (empty when the unit kept no
-// log), its length in bytes and its FNV-1a checksum, both of the file as it is stored.
-struct LogRecord {
-    std::string name;
-    long long bytes = 0;
-    std::uint64_t checksum = 0;
-};
-
-// A finished unit: its league, index, pair, the tally of its games from the pair's first
-// side, and its log.
-struct UnitResult {
-    std::string league;  // the key
-    long long unit = 0;
-    int first = 0, second = 0;
-    long long states = 0;
-    Tally tally;
-    LogRecord log;
-};
-
-// A result file's text, one "key numbers" line each.
-std::string formatResult(const UnitResult& result);
-
-// What reading a result file came to: the plan's unit of that index, a file that is no
-// result of this program or does not add up, or the result of a unit of another league
-// (another key, or another unit, pair or number of states).
-enum class ResultRead { Ok, Damaged, Foreign };
-
-ResultRead parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
-                       UnitResult& result);
-
-// The sequential test of an Sprt plan, looked at after each unit in order from unit 0 (byUnit
-// holds every unit's result, null while it is unfinished): it counts units up to the first
-// unfinished one, or up to the first after which the LLR crosses a bound.
-struct SprtProgress {
-    long long units = 0;  // counted: units 0 .. units-1
-    long long counts[PairOutcomes] = {};
-    SprtResult result{};
-    bool decided = false;    // a bound was crossed after the last unit counted
-    bool exhausted = false;  // every unit was counted and no bound crossed
-};
-SprtProgress sprtProgress(const LeaguePlan& plan, const std::vector<const UnitResult*>& byUnit);
 
 }  // namespace tarn

@@ -1,4 +1,4 @@
-#include "tarnleague/rating.h"
+#include "tarnleague/ratings/elo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,29 +61,6 @@ double pairLos(const long long counts[PairOutcomes]) {
     if (m.pairs == 0) return 0.5;
     if (m.variance <= 0) return m.mean > 0.5 ? 1 : m.mean < 0.5 ? 0 : 0.5;
     return normalCdf((m.mean - 0.5) / std::sqrt(m.variance / (double)m.pairs));
-}
-
-double sprtVarianceFloor(double elo0, double elo1) {
-    double s = (eloToScore(elo0) + eloToScore(elo1)) / 2;
-    return s * (1 - s) / 2 / 16;
-}
-
-SprtResult sprt(const long long counts[PairOutcomes], double elo0, double elo1, double alpha,
-                double beta) {
-    SprtResult r;
-    r.lower = std::log(beta / (1 - alpha));
-    r.upper = std::log((1 - beta) / alpha);
-    PairMoments m = pairMoments(counts);
-    r.llr = 0;
-    double s0 = eloToScore(elo0), s1 = eloToScore(elo1);
-    if (m.pairs >= 2) {
-        double v = std::max(m.variance, sprtVarianceFloor(elo0, elo1));
-        r.llr = (double)m.pairs * (s1 - s0) * (2 * m.mean - s0 - s1) / (2 * v);
-    }
-    r.verdict = r.llr >= r.upper   ? SprtVerdict::AcceptH1
-                : r.llr <= r.lower ? SprtVerdict::AcceptH0
-                                   : SprtVerdict::Continue;
-    return r;
 }
 
 }  // namespace tarn

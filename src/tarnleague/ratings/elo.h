@@ -1,8 +1,8 @@
 // Rating statistics over game pairs: the two games of one start state, one from each seat.
 // A game pair scores 0, 1/2, 1, 3/2 or 2 points for a player (a win 1, a tie 1/2 per game);
 // the five counts of game pairs by those points (pentanomial counts) are the unit of every
-// interval, likelihood of superiority and sequential test here, so the dependence of the
-// two games that share a stake deck is accounted for.
+// interval and likelihood of superiority here and of the sequential test (sprt.h), so the
+// dependence of the two games that share a stake deck is accounted for.
 #pragma once
 
 namespace tarn {
@@ -54,32 +54,5 @@ Bounds pairEloBounds(const long long counts[PairOutcomes]);
 // / pairs)) in fractions. With zero variance 1, 0 or 1/2 as m is above, below or at 1; 1/2
 // for no pairs.
 double pairLos(const long long counts[PairOutcomes]);
-
-// The least variance of a game pair's score the sequential test assumes: a sixteenth of the
-// Bernoulli variance of a pair of games, s (1 - s) / 2, at s the mean of the hypotheses'
-// scores: well below the spread of game pairs of players that differ, and large enough that
-// players whose every game pair scores alike accept elo0 = 0 within a few units.
-double sprtVarianceFloor(double elo0, double elo1);
-
-enum class SprtVerdict { Continue, AcceptH0, AcceptH1 };
-
-struct SprtResult {
-    double llr;    // log-likelihood ratio of H1 (elo1) against H0 (elo0)
-    double lower;  // ln(beta / (1 - alpha)): accept H0 at or below
-    double upper;  // ln((1 - beta) / alpha): accept H1 at or above
-    SprtVerdict verdict;
-};
-
-// Sequential probability ratio test of elo0 against elo1 (Elo per game, elo0 < elo1) with
-// error rates alpha (false H1) and beta (false H0), on the counts' side. The per-pair score
-// fraction x is taken as normal with the observed variance v; with s0 = eloToScore(elo0),
-// s1 = eloToScore(elo1) and m the mean of x over N pairs,
-//     LLR = sum of ln(N(x; s1, v) / N(x; s0, v)) = N (s1 - s0) (2 m - s0 - s1) / (2 v).
-// With fewer than two pairs there is nothing to weigh: LLR 0. A variance below the floor
-// (sprtVarianceFloor) is taken as the floor, so that players whose game pairs hardly differ,
-// or not at all, are still weighed: their mean then decides as soon as the evidence is as
-// strong as that of a spread this small.
-SprtResult sprt(const long long counts[PairOutcomes], double elo0, double elo1, double alpha,
-                double beta);
 
 }  // namespace tarn

@@ -1,4 +1,4 @@
-#include "tarnleague/equilibrium.h"
+#include "tarnleague/ratings/equilibrium.h"
 
 #include <algorithm>
 #include <cmath>

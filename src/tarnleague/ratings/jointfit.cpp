@@ -1,4 +1,4 @@
-#include "tarnleague/jointfit.h"
+#include "tarnleague/ratings/jointfit.h"
 
 #include <algorithm>
 #include <cmath>

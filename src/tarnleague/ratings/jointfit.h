@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "tarnleague/rating.h"
+#include "tarnleague/ratings/elo.h"
 
 namespace tarn {
 

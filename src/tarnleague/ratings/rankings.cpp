@@ -1,4 +1,4 @@
-#include "tarnleague/rankings.h"
+#include "tarnleague/ratings/rankings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "tarnleague/equilibrium.h"
-#include "tarnleague/jointfit.h"
-#include "tarnleague/standings.h"
+#include "tarnleague/ratings/equilibrium.h"
+#include "tarnleague/ratings/jointfit.h"
+#include "tarnleague/ratings/standings.h"
 
 namespace tarn {
 

@@ -1,19 +1,57 @@
-// A league's results added up (games into pairs, leagues into leagues), its standings and
-// its report.
+// A league's results: the tally of games of every pair of players, added up game pair by
+// game pair, and leagues of the same players merged by addition.
 //
 // Every field of a result is a count or an integer sum, so results gathered apart (one
 // shard directory each, over disjoint start states) merge by plain addition, and a report
 // of the merged league is the same bytes whatever order the shards were added in.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "base/table.h"
-#include "tarnleague/league.h"
+#include "tarnleague/ratings/elo.h"
 
 namespace tarn {
+
+// Games against an opponent (or the whole field) from one side.
+struct Tally {
+    long long counts[PairOutcomes] = {};  // game pairs by this side's half points 0..4
+    long long games = 0, wins = 0, ties = 0, losses = 0;
+    long long sumDiff = 0;  // of every game's point difference, this side's minus the other's
+    // Of the squares of each game pair's difference (the sum of its two games').
+    long long sumPairDiffSquares = 0;
+};
+
+// The same games from the other side.
+Tally flipTally(const Tally& tally);
+void addTally(Tally& into, const Tally& other);
+
+// The final scores of one game from a given player's side: its points, then the other's.
+struct GameScore {
+    int mine, theirs;
+};
+
+// The tally of the two games of one start state, scores from one side.
+Tally gamePairTally(GameScore first, GameScore second);
+
+// The games of two players: first < second, as indexes into League::players, and the
+// tally from the first's side.
+struct PairResult {
+    int first = 0, second = 0;
+    Tally tally;
+    // Game pairs played in the enumeration of every start state (the runner's --all).
+    long long enumeratedPairs = 0;
+    // False for a pair that the league does not play (two challengers of a gauntlet): it
+    // takes no games and does not count against the league being exact.
+    bool scheduled = true;
+};
+
+struct League {
+    std::vector<std::string> players;  // in their given order
+    int cards = 0;
+    // One per unordered pair, in the order (0,1), (0,2) .. (0,n-1), (1,2) .. (n-2,n-1).
+    std::vector<PairResult> pairs;
+};
 
 enum class LeagueStatus {
     Ok,
@@ -34,11 +72,6 @@ LeagueStatus startLeague(League& league, const std::vector<std::string>& players
 PairResult* findPair(League& league, int a, int b, bool& flipped);
 const PairResult* findPair(const League& league, int a, int b, bool& flipped);
 
-// The final scores of one game from a given player's side: its points, then the other's.
-struct GameScore {
-    int mine, theirs;
-};
-
 // Adds the two games of one start state between players a and b (scores from a's side);
 // enumerated when it is part of the enumeration of every start state. BadPair for a pair
 // that is not scheduled.
@@ -49,12 +82,6 @@ LeagueStatus addGamePair(League& league, int a, int b, GameScore first, GameScor
 // same order, the same card count and the same pairs scheduled.
 LeagueStatus mergeLeague(League& into, const League& other);
 
-// An empty league of the plan's players and cards, the pairs it does not play unscheduled.
-League emptyLeague(const LeaguePlan& plan);
-
-// Adds a unit's result to the league (enumerated under All).
-void addResult(League& league, const LeaguePlan& plan, const UnitResult& result);
-
 // A pair is exact when it has played every start state once, each in the enumeration (shards
 // of disjoint start states assumed); a league when it schedules pairs and every scheduled
 // one is exact.
@@ -64,31 +91,7 @@ bool leagueIsExact(const League& league);
 // The tally of player a against b (a != b), from a's side; empty for no such pair.
 Tally headToHead(const League& league, int a, int b);
 
-// One player's line of the standings, against the whole field, from its side.
-struct Standing {
-    int player = 0;  // index into League::players
-    Tally tally;
-};
-
-// The standings, best first: by score per game (the same as by score when all played as
-// many games), equal ones by name in byte order; players without games last, by name.
-std::vector<Standing> leagueStandings(const League& league);
-
-// Prints the league's report. Text: a heading, the standings (rank, player, games, score,
-// score %, Elo against the field with its 95% interval, LOS % over the next player below),
-// and the cross tables of score % and mean point difference per game, rows and columns in
-// standings order; an exact league has no interval or LOS columns and says it is exact.
-//
-// Csv and Json: one row per player against the field, each followed by one row per
-// opponent in standings order, all with the columns
-//     rank, player, opponent (empty against the field), games, wins, ties, losses, score,
-//     score_pct, elo, elo_low, elo_high, los_pct, mean_diff, diff_low, diff_high, exact
-// where elo is against the field or the opponent, los_pct is over the next player below
-// (field rows) or over the opponent, diff_low and diff_high are the 95% interval of the mean
-// point difference per game over game pairs, and exact (1 or 0, true or false) is the
-// league's. A figure that does not exist (no games, intervals and LOS of fewer than two game
-// pairs or of an exact league, LOS of the last player) is empty in Csv and null in Json.
-// Json is one object: cards, players (given order), game_pairs, exact, rows (objects).
-void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor = -1);
+// The game pairs of every pair of the league together.
+long long gamePairs(const League& league);
 
 }  // namespace tarn

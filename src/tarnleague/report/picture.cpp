@@ -1,11 +1,11 @@
-#include "tarnleague/picture.h"
+#include "tarnleague/report/picture.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/table.h"
 #include "base/text.h"
-#include "tarnleague/rankings.h"
+#include "tarnleague/ratings/rankings.h"
 
 namespace tarn {
 

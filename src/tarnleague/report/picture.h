@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tarnleague/standings.h"
+#include "tarnleague/ratings/results.h"
 
 namespace tarn {
 

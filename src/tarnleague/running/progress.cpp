@@ -1,4 +1,4 @@
-#include "tarnleague/leagueprogress.h"
+#include "tarnleague/running/progress.h"
 
 #include "base/statusline.h"
 #include "base/table.h"

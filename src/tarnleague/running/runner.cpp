@@ -1,9 +1,8 @@
-#include "tarnleague/runner.h"
+#include "tarnleague/running/runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,26 +11,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "base/clock.h"
+#include "base/processes.h"
 #include "base/signals.h"
 #include "base/statusline.h"
-#include "tarnleague/leagueprogress.h"
-#include "tarnleague/ledger.h"
-#include "tarnleague/standings.h"
-#include "tarnleague/worker.h"
+#include "tarnleague/plan/directory.h"
+#include "tarnleague/ratings/standings.h"
+#include "tarnleague/running/progress.h"
+#include "tarnleague/running/worker.h"
 
 namespace tarn {
 
 namespace {
-
-// What the workers share with the parent, in memory mapped into all of them.
-struct Shared {
-    std::atomic<long long> next;   // the next place in the list of units to hand out
-    std::atomic<long long> games;  // games played by this run so far
-    std::atomic<int> stop;         // nonzero: workers give up their unit and end
-};
 
 // A worker's report of one unit, written to the parent's pipe in one write (it is shorter
 // than PIPE_BUF, so reports of several workers never mix).
@@ -51,21 +43,21 @@ static_assert(sizeof(Report) <= PIPE_BUF, "a report must be written in one piece
 
 }  // namespace
 
-// Writes a report whole; a parent that is gone ends the worker.
-static void sendReport(int fd, const Report& report) {
+// Writes a report whole; false when the parent is gone.
+static bool sendReport(int fd, const Report& report) {
     ssize_t n;
     do {
         n = write(fd, &report, sizeof report);
     } while (n < 0 && errno == EINTR);
-    if (n != (ssize_t)sizeof report) _exit(1);
+    return n == (ssize_t)sizeof report;
 }
 
-// A worker: plays units from the shared list until it is used up or the parent says stop.
-// It ends with the parent (even a parent killed outright) and never returns.
-[[noreturn]] static void workerMain(const RunRequest& r, Shared* shared, int reportFd,
-                                    pid_t parent) {
+// A worker: plays units from the pool's list until it is used up or the parent says stop,
+// reporting each to the parent's pipe. It ends with the parent (even a parent killed
+// outright). Returns its exit status.
+static int playUnits(const RunRequest& r, WorkerPool& pool, int reportFd, pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(1);
+    if (getppid() != parent) return 1;
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
     UnitWork work;
@@ -74,13 +66,11 @@ static void sendReport(int fd, const Report& report) {
     work.players = r.players;
     work.dir = r.dir;
     work.logs = r.logs;
-    work.gamesPlayed = &shared->games;
-    work.stop = &shared->stop;
-    for (;;) {
-        long long next = shared->next.fetch_add(1);
-        if (next >= (long long)r.todo.size() || shared->stop.load() != 0) _exit(0);
+    work.gamesPlayed = &pool.shared->count;
+    work.stop = &pool.shared->stop;
+    for (long long next; (next = takeTask(pool)) >= 0;) {
         UnitOutcome outcome = playUnit(work, r.todo[(size_t)next]);
-        if (outcome.status == UnitStatus::Stopped) _exit(0);
+        if (outcome.status == UnitStatus::Stopped) return 0;
         Report report;
         std::memset((void*)&report, 0, sizeof report);  // no stray bytes in the padding
         report.failed = outcome.status == UnitStatus::Failed;
@@ -94,9 +84,9 @@ static void sendReport(int fd, const Report& report) {
         report.tally = u.tally;
         report.logBytes = u.log.bytes;
         report.logChecksum = u.log.checksum;
-        sendReport(reportFd, report);
-        if (report.failed) _exit(1);
+        if (!sendReport(reportFd, report) || report.failed) return 1;
     }
+    return 0;
 }
 
 namespace {
@@ -105,9 +95,7 @@ namespace {
 struct Parent {
     const RunRequest* request;
     std::vector<UnitResult>* finished;
-    Shared* shared;
-    std::vector<pid_t> workers;
-    std::vector<bool> reaped;
+    WorkerPool pool;
     League league;                   // of the finished units, for the leader
     std::vector<long long> placeOf;  // unit -> index into finished, -1 while unfinished
     SprtProgress sprt;
@@ -134,7 +122,7 @@ static void judgeSprt(Parent& p) {
     for (size_t u = 0; u < byUnit.size(); u++)
         if (p.placeOf[u] >= 0) byUnit[u] = &(*p.finished)[(size_t)p.placeOf[u]];
     p.sprt = sprtProgress(*p.request->plan, byUnit);
-    if (p.sprt.decided) p.shared->stop.store(1);
+    if (p.sprt.decided) stopPool(p.pool);
 }
 
 // Takes up one report: a result, or a failure that stops the run.
@@ -159,7 +147,7 @@ static void takeReport(Parent& p, const Report& report) {
         p.failure.step = std::string(report.step, strnlen(report.step, sizeof report.step));
         p.failure.error = report.error;
     }
-    p.shared->stop.store(1);
+    stopPool(p.pool);
 }
 
 // Draws the progress line on a terminal (at most ten times a second unless final; the final
@@ -174,7 +162,7 @@ static void drawProgress(Parent& p, bool final) {
     p.lastDraw = now;
     if (line) p.lastLine = now;
     ProgressFigures f;
-    f.played = p.shared->games.load();
+    f.played = p.pool.shared->count.load();
     f.done = p.request->doneGames + f.played;
     f.total = p.request->totalGames;
     f.seconds = now;
@@ -217,27 +205,21 @@ static bool readReports(Parent& p, int fd, std::string& pending) {
 // Takes up a worker's end: one that died (not killed by the parent) fails the run and stops
 // the others.
 static void workerEnded(Parent& p, size_t i, int status, bool killed) {
-    p.reaped[i] = true;
     bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (clean || killed) return;
     if (!p.failed) {
         p.failed = true;
-        p.failure.workerPid = p.workers[i];
+        p.failure.workerPid = p.pool.workers[i];
         p.failure.workerStatus = status;
     }
-    p.shared->stop.store(1);
+    stopPool(p.pool);
 }
 
 // Waits for the workers that have ended (all of them when block is set).
 static void reapWorkers(Parent& p, bool block, bool killed) {
-    for (size_t i = 0; i < p.workers.size(); i++) {
-        if (p.reaped[i]) continue;
+    for (size_t i = 0; i < p.pool.workers.size(); i++) {
         int status = 0;
-        pid_t got;
-        do {
-            got = waitpid(p.workers[i], &status, block ? 0 : WNOHANG);
-        } while (got < 0 && errno == EINTR);
-        if (got == p.workers[i]) workerEnded(p, i, status, killed);
+        if (reapWorker(p.pool, i, block, status)) workerEnded(p, i, status, killed);
     }
 }
 
@@ -245,17 +227,10 @@ static void reapWorkers(Parent& p, bool block, bool killed) {
 static bool startWorkers(Parent& p, int reportFd) {
     const RunRequest& r = *p.request;
     long long count = std::min((long long)r.jobs, (long long)r.todo.size());
-    std::fflush(stdout);
-    std::fflush(stderr);
     pid_t parent = getpid();
-    for (long long i = 0; i < count; i++) {
-        pid_t pid = fork();
-        if (pid == 0) workerMain(r, p.shared, reportFd, parent);
-        if (pid < 0) break;
-        p.workers.push_back(pid);
-        p.reaped.push_back(false);
-    }
-    if (p.workers.empty() && count > 0) {
+    for (long long i = 0; i < count; i++)
+        if (startWorker(p.pool, [&] { return playUnits(r, p.pool, reportFd, parent); }) < 0) break;
+    if (p.pool.workers.empty() && count > 0) {
         p.failed = true;
         p.failure.step = "fork";
         p.failure.error = errno;
@@ -270,26 +245,13 @@ static bool superviseWorkers(Parent& p, int reportFd) {
     bool killed = false;
     while (readReports(p, reportFd, pending)) {
         if (stopSignal() != 0 && !killed) {
-            for (size_t i = 0; i < p.workers.size(); i++)
-                if (!p.reaped[i]) kill(p.workers[i], SIGKILL);
+            killWorkers(p.pool);
             killed = true;
         }
         reapWorkers(p, false, killed);
         drawProgress(p, false);
     }
     return killed;
-}
-
-// Maps the shared block; null when it cannot be had.
-static Shared* mapShared() {
-    void* memory =
-        mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) return nullptr;
-    Shared* shared = new (memory) Shared;
-    shared->next.store(0);
-    shared->games.store(0);
-    shared->stop.store(0);
-    return shared;
 }
 
 RunEnd runUnits(const RunRequest& request, std::vector<UnitResult>& finished, RunFailure& failure) {
@@ -301,10 +263,10 @@ RunEnd runUnits(const RunRequest& request, std::vector<UnitResult>& finished, Ru
     std::vector<UnitResult> earlier;
     earlier.swap(finished);
     int pipeFds[2];
-    p.shared = mapShared();
-    if (p.shared == nullptr || pipe2(pipeFds, O_CLOEXEC) != 0) {
+    if (!openPool(p.pool, (long long)request.todo.size()) || pipe2(pipeFds, O_CLOEXEC) != 0) {
         failure.step = "start";
         failure.error = errno;
+        closePool(p.pool);
         return RunEnd::Failed;
     }
     for (const UnitResult& r : earlier) countResult(p, r);
@@ -321,7 +283,7 @@ RunEnd runUnits(const RunRequest& request, std::vector<UnitResult>& finished, Ru
     drawProgress(p, true);
     bool interrupted = stopSignal() != 0;
     endWatch(watch);
-    munmap(p.shared, sizeof(Shared));
+    closePool(p.pool);
     failure = p.failure;
     if (killed || interrupted) return RunEnd::Interrupted;
     return p.failed ? RunEnd::Failed : RunEnd::Finished;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/strategy.h"
-#include "tarnleague/league.h"
+#include "tarnleague/plan/unitresult.h"
 
 namespace tarn {
 

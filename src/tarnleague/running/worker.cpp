@@ -1,4 +1,4 @@
-#include "tarnleague/worker.h"
+#include "tarnleague/running/worker.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include "base/text.h"
 #include "game/engine.h"
 #include "game/random.h"
-#include "tarnleague/compress.h"
-#include "tarnleague/ledger.h"
+#include "tarnleague/plan/compress.h"
+#include "tarnleague/plan/directory.h"
 
 namespace tarn {
 
@@ -34,21 +34,20 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     PlayerPair pair = planPairs(plan)[(size_t)unit.pair];
     Strategy* x = work.players[(size_t)pair.first];
     Strategy* y = work.players[(size_t)pair.second];
-    League league = emptyLeague(plan);
+    Tally tally;
     for (int i = 0; i < unit.states; i++) {
         if (work.stop != nullptr && work.stop->load() != 0) return false;
         std::uint32_t state = (*work.states)[(size_t)(unit.firstState + i)];
         GameScore first = playFromState(state, x, y, plan.cards, log);
         GameScore second = playFromState(state, y, x, plan.cards, log);
-        addGamePair(league, pair.first, pair.second, first, {second.theirs, second.mine}, false);
+        addTally(tally, gamePairTally(first, {second.theirs, second.mine}));
         if (work.gamesPlayed != nullptr) work.gamesPlayed->fetch_add(2);
     }
-    bool flipped = false;
     result.unit = unit.index;
     result.first = pair.first;
     result.second = pair.second;
     result.states = unit.states;
-    result.tally = findPair(league, pair.first, pair.second, flipped)->tally;
+    result.tally = tally;
     return true;
 }
 

@@ -10,8 +10,8 @@
 
 #include "game/logwriter.h"
 #include "game/strategy.h"
-#include "tarnleague/league.h"
-#include "tarnleague/standings.h"
+#include "tarnleague/plan/unitresult.h"
+#include "tarnleague/ratings/results.h"
 
 namespace tarn {
 

@@ -1,6 +1,6 @@
 // tarnleague's command line: every spelling of an option's value reads alike, --sprt's four
 // words in both forms, and the help names every option once, one line each.
-#include "tarnleague/cmdline.h"
+#include "tarnleague/control/cmdline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tarnleague/ledger.h"
+#include "tarnleague/plan/directory.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A unit's log as game records in PGN: the seven tags, the start state and score in a
 // comment, the result token from player A's side; a game cut off before its end is none.
-#include "tarnleague/pgn.h"
+#include "tarnleague/plan/pgn.h"
 
 #include <gtest/gtest.h>
 

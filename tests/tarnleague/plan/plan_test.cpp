@@ -1,7 +1,6 @@
-// league and ledger: the plan's pairs, units, shards and start states, its file and the unit
-// results' file, the sequential test over units, the directory's finished units, and the
-// progress line.
-#include "tarnleague/league.h"
+// plan and unitresult: the plan's pairs, units, shards and start states, its file and the unit
+// results' file, the sequential test over units, and the directory's finished units.
+#include "tarnleague/plan/plan.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,11 +11,10 @@
 #include <vector>
 
 #include "base/checksum.h"
-#include "base/statusline.h"
 #include "game/random.h"
 #include "support.h"
-#include "tarnleague/leagueprogress.h"
-#include "tarnleague/ledger.h"
+#include "tarnleague/plan/directory.h"
+#include "tarnleague/plan/unitresult.h"
 
 namespace tarn {
 
@@ -297,32 +295,6 @@ TEST(Ledger, AUnitIsFinishedWhenItsLogIsThereAndTidyingRemovesLeftovers) {
     ASSERT_EQ(removeUnit(dir.path(), 0), 0);
     EXPECT_NE(access(dir.file("u000000.log").c_str(), F_OK), 0);
     EXPECT_NE(access(dir.file("u000000.result").c_str(), F_OK), 0);
-}
-
-TEST(Progress, TheLineSaysGamesRateTimeLeftAndLeader) {
-    ProgressFigures f;
-    f.done = 3000;
-    f.total = 12000;
-    f.played = 2000;
-    f.seconds = 4;  // 500 games a second, 9000 to go: 18 s
-    f.leader = "t000";
-    f.leaderScore = 61.26;
-    EXPECT_EQ(progressLine(f), "3000 of 12000 games, 500 games/s, 0:18 left, leader t000 61.3%");
-    f.final = true;
-    EXPECT_EQ(progressLine(f), "3000 of 12000 games, 500 games/s, 0:04 taken, leader t000 61.3%");
-    ProgressFigures start;
-    start.total = 10;
-    EXPECT_EQ(progressLine(start), "0 of 10 games, 0 games/s, ? left");
-    ProgressFigures sprt;
-    sprt.done = sprt.played = 640;
-    sprt.seconds = 2;
-    sprt.sprt = true;
-    sprt.llr = 1.234;
-    sprt.lower = -2.944;
-    sprt.upper = 2.944;
-    EXPECT_EQ(progressLine(sprt), "640 games, 320 games/s, LLR 1.23 in (-2.94, 2.94)");
-    EXPECT_EQ(clockText(59.6), "1:00");
-    EXPECT_EQ(clockText(3725), "1:02:05");
 }
 
 }  // namespace tarn

@@ -1,7 +1,7 @@
 // equilibrium: the maximum-entropy optimal mixture of a league's table and each player's
 // result against it, on tables solved by hand, and on the 13-card league of every player
 // with players added and taken away.
-#include "tarnleague/equilibrium.h"
+#include "tarnleague/ratings/equilibrium.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // jointfit: the maximum-likelihood Elo of all players at once and its intervals over game
 // pairs, on leagues fitted by hand.
-#include "tarnleague/jointfit.h"
+#include "tarnleague/ratings/jointfit.h"
 
 #include <gtest/gtest.h>
 

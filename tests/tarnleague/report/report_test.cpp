@@ -1,6 +1,6 @@
-// standings: a league's results, their merging, and the report in its three forms, checked
+// report: a league's results, their merging, and the report in its three forms, checked
 // on a hand-made league whose figures are worked out below.
-#include "tarnleague/standings.h"
+#include "tarnleague/report/report.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support.h"
+#include "tarnleague/ratings/standings.h"
 
 namespace tarn {
 

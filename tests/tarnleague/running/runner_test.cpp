@@ -1,4 +1,4 @@
-#include "tarnleague/runner.h"
+#include "tarnleague/running/runner.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "base/checksum.h"
 #include "players/registry.h"
 #include "support.h"
-#include "tarnleague/ledger.h"
+#include "tarnleague/plan/directory.h"
 
 namespace tarn {
 
@@ -58,18 +58,20 @@ TEST(Runner, AnyNumberOfWorkersPlaysEveryUnitToTheSameResultsAndLogs) {
     EXPECT_EQ(endOne, RunEnd::Finished);
     EXPECT_EQ(endThree, RunEnd::Finished);
     ASSERT_EQ(alone.size(), 9u);
-    // The logs' checksums follow their time values: the rest of every result is the same,
-    // and each vouches for its own log.
-    auto withoutChecksum = [](std::vector<std::string> texts) {
-        for (std::string& t : texts) t.erase(t.rfind(' '));
+    // The logs' lengths and checksums follow their time values (a clock value gains a digit
+    // as the run goes on): the rest of every result is the same, and each vouches for its
+    // own log.
+    auto withoutLogFigures = [](std::vector<std::string> texts) {
+        for (std::string& t : texts) t.erase(t.rfind(' ', t.rfind(' ') - 1));
         return texts;
     };
-    EXPECT_EQ(withoutChecksum(shared), withoutChecksum(alone));
+    EXPECT_EQ(withoutLogFigures(shared), withoutLogFigures(alone));
     for (long long u = 0; u < 9; u++) {
         EXPECT_EQ(readFile(unitResultPath(three.path(), u)), shared[(size_t)u]) << u;
         std::string log = readFile(unitLogPath(three.path(), u));
-        EXPECT_EQ(shared[(size_t)u].substr(shared[(size_t)u].rfind(' ') + 1),
-                  hex16(fnv1a64(log.data(), log.size())) + "\n")
+        EXPECT_EQ(shared[(size_t)u].substr(
+                      shared[(size_t)u].rfind(' ', shared[(size_t)u].rfind(' ') - 1) + 1),
+                  std::to_string(log.size()) + " " + hex16(fnv1a64(log.data(), log.size())) + "\n")
             << u;
         EXPECT_EQ(withoutTimes(readFile(unitLogPath(three.path(), u))),
                   withoutTimes(readFile(unitLogPath(one.path(), u))))

@@ -1,4 +1,4 @@
-#include "tarnleague/worker.h"
+#include "tarnleague/running/worker.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include "players/registry.h"
 #include "support.h"
-#include "tarnleague/ledger.h"
+#include "tarnleague/plan/directory.h"
 
 namespace tarn {
 
