@@ -50,7 +50,7 @@ sessions=(
 session() {
   mkdir -p "$3"
   printf 'SEED 12345\n' > "$3/tarn.log"
-  (cd "$3" && PATH="$1:$PATH" sh -c "$2" > stdout 2> stderr; echo $? > status)
+  (cd "$3" && set +e && PATH="$1:$PATH" sh -c "$2" > stdout 2> stderr; echo $? > status)
   (cd "$3" && find . -type f | LC_ALL=C sort | while read -r f; do
     echo "== $f"
     case "$f" in
