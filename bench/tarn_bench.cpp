@@ -17,7 +17,7 @@
 #include "game/random.h"
 #include "game/strategy.h"
 #include "players/payoff.h"
-#include "players/solver.h"
+#include "players/matrixgame.h"
 #include "players/thinkplayer.h"
 
 namespace tarn {

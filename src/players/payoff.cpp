@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/base.h"
-#include "players/solver.h"
+#include "players/matrixgame.h"
 
 namespace tarn {
 
@@ -148,6 +148,32 @@ int greedyEstimate(int n, const int* mine, const int* other, int* stakes) {
 }
 
 // ---------------------------------------------------------------- the fast build
+
+// The fast build: every entry of buildPayoffMatrix is bit for bit the entry of the
+// cell-by-cell build, the same integers and the same floating-point operations in the same
+// order (tests/players/payoff_test.cpp compares the two on thousands of random positions,
+// and the project builds with -ffp-contract=off).
+//
+// - Pairwise estimate: one pass computes each card's share of the full-hand pair count (by
+//   counting when the cards are 1..13). The reduced difference of a cell is the whole
+//   count, less its row's and its column's shares, plus the removed pair's own term. The
+//   stakes left are the same total for every untied cell. So every cell value lies in a
+//   table computed once per matrix, with one division per distinct |difference|.
+// - Greedy estimate: the stakes are sorted once for the untied cells and once with the tied
+//   stake carried. Then each cell is one walk over its reduced hands. Where both hands hold
+//   distinct cards in ascending order (every dealt hand), the walk takes each hand as a set
+//   of cards, bit v for card v: the tops are equal exactly while the hands agree card for
+//   card from the top, and the first card where they part is the highest card only one
+//   side holds, so the side that wins the next stake is the side whose set is the larger
+//   number, and the walk ends when the sets are equal. A step is one comparison and one
+//   removal of the top bit, with no look down the hands at equal tops. Other hands (a
+//   preset deal may type any order and duplicates) take the walk over the arrays.
+// - Equal hands in strictly ascending order (every 13-card turn of a normal deal): the
+//   pairwise matrix depends on j - i only, and each greedy cell has a closed form (an
+//   alternating sum of the sorted stakes). Both are filled in O(n^2) with no walk.
+// - Look-ahead sub-games (t100 and t101 at three cards) still use the cell-by-cell build.
+// - A turn allocates nothing: the matrix, the strategies and every work array are fixed
+//   arrays of at most 13 (or 13 x 13) entries on the stack.
 
 namespace {
 // The cells of one fast build share these: the position, the variant and the integers

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "players/solver.h"
+#include "players/matrixgame.h"
 
 namespace tarn {
 
