@@ -16,8 +16,8 @@
 #include "game/engine.h"
 #include "game/random.h"
 #include "game/strategy.h"
+#include "players/matrixgame.h"
 #include "players/payoff.h"
-#include "players/solver.h"
 #include "players/thinkplayer.h"
 
 namespace tarn {
