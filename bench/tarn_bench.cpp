@@ -17,8 +17,8 @@
 #include "game/forwarding.h"
 #include "game/random.h"
 #include "game/strategy.h"
+#include "players/matrixgame.h"
 #include "players/payoff.h"
-#include "players/solver.h"
 #include "players/thinkplayer.h"
 
 namespace tarn {

@@ -48,6 +48,19 @@ void writeFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
+bool waitUntil(const std::function<bool()>& holds) {
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+bool waitForText(const std::string& path, const std::string& text) {
+    return waitUntil([&] { return readFile(path).find(text) != std::string::npos; });
+}
+
 namespace {
 
 const unsigned unprivilegedId = 65534;  // the user and group an unprivileged run takes
@@ -247,7 +260,7 @@ bool LiveRun::type(const std::string& text) {
 }
 
 std::string LiveRun::outputWhenAsLongAs(const std::string& expected) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + patience;
     while (seen.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
         pollfd ready{output, POLLIN, 0};
         if (poll(&ready, 1, 100) <= 0) continue;
@@ -300,6 +313,13 @@ std::string withoutTimes(const std::string& log) {
     return result;
 }
 
+std::string withoutLogSum(const std::string& result) {
+    size_t at = result.find("\nlog ");
+    if (at == std::string::npos) return result;
+    size_t name = result.find(' ', at + 5);
+    return result.substr(0, name == std::string::npos ? result.size() : name) + "\n";
+}
+
 std::vector<int> dealtHand(std::mt19937& g, int size) {
     std::vector<int> all;
     for (int c = 1; c <= 13; c++) all.push_back(c);
@@ -338,7 +358,7 @@ void TerminalSession::press(const std::string& key) {
 }
 
 std::string TerminalSession::waitFor(const std::map<int, std::string>& rows) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
         std::vector<std::string> screen = capture("");
         std::string differences;
@@ -355,7 +375,7 @@ std::string TerminalSession::waitFor(const std::map<int, std::string>& rows) {
 }
 
 std::string TerminalSession::waitForMatch(int row, const std::string& pattern) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + patience;
     const std::regex wanted(pattern);
     for (;;) {
         std::vector<std::string> screen = capture("");

@@ -276,7 +276,8 @@ TEST(Program, EndsAnUnattendedMatchWithItsResultOnATerminal) {
     }
     TempDir dir;
     writeFile(dir.file("tarn.log"), "SEED 12345\n");
-    TerminalSession terminal(dir.path(), std::string(TARN_BINARY) + " -n300 t000 random; sleep 30");
+    TerminalSession terminal(dir.path(),
+                             std::string(TARN_BINARY) + " -n300 t000 random; sleep 600");
     ASSERT_TRUE(terminal.isStarted());
     std::string shown = terminal.waitForMatch(
         3, "t000 [0-9]+ wins, random [0-9]+, ties [0-9]+, in 300 games, [0-9]+\\.[0-9]{2} s");
@@ -311,7 +312,7 @@ TEST(Program, FitsTheProgressLineToTheTerminalsWidth) {
         writeFile(dir.file("tarn.log"), "SEED 12345\n");
         std::string width = columns == 80 ? "" : "stty cols " + std::to_string(columns) + "; ";
         TerminalSession terminal(dir.path(),
-                                 width + TARN_BINARY + " -n100000000 -c1 random random; sleep 30");
+                                 width + TARN_BINARY + " -n100000000 -c1 random random; sleep 600");
         ASSERT_TRUE(terminal.isStarted());
         std::string shown = terminal.waitForMatch(3, "game [0-9].*");
         ASSERT_EQ(shown.compare(0, 5, "game "), 0) << shown;

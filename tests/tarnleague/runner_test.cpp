@@ -58,18 +58,20 @@ TEST(Runner, AnyNumberOfWorkersPlaysEveryUnitToTheSameResultsAndLogs) {
     EXPECT_EQ(endOne, RunEnd::Finished);
     EXPECT_EQ(endThree, RunEnd::Finished);
     ASSERT_EQ(alone.size(), 9u);
-    // The logs' checksums follow their time values: the rest of every result is the same,
-    // and each vouches for its own log.
-    auto withoutChecksum = [](std::vector<std::string> texts) {
-        for (std::string& t : texts) t.erase(t.rfind(' '));
+    // A log's length and checksum follow its time values: the rest of every result is the
+    // same, and each vouches for its own log.
+    auto withoutSums = [](std::vector<std::string> texts) {
+        for (std::string& t : texts) t = withoutLogSum(t);
         return texts;
     };
-    EXPECT_EQ(withoutChecksum(shared), withoutChecksum(alone));
+    EXPECT_EQ(withoutSums(shared), withoutSums(alone));
     for (long long u = 0; u < 9; u++) {
         EXPECT_EQ(readFile(unitResultPath(three.path(), u)), shared[(size_t)u]) << u;
         std::string log = readFile(unitLogPath(three.path(), u));
-        EXPECT_EQ(shared[(size_t)u].substr(shared[(size_t)u].rfind(' ') + 1),
-                  hex16(fnv1a64(log.data(), log.size())) + "\n")
+        const std::string& result = shared[(size_t)u];
+        size_t sum = result.rfind(' '), length = result.rfind(' ', sum - 1);
+        EXPECT_EQ(result.substr(length + 1),
+                  std::to_string(log.size()) + " " + hex16(fnv1a64(log.data(), log.size())) + "\n")
             << u;
         EXPECT_EQ(withoutTimes(readFile(unitLogPath(three.path(), u))),
                   withoutTimes(readFile(unitLogPath(one.path(), u))))

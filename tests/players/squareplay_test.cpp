@@ -1,6 +1,7 @@
-// The fast matrix game solver against the reference, bit for bit: the value, both strategies
-// and the random state after the solve, on matrices of every shape; the -vv print; and the
-// internal checks, which must end the program where the reference's do.
+// The fast builds of fictitious play on squares (wholeplay for whole numbers, fractionplay for
+// fractions) against the reference, through the solver's entry, bit for bit: the value, both
+// strategies and the random state after the solve, on matrices of every shape; the -vv print;
+// and the internal checks, which must end the program where the reference's do.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,8 +21,8 @@
 #include "base/text.h"
 #include "game/engine.h"
 #include "game/random.h"
+#include "players/matrixgame.h"
 #include "players/payoff.h"
-#include "players/solver.h"
 #include "players/thinkplayer.h"
 #include "solversupport.h"
 #include "support.h"

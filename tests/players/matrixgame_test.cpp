@@ -1,4 +1,6 @@
-#include "players/solver.h"
+// The matrix game solver through its entry: the exact small shapes, fictitious play's draws
+// and work limit, the properties of random games, the -vv print and the internal checks.
+#include "players/matrixgame.h"
 
 #include <gtest/gtest.h>
 

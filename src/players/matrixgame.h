@@ -1,4 +1,7 @@
-// The matrix game solver: mixed strategies and value of a two-player zero-sum game.
+// The matrix game solver: mixed strategies and value of a two-player zero-sum game. One row or
+// one column and 2 x 2 are solved exactly (matrixgame.cpp); every other shape by fictitious
+// play (fictitiousplay.h), whose fast builds take the squares of 3 to Suitsize
+// (squareplay.h: wholeplay for whole numbers, fractionplay for fractions).
 #pragma once
 
 namespace tarn {
@@ -8,9 +11,9 @@ namespace tarn {
 // probabilities) and the column player's (nb probabilities), and returns the value for the
 // row player. One row or one column: a pure best response; 2 x 2: closed form; any other
 // shape: fictitious play, approximate, with random tie-breaks. The matrix is only read; the
-// strategy arrays must not overlap it. Squares of 3 to 13 take fixed-size code, every other
-// shape solveMatrixGameReference; the results, the draws and the checks are the same bit for
-// bit.
+// strategy arrays must not overlap it. Squares of 3 to 13 take the fast builds, every other
+// shape solveMatrixGameReference's code; the results, the draws and the checks are the same
+// bit for bit.
 double solveMatrixGame(int na, int nb, const double* const* matrix, double* rowStrategy,
                        double* colStrategy);
 

@@ -1,198 +1,80 @@
-#include "players/solver.h"
+#include "players/wholeplay.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "base/base.h"
-#include "base/diagnostics.h"
 #include "game/random.h"
+#include "players/fictitiousplay.h"
+#include "players/squareplay.h"
+
+// Fictitious play on squares of whole numbers, 3 x 3 to Suitsize x Suitsize: the scans of
+// the reference's steps unrolled, every tie's draw worked out by jump-ahead, and the
+// iterations that can be foreseen taken at once (every t010 matrix is whole). What both fast
+// builds share, and how they keep to the reference bit for bit, is in squareplay.h.
+//
+// - Many whole-number solves end after their first iteration (30 of t010's 64 openings),
+//   which reads only the starting column and the row chosen, so the rest of the matrix is
+//   copied only when a second iteration follows. A foreseen run's state is not zeroed before
+//   it is filled.
+// - Every draw of the solve, scanned or foreseen, comes from one base state by jump-ahead,
+//   from a table of 8121^d and its sums modulo 134456 for d up to MostDraws, more than any
+//   solve draws. So a draw waits only for the count of draws before it, not for the state
+//   the one before left. The table holds both scaled by C = ceil(2^64 / 134456), wrapped to
+//   64 bits: then factor[d] * b + term[d] is 2^64 s_d / 134456 plus less than 2^35, for the
+//   d-th state s_d, and the tie's test s_d * k < 134456 is that fraction below
+//   ceil(2^64 / k) (the error is far below the least gap 2^64 / (134456 k)): one
+//   multiplication and one comparison, no remainder. The state after the solve is the top
+//   of the fraction times 134456. The base b is the seed, or for a seed not yet drawn from
+//   (134456 or more) the state before its first draw on the generator's cycle (8121 is
+//   invertible modulo 134456, its inverse 7169), so one code path serves both (JumpTable,
+//   drawBase).
+// - Foreseen iterations, while every line added to the totals is whole: a matrix whose
+//   first row holds a fraction goes to fractionplay; otherwise play marks each line it adds
+//   to the totals, and the lines marked are tested when a run is to start, each once, two
+//   entries at a time with SSE2 (adding and taking away 1.5 * 2^52 leaves a whole number as
+//   it is), so the totals are whole numbers, added exactly. After an iteration that chose
+//   the same row and column as the one before, the scans just made are taken apart again:
+//   for every total, the best it was compared with and the side of it that it was on; the
+//   tied totals and the draws made before the best. While the chosen row and column stay
+//   the same line of the matrix (tied lines must be identical, or the other side's
+//   additions would depend on the draw), each total grows by the same whole number each
+//   iteration, so every comparison keeps its outcome for (gap - 1) / closing more
+//   iterations, and the scans to come, with their draws, are known. The row scan is taken
+//   apart first, and the column scan only when the row scan's horizon leaves a run of two
+//   iterations or more (two thirds of the attempts that fail in the recorded t010 games end
+//   at the row scan). Those iterations are taken in one loop that makes only what the
+//   reference's would end with: the tie draws among the tied lines, the counts, the bounds,
+//   the check and the stop test; the totals are added at the end, exactly, as s times the
+//   increments (playForeseen). In the recorded t010 games 84% of the iterations are taken
+//   this way.
+// - In nearly every run (every one of t010's openings, 583 of 602 in its recorded games) no
+//   line ties with the best on either side, so no draw decides anything, and the run's end
+//   is worked out at once. The chosen row is identical to r and the chosen column to c, so
+//   both best totals rise by the same entry and the bounds stay gap / n apart (gap = the
+//   best row total less the best column total, a whole number of at least 1). Their
+//   rounding moves that difference by less than 2^-29 (totals of at most n 2^20), and
+//   gap / n misses 0.7 by at least 1 / 10 n unless 10 gap = 7 n; so the stop test first
+//   passes at the least n with 7 n > 10 gap, or one iteration before where 7 n = 10 gap and
+//   the rounded bounds pass it there (the one place where the bounds are computed to
+//   decide), unless the work limit or the horizon comes first.
+// - GCC's partial redundancy elimination (on at -O3) turns the unrolled scans of tie-heavy
+//   t010 solves into code at half speed: this file is built with -fno-tree-partial-pre
+//   (CMakeLists.txt).
 
 namespace tarn {
 
-// The solver's internal checks, with their fixed report texts.
-constexpr CheckSite ShapeNotEmpty = {"na > 0 && nb > 0", "solvei", 60};
-constexpr CheckSite BoundsOrdered = {"vala - valb > -1e-9", "solvei", 196};
-constexpr CheckSite ResponseFinite = {"fabs(m) < HUGE_VAL", "solvei", 266};
-
-// With -vv every matrix is shown before it is solved, whatever its shape.
-static void printMatrix(int na, int nb, const double* const* matrix) {
-    for (int i = 0; i < na; i++) {
-        printDiagnostic("\n");
-        for (int j = 0; j < nb; j++) printDiagnostic("%7.2f", matrix[i][j]);
-    }
-    printDiagnostic("\n\n");
-}
-
-// The best pure answer to a player fixed on one line. sign +1: the row player is fixed on
-// row fixedLine and the column player takes the first smallest of the first count entries;
-// sign -1: the column player is fixed on column fixedLine and the row player takes the first
-// largest. Zeroes the count entries of responseStrategy, then sets the chosen one and
-// fixedStrategy[fixedLine] to 1. Returns the chosen entry.
-static double pureResponse(int sign, int fixedLine, int count, const double* const* matrix,
-                           double* fixedStrategy, double* responseStrategy) {
-    double m = sign * HUGE_VAL;
-    int chosen = 0;
-    for (int i = 0; i < count; i++) {
-        responseStrategy[i] = 0;
-        double entry = sign > 0 ? matrix[fixedLine][i] : matrix[i][fixedLine];
-        if (sign > 0 ? entry < m : entry > m) {
-            m = entry;
-            chosen = i;
-        }
-    }
-    check(std::fabs(m) < HUGE_VAL, ResponseFinite);
-    fixedStrategy[fixedLine] = 1;
-    responseStrategy[chosen] = 1;
-    return m;
-}
-
-static int sgn(double x) {
-    return x < 0 ? -1 : x > 0 ? 1 : 0;
-}
-
-// Closed form for 2 x 2: a pure row and/or column when one is at least as good as the other
-// in both lines, otherwise the mixed solution of the two indifference equations.
-static double solveTwoByTwo(const double* const* matrix, double* rowStrategy, double* colStrategy) {
-    double a = matrix[0][0], b = matrix[0][1], c = matrix[1][0], d = matrix[1][1];
-    double aMinusB = a - b, dMinusC = d - c, aMinusC = a - c, dMinusB = d - b;
-    int p = sgn(aMinusC), q = sgn(dMinusB), r = sgn(aMinusB), s = sgn(dMinusC);
-    bool pureRow = !(p == q && p != 0), pureCol = !(r == s && r != 0);
-    int i = p < q ? 1 : 0, j = r > s ? 1 : 0;
-    if (pureRow && pureCol) {
-        rowStrategy[1 - i] = 0;
-        rowStrategy[i] = 1;
-        colStrategy[1 - j] = 0;
-        colStrategy[j] = 1;
-        return matrix[i][j];
-    }
-    if (pureRow) {
-        rowStrategy[1 - i] = 0;
-        return pureResponse(+1, i, 2, matrix, rowStrategy, colStrategy);
-    }
-    if (pureCol) {
-        colStrategy[1 - j] = 0;
-        return pureResponse(-1, j, 2, matrix, colStrategy, rowStrategy);
-    }
-    double inverseD = 1 / (aMinusB + dMinusC);  // D is not 0 here: both lines are mixed
-    rowStrategy[0] = dMinusC * inverseD;
-    rowStrategy[1] = aMinusB * inverseD;
-    colStrategy[0] = dMinusB * inverseD;
-    colStrategy[1] = aMinusC * inverseD;
-    return rowStrategy[0] * a + rowStrategy[1] * c;
-}
-
-// The column that starts fictitious play: the first smallest entry of the row that holds
-// the first largest entry of column 0.
-static int startingColumn(int na, int nb, const double* const* matrix) {
-    int r0 = 0;
-    for (int i = 1; i < na; i++)
-        if (matrix[i][0] > matrix[r0][0]) r0 = i;
-    int c = 0;
-    for (int j = 1; j < nb; j++)
-        if (matrix[r0][j] < matrix[r0][c]) c = j;
-    return c;
-}
-
-// One best-response step of fictitious play, signs as in pureResponse. sign +1: adds row
-// `played` to the count column totals and returns the column with the smallest total;
-// sign -1: adds column `played` to the count row totals and returns the row with the
-// largest. A total equal to the best replaces the choice with probability 1/k, k counting
-// the equal totals so far: one draw per tie, in index order. Without any choice (no total
-// beats the starting bound) `current` is returned.
-static int bestResponseStep(int sign, int played, int count, const double* const* matrix,
-                            double* totals, int current) {
-    double best = sign * HUGE_VAL;
-    int k = 1;
-    for (int i = 0; i < count; i++) {
-        totals[i] += sign > 0 ? matrix[played][i] : matrix[i][played];
-        double t = totals[i];
-        if (sign > 0 ? t < best : t > best) {
-            best = t;
-            current = i;
-            k = 1;
-        } else if (t == best) {
-            k = k + 1;
-            if (uniformRandom() < 1.0 / k) current = i;
-        }
-    }
-    return current;
-}
-
-// Fictitious play stops once its iterations have read this many matrix entries.
-constexpr int workLimit = 5200;
-
-// Fictitious play: each side answers everything the other has played so far, until the
-// upper bound vala and the lower bound valb are within 0.7 or 5200 entries have been read.
-// Returns the midpoint of the last bounds; the strategies are the play frequencies.
-static double solveIteratively(int na, int nb, const double* const* matrix, double* rowStrategy,
-                               double* colStrategy) {
-    double* rowTotals = allocDoubles(na);
-    double* colTotals = allocDoubles(nb);
-    for (int i = 0; i < na; i++) rowTotals[i] = rowStrategy[i] = 0;
-    for (int j = 0; j < nb; j++) colTotals[j] = colStrategy[j] = 0;
-    int c = startingColumn(na, nb, matrix), r = 0;
-    int n = 0, work = 0;
-    double vala = 0, valb = 0;
-    for (;;) {
-        r = bestResponseStep(-1, c, na, matrix, rowTotals, r);
-        rowStrategy[r] = rowStrategy[r] + 1;
-        c = bestResponseStep(+1, r, nb, matrix, colTotals, c);
-        colStrategy[c] = colStrategy[c] + 1;
-        n = n + 1;
-        vala = rowTotals[r] * (1.0 / n);
-        valb = colTotals[c] * (1.0 / n);
-        work = work + na + nb;
-        check(vala - valb > -1e-9, BoundsOrdered);
-        if (std::fabs(vala - valb) < 0.7 || work >= workLimit) break;
-    }
-    for (int i = 0; i < na; i++) rowStrategy[i] = rowStrategy[i] / n;
-    for (int j = 0; j < nb; j++) colStrategy[j] = colStrategy[j] / n;
-    freeArray(rowTotals);
-    freeArray(colTotals);
-    return (vala + valb) * 0.5;
-}
-
-// The reference's choice of method by shape, after the shared check and print.
-static double solveByShape(int na, int nb, const double* const* matrix, double* rowStrategy,
-                           double* colStrategy) {
-    if (na == 1) return pureResponse(+1, 0, nb, matrix, rowStrategy, colStrategy);
-    if (nb == 1) return pureResponse(-1, 0, na, matrix, colStrategy, rowStrategy);
-    if (na == 2 && nb == 2) return solveTwoByTwo(matrix, rowStrategy, colStrategy);
-    return solveIteratively(na, nb, matrix, rowStrategy, colStrategy);
-}
-
-double solveMatrixGameReference(int na, int nb, const double* const* matrix, double* rowStrategy,
-                                double* colStrategy) {
-    check(na > 0 && nb > 0, ShapeNotEmpty);
-    if (veryVerbose) printMatrix(na, nb, matrix);
-    return solveByShape(na, nb, matrix, rowStrategy, colStrategy);
-}
-
-// The fast solver: fictitious play on squares of 3 to Suitsize in code of fixed size, step
-// for step the reference's: the same additions and comparisons in the same order and one
-// draw per tie. Only the bookkeeping differs: a contiguous copy of the matrix, unrolled
-// scans, no allocation, the random state kept in a register and a tie's draw decided on the
-// integer state.
 namespace {
 
-// One tie's draw on the random state kept in *state: steps it as uniformRandom does and
-// tells whether uniformRandom() would have returned less than 1 / k, for 2 <= k <= 13.
-// That draw is s / 134456.0 for the new state s < 134456; the exact quotients s / 134456
-// and 1 / k differ by at least 1 / (134456 k) unless they are equal, far more than either
-// rounding moves them, and equal ones round alike. So the test is s k < 134456.
-inline bool drawBelowOneIn(std::uint32_t* state, std::uint32_t k) {
-    *state = randomStateAfter(*state);
-    return *state * k < RandomStates;
-}
-
-// The reference's bestResponseStep on N totals, unrolled: adds a line of the matrix (entries
+// The reference's fictitiousStep on N totals, unrolled: adds a line of the matrix (entries
 // line[0], line[Stride], ...: the column played, for the row step (Max); the row played,
 // for the column step) to the totals and scans them in index order; a total worse than the
 // best, or NaN, is passed over with one comparison. Returns the choice and sets *best to its
@@ -200,13 +82,13 @@ inline bool drawBelowOneIn(std::uint32_t* state, std::uint32_t k) {
 // -0. When every total is NaN the choice stays `current` and *best stays infinite, and the
 // reference's bound is NaN: either way the check after the iteration fails.
 // Always inlined: its totals must stay in registers, and with the foreseeing code beside it
-// GCC's limits on the growth of this file left it out of line (fractional solves a third
-// slower in the dev build).
+// GCC's limits on the growth of a file left it out of line (the scans of fractions, which it
+// served then, a third slower in the dev build).
 // Draws: the source of the tie draws, called with k for a draw below 1 / k (SerialDraws or
 // JumpedDraws below).
 template <int N, int Stride, bool Max, class Draws>
-inline __attribute__((always_inline)) int bestResponse(double* totals, const double* line,
-                                                       int current, double* best, Draws& draws) {
+inline __attribute__((always_inline)) int addAndScan(double* totals, const double* line,
+                                                     int current, double* best, Draws& draws) {
     double b = Max ? -HUGE_VAL : HUGE_VAL;
     std::uint32_t k = 1;
 #pragma GCC unroll 16
@@ -279,35 +161,13 @@ inline std::uint32_t drawBase(std::uint32_t seed) {
     return (std::uint32_t)((std::uint64_t)(first + RandomStates - 28411u) * 7169u % RandomStates);
 }
 
-// startingColumn on an N x N matrix, unrolled: the same comparisons, each against the
-// largest (smallest) entry so far held in a register.
-template <int N>
-inline int startingColumnOf(const double* const* matrix) {
-    int r0 = 0;
-    double most = matrix[0][0];
-#pragma GCC unroll 16
-    for (int i = 1; i < N; i++) {
-        double x = matrix[i][0];
-        if (x > most) most = x, r0 = i;
-    }
-    const double* row = matrix[r0];
-    int c = 0;
-    double least = row[0];
-#pragma GCC unroll 16
-    for (int j = 1; j < N; j++) {
-        double x = row[j];
-        if (x < least) least = x, c = j;
-    }
-    return c;
-}
-
-// bestResponse's tie draws made one after the other on the random state itself.
+// addAndScan's tie draws made one after the other on the random state itself.
 struct SerialDraws {
     std::uint32_t state;
     bool operator()(std::uint32_t k) { return drawBelowOneIn(&state, k); }
 };
 
-// bestResponse's tie draws worked out from the solve's base state by jump-ahead: the solve's
+// addAndScan's tie draws worked out from the solve's base state by jump-ahead: the solve's
 // d-th draw is jumps.after(base, d), so a draw waits only for the count of draws before it
 // (drawn, the solve's so far), not for the state the one before left.
 struct JumpedDraws {
@@ -391,7 +251,7 @@ bool sameLine(const double* cells, int a, int b) {
     return true;
 }
 
-// What a best-response scan meets, and for how many further scans it meets the same: the
+// What a scan meets, and for how many further scans it meets the same: the
 // lines tied at the best (members[0] the one that set it, the rest each drawn for), the
 // draws made before it (for ties that a later, better line ends), and the horizon.
 template <int N>
@@ -400,7 +260,7 @@ struct ScanShape {
     long horizon;
 };
 
-// Recomputes the shape of the scan just made over totals (entries as in bestResponse) and
+// Recomputes the shape of the scan just made over totals (entries as in addAndScan) and
 // the horizon, up to limit, over which the next scans, adding line (entries line[0],
 // line[Stride], ...) each time, keep it: every total stays on the side of the best that it
 // was on when the scan met it, and totals tied at the best stay tied (equal totals and equal
@@ -451,20 +311,6 @@ bool foreseeScan(const double* totals, const double* line, const double* cells, 
     shape->horizon = (long)span;
     return true;
 }
-
-// The most iterations a solve takes: those of 3 x 3, ceil(workLimit / 6).
-constexpr int MostIterations = (workLimit + 5) / 6;
-
-// 1.0 / n for n = 1 .. MostIterations, each the correctly rounded quotient as the division
-// gives it (the compiler's arithmetic is IEEE's), so a foreseen bound is the reference's
-// without a division an iteration.
-struct Inverses {
-    double of[MostIterations + 1] = {};
-    constexpr Inverses() {
-        for (int n = 1; n <= MostIterations; n++) of[n] = 1.0 / n;
-    }
-};
-constexpr Inverses inverses;
 
 // The state of one fictitious play that foreseen iterations read and advance. The scanning
 // loop keeps its totals in registers and copies them here and back.
@@ -528,6 +374,7 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
         // unless 10 gap = 7 m. So the stop test first passes at the least m with 7 m >
         // 10 gap, or at the one before where 7 m = 10 gap and the rounded bounds pass it;
         // the work limit stops play after `left` more; and every check on the way holds.
+        static_assert(BoundsClose == 0.7, "the stop test below is 7 m > 10 gap");
         double rise = column[top * N];  // = row[bottom]
         auto bounds = [&](long more, double* upper, double* lower) {
             *upper = (rowBest + (double)more * rise) * inverses.of[n + more];
@@ -536,13 +383,13 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
         long gap = (long)(rowBest - colBest), closes = 10 * gap / 7 - n + 1;
         if (10 * gap % 7 == 0 && closes > 1 && closes - 1 <= steps) {
             bounds(closes - 1, &vala, &valb);
-            if (std::fabs(vala - valb) < 0.7) closes--;
+            if (std::fabs(vala - valb) < BoundsClose) closes--;
         }
         long end = std::min(closes, left);
         stopped = end <= steps;
         s = stopped ? end : steps;
         bounds(s, &vala, &valb);
-        check(vala - valb > -1e-9, BoundsOrdered);
+        check(vala - valb > -BoundsSlack, BoundsOrdered);
         n = n + (int)s;
         work = work + 2 * N * (int)s;
         r = top, c = bottom;
@@ -562,8 +409,8 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
         vala = rowBest * inverses.of[n];
         valb = colBest * inverses.of[n];
         work = work + N + N;
-        check(vala - valb > -1e-9, BoundsOrdered);
-        stopped = std::fabs(vala - valb) < 0.7 || work >= workLimit;
+        check(vala - valb > -BoundsSlack, BoundsOrdered);
+        stopped = std::fabs(vala - valb) < BoundsClose || work >= workLimit;
     }
     for (int i = 0; i < N; i++) {
         p.rowTotals[i] += (double)s * column[i * N];
@@ -574,7 +421,7 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
     return stopped;
 }
 
-// Fictitious play on an N x N matrix, as solveIteratively does it, on a copy of the matrix
+// Fictitious play on an N x N matrix, as playFictitiously does it, on a copy of the matrix
 // in one block (row r at cells + r N, column c at cells + c with stride N) and on a copy of
 // the random state, stored back before the return. On a matrix of whole numbers (Foresee),
 // the draws are made by jump-ahead from the solve's base state (JumpedDraws), and
@@ -605,22 +452,22 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
         double rowBest = 0, colBest = 0;
         int played = c;
         if constexpr (Foresee) {
-            r = bestResponse<N, N, true>(rowTotals, cells + c, r, &rowBest, jumped);
+            r = addAndScan<N, N, true>(rowTotals, cells + c, r, &rowBest, jumped);
             if (n == 0) std::memcpy(cells + r * N, matrix[r], sizeof(double) * N);
             rowCounts[r] = rowCounts[r] + 1;
-            c = bestResponse<N, 1, false>(colTotals, cells + r * N, c, &colBest, jumped);
+            c = addAndScan<N, 1, false>(colTotals, cells + r * N, c, &colBest, jumped);
         } else {
-            r = bestResponse<N, N, true>(rowTotals, cells + c, r, &rowBest, serial);
+            r = addAndScan<N, N, true>(rowTotals, cells + c, r, &rowBest, serial);
             rowCounts[r] = rowCounts[r] + 1;
-            c = bestResponse<N, 1, false>(colTotals, cells + r * N, c, &colBest, serial);
+            c = addAndScan<N, 1, false>(colTotals, cells + r * N, c, &colBest, serial);
         }
         colCounts[c] = colCounts[c] + 1;
         n = n + 1;
         vala = rowBest * inverses.of[n];
         valb = colBest * inverses.of[n];
         work = work + N + N;
-        check(vala - valb > -1e-9, BoundsOrdered);
-        if (std::fabs(vala - valb) < 0.7 || work >= workLimit) break;
+        check(vala - valb > -BoundsSlack, BoundsOrdered);
+        if (std::fabs(vala - valb) < BoundsClose || work >= workLimit) break;
         if (Foresee && n == 1)
             for (int i = 0; i < N; i++) std::memcpy(cells + i * N, matrix[i], sizeof(double) * N);
         lines.addedCols |= 1u << played, lines.addedRows |= 1u << r;
@@ -653,189 +500,32 @@ double solveSquare(const double* const* matrix, double* rowStrategy, double* col
     return (vala + valb) * 0.5;
 }
 
-#if defined(__SSE2__)
-// Fictitious play on fractions, with SSE2. A matrix of fractions gains nothing from the
-// foreseen iterations, so its loop is only the two scans, done with every total in an SSE2
-// register: the totals of a side go in pairs (totals 2p and 2p + 1), a pair is one addpd, and
-// a scan passes over a pair with one packed comparison when both totals lose to the best
-// so far, the usual case. Only the others are compared one by one, as bestResponse does it.
-
-// Both lanes of v set to its low lane, or to its high lane.
-inline __m128d lowLanes(__m128d v) {
-    return _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(v), 0x44));
-}
-inline __m128d highLanes(__m128d v) {
-    return _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(v), 0xee));
-}
-
-// A scan's choice so far in the low 8 bits, and above them its count of tied totals less
-// one (the k of bestResponse, minus 1): a new best resets both at once.
-using Pick = unsigned;
-
-// bestResponse's step for total i, the low lane of v, against the best so far, in both
-// lanes of *best: a better total becomes the best (v itself when Spread says that both its
-// lanes hold it), an equal one is a tie and draws. NaN is neither.
-template <bool Max, bool Spread, bool Known = false>
-inline __attribute__((always_inline)) void consider(__m128d v, int i, __m128d* best, Pick* pick,
-                                                    std::uint32_t* state) {
-    double t = _mm_cvtsd_f64(v), b = _mm_cvtsd_f64(*best);
-    if (Known || (Max ? t >= b : t <= b)) {
-        if (Max ? t > b : t < b) {
-            *best = Spread ? v : lowLanes(v);
-            *pick = (Pick)i;
-        } else {
-            std::uint32_t k = (*pick >> 8) + 2;
-            Pick choice = drawBelowOneIn(state, k) ? (Pick)i : *pick & 0xff;
-            *pick = choice | (k - 1) << 8;
-        }
-    }
-}
-
-// bestResponse's scan of N totals held as the pairs T[0 .. N/2 - 1] and, for odd N, the
-// last total in the shared pair S: its low lane for the row totals (Max), its high lane for
-// the column totals. The first total is compared with the starting bound alone; from the
-// second pair on, a pair whose two totals are both worse than the best (or NaN) is passed
-// over on one packed comparison; in a pair that is not, the low total is compared first and
-// the high one with the best as it then stands. Returns the choice and sets *bestOut to its
-// total, in both lanes.
-template <int N, bool Max>
-inline __attribute__((always_inline)) unsigned scanPairs(const __m128d* T, __m128d S,
-                                                         unsigned current, __m128d* bestOut,
-                                                         std::uint32_t* state) {
-    constexpr double Start = Max ? -HUGE_VAL : HUGE_VAL;
-    __m128d best = _mm_set1_pd(Start);
-    Pick pick = (Pick)current;
-    double first = _mm_cvtsd_f64(T[0]);
-    if (__builtin_expect(Max ? first > Start : first < Start, 1)) {
-        best = lowLanes(T[0]);
-        pick = 0;
-    } else if (first == Start) {
-        consider<Max, false>(T[0], 0, &best, &pick, state);  // a tie with the bound
-    }
-    consider<Max, true>(highLanes(T[0]), 1, &best, &pick, state);
-#pragma GCC unroll 16
-    for (int p = 1; p < N / 2; p++) {
-        int maybe = _mm_movemask_pd(Max ? _mm_cmple_pd(best, T[p]) : _mm_cmple_pd(T[p], best));
-        if (__builtin_expect(maybe != 0, 0)) {
-            if (maybe & 1) consider<Max, false, true>(T[p], 2 * p, &best, &pick, state);
-            if (maybe & 2) consider<Max, true>(highLanes(T[p]), 2 * p + 1, &best, &pick, state);
-        }
-    }
-    if (N % 2 != 0) {
-        if (Max)
-            consider<Max, false>(S, N - 1, &best, &pick, state);
-        else
-            consider<Max, true>(highLanes(S), N - 1, &best, &pick, state);
-    }
-    *bestOut = best;
-    return pick & 0xff;
-}
-
-// Fictitious play on an N x N matrix, as solveIteratively does it, the totals in SSE2 pairs
-// (scanPairs): the row totals in R[p], the column totals in C[p] and, for odd N, the last
-// of each in S, the last row total low and the last column total high; each step adds 0 to
-// the other side's, which leaves it as it is (a total is never -0). The row step adds a
-// column, read from a copy of the matrix taken by columns (column c at cols[c], in pairs,
-// the last entry of an odd column in the low lane of a pair with 0), the column step a row,
-// read in place. The counts are integers, divided by n at the end as the reference's
-// doubles are. A failed check ends the program, so what it leaves behind is never seen.
+// The whole-number squares by size: solveSquare<N, true> when the first row is whole.
 template <int N>
-double solveFractional(const double* const* matrix, double* rowStrategy, double* colStrategy) {
-    constexpr int H = N / 2;
-    constexpr bool Odd = N % 2 != 0;
-    constexpr int Iterations = (workLimit + 2 * N - 1) / (2 * N);  // before the work limit
-    alignas(16) double cols[N][16];
-    for (int j = 0; j < N; j++) {
-#pragma GCC unroll 16
-        for (int p = 0; p < H; p++)
-            _mm_store_pd(cols[j] + 2 * p,
-                         _mm_loadh_pd(_mm_load_sd(matrix[2 * p] + j), matrix[2 * p + 1] + j));
-        if (Odd) _mm_store_pd(cols[j] + 2 * H, _mm_load_sd(matrix[N - 1] + j));
-    }
-    int rowCounts[N], colCounts[N];  // zeroed by plain stores, not a string instruction
-#pragma GCC unroll 16
-    for (int i = 0; i < N; i++) rowCounts[i] = colCounts[i] = 0;
-    __m128d R[H], C[H], S = _mm_setzero_pd();
-#pragma GCC unroll 16
-    for (int p = 0; p < H; p++) R[p] = C[p] = _mm_setzero_pd();
-    std::uint32_t state = getRandomSeed();
-    unsigned c = (unsigned)startingColumnOf<N>(matrix), r = 0;  // unsigned: no sign extension
-    int n = 0;
-    double vala = 0, valb = 0;
-    for (;;) {
-        const double* column = cols[c];
-#pragma GCC unroll 16
-        for (int p = 0; p < H; p++) R[p] = _mm_add_pd(R[p], _mm_load_pd(column + 2 * p));
-        if (Odd) S = _mm_add_pd(S, _mm_load_pd(column + 2 * H));
-        __m128d rowBest, colBest;
-        r = scanPairs<N, true>(R, S, r, &rowBest, &state);
-        rowCounts[r]++;
-        const double* row = matrix[r];
-#pragma GCC unroll 16
-        for (int p = 0; p < H; p++) C[p] = _mm_add_pd(C[p], _mm_loadu_pd(row + 2 * p));
-        if (Odd) S = _mm_add_pd(S, _mm_loadh_pd(_mm_setzero_pd(), row + N - 1));
-        c = scanPairs<N, false>(C, S, c, &colBest, &state);
-        colCounts[c]++;
-        n = n + 1;
-        vala = _mm_cvtsd_f64(rowBest) * inverses.of[n];
-        valb = _mm_cvtsd_f64(colBest) * inverses.of[n];
-        // Bounds 0.7 apart or more pass the check: it is made where play stops on the bounds.
-        if (__builtin_expect(!(vala - valb >= 0.7), 0)) {
-            check(vala - valb > -1e-9, BoundsOrdered);
-            break;  // then |vala - valb| < 0.7
-        }
-        if (n >= Iterations) break;
-    }
-    setRandomSeed(state);
-    __m128d plays = _mm_set1_pd((double)n);
-#pragma GCC unroll 16
-    for (int i = 0; i + 1 < N; i += 2) {
-        __m128i rows = _mm_loadl_epi64((const __m128i*)(rowCounts + i));
-        __m128i columns = _mm_loadl_epi64((const __m128i*)(colCounts + i));
-        _mm_storeu_pd(rowStrategy + i, _mm_div_pd(_mm_cvtepi32_pd(rows), plays));
-        _mm_storeu_pd(colStrategy + i, _mm_div_pd(_mm_cvtepi32_pd(columns), plays));
-    }
-    if (Odd) {
-        __m128d last = _mm_div_pd(_mm_set_pd(colCounts[N - 1], rowCounts[N - 1]), plays);
-        _mm_store_sd(rowStrategy + N - 1, last);
-        _mm_storeh_pd(colStrategy + N - 1, last);
-    }
-    return (vala + valb) * 0.5;
+bool playWholeOfSize(const double* const* matrix, double* rowStrategy, double* colStrategy,
+                     double* value) {
+    if (!wholeLine<N, 1>(matrix[0])) return false;
+    *value = solveSquare<N, true>(matrix, rowStrategy, colStrategy);
+    return true;
 }
-#endif
-
-// solveSquare<N> of the kind that foresees iterations when the matrix's first row is whole;
-// otherwise, a matrix of fractions told at once, solveFractional<N> (without SSE2,
-// solveSquare<N> of the kind that only scans, compiled without the bookkeeping of foresight).
-template <int N>
-double solveSquareOfKind(const double* const* matrix, double* rowStrategy, double* colStrategy) {
-    if (wholeLine<N, 1>(matrix[0])) return solveSquare<N, true>(matrix, rowStrategy, colStrategy);
-#if defined(__SSE2__)
-    return solveFractional<N>(matrix, rowStrategy, colStrategy);
-#else
-    return solveSquare<N, false>(matrix, rowStrategy, colStrategy);
-#endif
-}
-
-using SquareSolver = double (*)(const double* const*, double*, double*);
-
-// solveSquareOfKind<N> at index N - 3, for N = 3 .. Suitsize.
 template <int... Sizes>
-constexpr std::array<SquareSolver, sizeof...(Sizes)> squareSolvers(
-    std::integer_sequence<int, Sizes...>) {
-    return {solveSquareOfKind<Sizes + 3>...};
+constexpr SquareTable<WholeSquareSolver> wholeSolvers(std::integer_sequence<int, Sizes...>) {
+    return {playWholeOfSize<Sizes + 3>...};
 }
-constexpr auto fastSquares = squareSolvers(std::make_integer_sequence<int, Suitsize - 2>());
+
+#if !defined(__SSE2__)
+template <int... Sizes>
+constexpr SquareTable<SquareSolver> scannedSolvers(std::integer_sequence<int, Sizes...>) {
+    return {solveSquare<Sizes + 3, false>...};
+}
+#endif
 
 }  // namespace
 
-double solveMatrixGame(int na, int nb, const double* const* matrix, double* rowStrategy,
-                       double* colStrategy) {
-    check(na > 0 && nb > 0, ShapeNotEmpty);
-    if (veryVerbose) printMatrix(na, nb, matrix);
-    if (na == nb && na >= 3 && na <= Suitsize)
-        return fastSquares[(size_t)(na - 3)](matrix, rowStrategy, colStrategy);
-    return solveByShape(na, nb, matrix, rowStrategy, colStrategy);
-}
+const SquareTable<WholeSquareSolver> wholeSquares = wholeSolvers(SquareSizes());
+
+#if !defined(__SSE2__)
+const SquareTable<SquareSolver> scannedSquares = scannedSolvers(SquareSizes());
+#endif
 
 }  // namespace tarn
