@@ -43,7 +43,7 @@ static void replayTask(const std::string& name, const Task& task, Keep keep) {
         ScanEvent e = nextScanEvent(*s);
         if (e == ScanEvent::End || e == ScanEvent::ReadError) break;
         if (e != ScanEvent::RunEnd || (s->run.number - 1) % task.parts != task.part) continue;
-        keep(s->run.number, replayRun(file, s->reader.filePosition, s->run));
+        keep(s->run.number, replayRun(file, s->log.reader.filePosition, s->run));
     }
     std::fclose(file);
 }
