@@ -37,10 +37,7 @@ DealPosition dealFrom(std::uint32_t state, int cards) {
 }
 
 double tableMegabytes(const DealTable& table) {
-    double bytes = 0;
-    for (const DealLevel& level : table.levels)
-        bytes += double(level.keys.capacity()) * 8 + double(level.values.capacity()) * 8;
-    return bytes / 1048576;
+    return dealTableBytes(table) / 1048576;
 }
 
 double peakResidentMegabytes() {
