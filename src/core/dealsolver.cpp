@@ -3,115 +3,16 @@
 #include <algorithm>
 #include <climits>
 
+#include "handpattern.h"
+#include "statetable.h"
 #include "zerosum.h"
 
 namespace {
 
-// A state's hands as a sequence of symbols from the lowest value up, two bits each, the
-// lowest value in the lowest bits; 0 ends the sequence.
-constexpr std::uint64_t FirstOnly = 1, SecondOnly = 2, Both = 3;
 constexpr int CarryShift = 52, LeadShift = 56, LeadBias = 128;
-constexpr std::uint64_t LowBits = 0x5555555555555555ull;
-// A level's table doubles before more than half of its slots would be taken.
-constexpr std::size_t MaxLoadDivisor = 2;
-
-inline std::uint64_t symbolAt(std::uint64_t pattern, int p) {
-    return (pattern >> (2 * p)) & 3;
-}
-
-inline std::uint64_t removeSymbol(std::uint64_t pattern, int p) {
-    const std::uint64_t low = pattern & ((std::uint64_t{1} << (2 * p)) - 1);
-    return low | ((pattern >> (2 * p + 2)) << (2 * p));
-}
-
-inline std::uint64_t setSymbol(std::uint64_t pattern, int p, std::uint64_t symbol) {
-    return pattern ^ ((symbolAt(pattern, p) ^ symbol) << (2 * p));
-}
-
-// The same hands seen from the other side: first-only and second-only trade places.
-inline std::uint64_t swapSides(std::uint64_t pattern) {
-    return ((pattern & LowBits) << 1) | ((pattern >> 1) & LowBits);
-}
-
-// The pattern after the first side plays its card at position a and the second side its
-// card at position b (a == b: the tie of a value both hold).
-std::uint64_t afterPlay(std::uint64_t pattern, int a, int b) {
-    if (a == b) return removeSymbol(pattern, a);
-    // Change the higher position first so the lower one keeps its place.
-    const int high = std::max(a, b), low = std::min(a, b);
-    for (int p : {high, low}) {
-        const std::uint64_t s = symbolAt(pattern, p);
-        const bool mine = p == a;
-        if (s == Both)
-            pattern = setSymbol(pattern, p, mine ? SecondOnly : FirstOnly);
-        else
-            pattern = removeSymbol(pattern, p);
-    }
-    return pattern;
-}
 
 inline int sign(int x) {
     return (x > 0) - (x < 0);
-}
-
-// The lines of one side's matrix: the position of each class of equivalent cards (a run of
-// cards only this side holds, or a value both hold) and how many cards it has.
-struct Lines {
-    int count = 0;
-    int position[Suitsize];
-    int size[Suitsize];
-};
-
-void linesOf(std::uint64_t pattern, std::uint64_t own, Lines* lines) {
-    lines->count = 0;
-    std::uint64_t previous = 0;
-    for (int p = 0; p < 2 * Suitsize; ++p) {
-        const std::uint64_t s = symbolAt(pattern, p);
-        if (s == 0) break;
-        if (s == own && previous == own)
-            ++lines->size[lines->count - 1];
-        else if (s == own || s == Both) {
-            lines->position[lines->count] = p;
-            lines->size[lines->count] = 1;
-            ++lines->count;
-        }
-        previous = s;
-    }
-}
-
-// Every bit of a key reaches every bit of its slot number (a 64-bit xor-shift-multiply
-// finaliser): the carry and the lead sit in the key's top bits, and a state's leads and
-// carries must not share one home slot.
-inline std::uint64_t mixKey(std::uint64_t key) {
-    key ^= key >> 33;
-    key *= 0xff51afd7ed558ccdull;
-    key ^= key >> 33;
-    key *= 0xc4ceb9fe1a85ec53ull;
-    return key ^ (key >> 33);
-}
-
-// The slot that holds key, or the empty slot where it goes (linear probing).
-template <typename Slot>
-std::size_t probe(const std::vector<Slot>& slots, std::uint64_t key) {
-    const std::size_t mask = slots.size() - 1;
-    std::size_t slot = mixKey(key) & mask;
-    while (slots[slot].key != 0 && slots[slot].key != key) slot = (slot + 1) & mask;
-    return slot;
-}
-
-// Makes room for one more key: the table doubles when it would be too full.
-template <typename Level>
-void makeRoom(Level& level) {
-    if (!level.slots.empty() && MaxLoadDivisor * (level.used + 1) <= level.slots.size()) return;
-    auto old = std::move(level.slots);
-    level.slots.assign(old.empty() ? 64 : 2 * old.size(), {});
-    for (const auto& s : old)
-        if (s.key != 0) level.slots[probe(level.slots, s.key)] = s;
-}
-
-template <typename Slot>
-void prefetchSlot(const std::vector<Slot>& slots, std::uint64_t key) {
-    if (!slots.empty()) __builtin_prefetch(&slots[mixKey(key) & (slots.size() - 1)]);
 }
 
 // The gain of the first side in the last turn: one card each, the pattern either one value

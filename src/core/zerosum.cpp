@@ -52,20 +52,23 @@ struct Tableau {
     int rowLabel[MaxLines], colLabel[MaxLines];
 };
 
+// Each row is updated whole, the pivot column with the rest, and that column's entry then
+// set: a loop without a test in it, which the compiler vectorises (the same products and
+// differences, entry by entry).
 template <typename Real>
 void pivot(Tableau<Real>& t, int p, int e) {
     const Real piv = t.cell[p][e];
     const Real inv = 1 / piv;
+    const Real* pivotRow = t.cell[p];
     for (int i = 0; i <= t.rows; ++i) {
         if (i == p) continue;
-        const Real factor = t.cell[i][e] * inv;
+        Real* row = t.cell[i];
+        const Real factor = row[e] * inv;
         if (factor == 0) continue;
-        for (int j = 0; j <= t.cols; ++j)
-            if (j != e) t.cell[i][j] -= t.cell[p][j] * factor;
-        t.cell[i][e] = -factor;
+        for (int j = 0; j <= t.cols; ++j) row[j] -= pivotRow[j] * factor;
+        row[e] = -factor;
     }
-    for (int j = 0; j <= t.cols; ++j)
-        if (j != e) t.cell[p][j] *= inv;
+    for (int j = 0; j <= t.cols; ++j) t.cell[p][j] *= inv;
     t.cell[p][e] = inv;
     const int label = t.rowLabel[p];
     t.rowLabel[p] = t.colLabel[e];
