@@ -13,12 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "bestresponse.h"
-#include "dealsolver.h"
-#include "engine.h"
-#include "playermodel.h"
-#include "random.h"
-#include "registry.h"
+#include "exact/bestresponse.h"
+#include "exact/dealsolver.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "players/playermodel.h"
+#include "players/registry.h"
+
+namespace tarn {
 
 namespace {
 
@@ -132,10 +134,9 @@ void everySeededDeal(benchmark::State& state, int cards) {
 }
 
 void respond(benchmark::State& state, const char* name, int cards) {
-    Strategy* player = nullptr;
+    std::unique_ptr<Strategy> player;
     findLeagueStrategy(name, player);
-    std::unique_ptr<Strategy> owned(player);
-    PlayerModel model = modelOf(player);
+    PlayerModel model = modelOf(player.get());
     const DealPosition p = dealFrom(12345, cards);
     double value = 0;
     for (auto _ : state) {
@@ -147,7 +148,10 @@ void respond(benchmark::State& state, const char* name, int cards) {
 
 }  // namespace
 
+}  // namespace tarn
+
 int main(int argc, char** argv) {
+    using namespace tarn;
     benchmark::RegisterBenchmark("solveDeal/points/13", solveOneDeal, 13, DealObjective::Points)
         ->Unit(benchmark::kMillisecond);
     for (int cards : {9, 10, 11, 12, 13})

@@ -6,7 +6,9 @@
 #include <iostream>
 #include <string>
 
-#include "humanplayer.h"
+#include "players/humanplayer.h"
+
+namespace tarn {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static bool quiet = [] {
@@ -28,3 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (card != 2 && card != 4 && card != 9) std::abort();
     return 0;
 }
+
+}  // namespace tarn

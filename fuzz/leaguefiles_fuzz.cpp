@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "league.h"
-#include "logcheck.h"
-#include "pgn.h"
+#include "tarnleague/plan/logcheck.h"
+#include "tarnleague/plan/pgn.h"
+#include "tarnleague/plan/unitresult.h"
+
+namespace tarn {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::string input((const char*)data, size);
@@ -31,3 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     pgnRecords(resultText, "fuzz");
     return 0;
 }
+
+}  // namespace tarn

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "gamelog.h"
+#include "base/text.h"
+#include "game/logwriter.h"
 #include "logreference.h"
-#include "text.h"
+
+namespace tarn {
 
 // The straightforward read-back: false on a refusal, else the last SEED value in seed.
 static bool straightforwardSeed(std::FILE* file, std::uint32_t& seed) {
@@ -41,3 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     closeLog(log);
     return 0;
 }
+
+}  // namespace tarn

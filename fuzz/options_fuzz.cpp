@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "base.h"
-#include "options.h"
+#include "base/base.h"
+#include "tarn/options.h"
+
+namespace tarn {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::vector<std::string> words{"tarn"};
@@ -41,3 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     verbose = veryVerbose = false;
     return 0;
 }
+
+}  // namespace tarn

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine.h"
+#include "game/engine.h"
+
+namespace tarn {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (size < 1) return 0;
@@ -17,3 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (failed < 0 || failed > count) std::abort();
     return 0;
 }
+
+}  // namespace tarn

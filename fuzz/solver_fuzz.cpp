@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base.h"
-#include "random.h"
-#include "solver.h"
+#include "base/base.h"
+#include "game/random.h"
+#include "players/matrixgame.h"
+
+namespace tarn {
 
 static void checkDistribution(int count, const double* strategy) {
     double sum = 0;
@@ -53,3 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         std::abort();
     return 0;
 }
+
+}  // namespace tarn

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "logreference.h"
-#include "tarnstat.h"
+#include "tarnstat/tarnstat.h"
+
+namespace tarn {
 
 namespace {
 
@@ -70,3 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
     return 0;
 }
+
+}  // namespace tarn

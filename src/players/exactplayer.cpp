@@ -1,11 +1,13 @@
-#include "exactplayer.h"
+#include "players/exactplayer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "random.h"
+#include "game/random.h"
+
+namespace tarn {
 
 namespace {
 
@@ -102,11 +104,11 @@ bool ExactStrategy::gameOver(int, int) {
 }
 
 namespace {
-Strategy* newExact(const char*) {
-    return new ExactStrategy("exact", DealObjective::Points);
+std::unique_ptr<Strategy> newExact(const char*) {
+    return std::make_unique<ExactStrategy>("exact", DealObjective::Points);
 }
-Strategy* newExactWin(const char*) {
-    return new ExactStrategy("exactwin", DealObjective::Win);
+std::unique_ptr<Strategy> newExactWin(const char*) {
+    return std::make_unique<ExactStrategy>("exactwin", DealObjective::Win);
 }
 }  // namespace
 
@@ -114,3 +116,5 @@ NamedStrategyFactory exactFactory("exact", newExact,
                                   "exact: play the exact equilibrium of the dealt game\n");
 NamedStrategyFactory exactWinFactory(
     "exactwin", newExactWin, "exactwin: play the exact equilibrium to win the dealt game\n");
+
+}  // namespace tarn

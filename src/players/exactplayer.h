@@ -6,8 +6,10 @@
 
 #include <memory>
 
-#include "dealsolver.h"
-#include "strategy.h"
+#include "exact/dealsolver.h"
+#include "game/strategy.h"
+
+namespace tarn {
 
 class ExactStrategy : public Strategy {
   public:
@@ -41,3 +43,5 @@ std::shared_ptr<DealTable> sharedDeal(DealObjective objective, int cards, const 
 
 extern NamedStrategyFactory exactFactory;
 extern NamedStrategyFactory exactWinFactory;
+
+}  // namespace tarn

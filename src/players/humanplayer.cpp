@@ -1,4 +1,4 @@
-#include "humanplayer.h"
+#include "players/humanplayer.h"
 
 #include <climits>
 #include <cstdio>
@@ -6,9 +6,11 @@
 #include <iomanip>
 #include <iostream>
 
-#include "base.h"
-#include "signals.h"
-#include "text.h"
+#include "base/base.h"
+#include "base/signals.h"
+#include "base/text.h"
+
+namespace tarn {
 
 std::ostream& ScreenAttribute::writeTo(std::ostream& out) const {
     return out << "\x1b[" << (int)code << 'm';
@@ -212,8 +214,10 @@ void HumanStrategy::matchInterrupted() {
     std::cout.flush();
 }
 
-Strategy* newHumanStrategy(const char*) {
-    return new HumanStrategy();
+std::unique_ptr<Strategy> newHumanStrategy(const char*) {
+    return std::make_unique<HumanStrategy>();
 }
 
 NamedStrategyFactory humanFactory("human", newHumanStrategy, "human: Play interactively\n");
+
+}  // namespace tarn

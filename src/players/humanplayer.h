@@ -4,7 +4,9 @@
 
 #include <ostream>
 
-#include "strategy.h"
+#include "game/strategy.h"
+
+namespace tarn {
 
 // A terminal command, inserted into an output stream between texts. The commands and the
 // two fixed texts of plhuman.cpp (clear the screen, clear to the end of the row) are the
@@ -55,5 +57,7 @@ class HumanStrategy : public Strategy {
     bool screenUsed = false;
 };
 
-Strategy* newHumanStrategy(const char* name);
+std::unique_ptr<Strategy> newHumanStrategy(const char* name);
 extern NamedStrategyFactory humanFactory;
+
+}  // namespace tarn

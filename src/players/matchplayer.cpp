@@ -1,22 +1,24 @@
-#include "matchplayer.h"
+#include "players/matchplayer.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "random.h"
+#include "game/random.h"
+
+namespace tarn {
 
 MatchStrategyFactory matchFactory;
 
-Strategy* MatchStrategyFactory::create(const char* name) {
+std::unique_ptr<Strategy> MatchStrategyFactory::create(const char* name) {
     size_t length = std::strlen(name);
     char head[6] = {0};
     std::strncpy(head, name, 5);
     if (!equalsIgnoreCase(head, "match")) return nullptr;
-    if (length == 5) return new MatchStrategy(name, 0);
+    if (length == 5) return std::make_unique<MatchStrategy>(name, 0);
     if (length != 7) return nullptr;
     int sign = name[5] == 'p' || name[5] == 'P' ? 1 : name[5] == 'm' || name[5] == 'M' ? -1 : 0;
     if (sign == 0) return nullptr;
-    return new MatchStrategy(name, sign * ((unsigned char)name[6] - '0'));
+    return std::make_unique<MatchStrategy>(name, sign * ((unsigned char)name[6] - '0'));
 }
 
 void MatchStrategyFactory::printHelp(std::FILE* out) {
@@ -39,3 +41,5 @@ int MatchStrategy::chooseCard(int cardsLeft, const int* myHand, const int*, cons
     if (above < below) return upper;
     return uniformRandom() > 0.5 ? lower : upper;
 }
+
+}  // namespace tarn

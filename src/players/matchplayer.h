@@ -1,7 +1,9 @@
 // The stake-matching players: the card nearest to the current stake plus a fixed amount.
 #pragma once
 
-#include "strategy.h"
+#include "game/strategy.h"
+
+namespace tarn {
 
 class MatchStrategy : public Strategy {
   public:
@@ -15,8 +17,10 @@ class MatchStrategy : public Strategy {
 
 class MatchStrategyFactory : public StrategyFactory {
   public:
-    Strategy* create(const char* name) override;
+    std::unique_ptr<Strategy> create(const char* name) override;
     void printHelp(std::FILE* out) override;
 };
 
 extern MatchStrategyFactory matchFactory;
+
+}  // namespace tarn

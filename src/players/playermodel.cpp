@@ -1,10 +1,12 @@
-#include "playermodel.h"
+#include "players/playermodel.h"
 
-#include "exactplayer.h"
-#include "matchplayer.h"
-#include "random.h"
-#include "randomplayer.h"
-#include "thinkplayer.h"
+#include "game/random.h"
+#include "players/exactplayer.h"
+#include "players/matchplayer.h"
+#include "players/randomplayer.h"
+#include "players/thinkplayer.h"
+
+namespace tarn {
 
 namespace {
 
@@ -138,3 +140,5 @@ PlayerModel modelOf(Strategy* player) {
         model.policy = std::make_unique<ExactPolicy>(exact->objectiveOf());
     return model;
 }
+
+}  // namespace tarn

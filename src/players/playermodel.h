@@ -4,8 +4,10 @@
 
 #include <memory>
 
-#include "bestresponse.h"
-#include "strategy.h"
+#include "exact/bestresponse.h"
+#include "game/strategy.h"
+
+namespace tarn {
 
 struct PlayerModel {
     std::unique_ptr<DealPolicy> policy;  // null: the player's behaviour is not known
@@ -21,3 +23,5 @@ struct PlayerModel {
 // (their mix, the generator set from the position) and the exact players (their equilibrium
 // mix). The interactive player has none.
 PlayerModel modelOf(Strategy* player);
+
+}  // namespace tarn

@@ -1,14 +1,18 @@
-#include "randomplayer.h"
+#include "players/randomplayer.h"
 
-#include "random.h"
+#include "game/random.h"
+
+namespace tarn {
 
 int RandomStrategy::chooseCard(int cardsLeft, const int* myHand, const int*, const int*) {
     double r = uniformRandom();
     return myHand[(int)(r * cardsLeft)];
 }
 
-Strategy* newRandomStrategy(const char*) {
-    return new RandomStrategy();
+std::unique_ptr<Strategy> newRandomStrategy(const char*) {
+    return std::make_unique<RandomStrategy>();
 }
 
 NamedStrategyFactory randomFactory("random", newRandomStrategy, "random: play randomly\n");
+
+}  // namespace tarn

@@ -1,7 +1,9 @@
 // The random player: plays a card of its hand chosen uniformly at random.
 #pragma once
 
-#include "strategy.h"
+#include "game/strategy.h"
+
+namespace tarn {
 
 class RandomStrategy : public Strategy {
   public:
@@ -11,5 +13,7 @@ class RandomStrategy : public Strategy {
     bool keepsNothingBetweenGames() const override { return true; }
 };
 
-Strategy* newRandomStrategy(const char* name);
+std::unique_ptr<Strategy> newRandomStrategy(const char* name);
 extern NamedStrategyFactory randomFactory;
+
+}  // namespace tarn

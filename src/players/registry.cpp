@@ -1,13 +1,15 @@
-#include "registry.h"
+#include "players/registry.h"
 
 #include <cstdlib>
 
-#include "exactplayer.h"
-#include "humanplayer.h"
-#include "matchplayer.h"
-#include "randomplayer.h"
-#include "text.h"
-#include "thinkplayer.h"
+#include "base/text.h"
+#include "players/exactplayer.h"
+#include "players/humanplayer.h"
+#include "players/matchplayer.h"
+#include "players/randomplayer.h"
+#include "players/thinkplayer.h"
+
+namespace tarn {
 
 StrategyFactory* const strategyRegistry[] = {&randomFactory, &humanFactory, &matchFactory,
                                              &thinkFactory};
@@ -19,32 +21,36 @@ const int leagueRegistrySize = sizeof leagueRegistry / sizeof leagueRegistry[0];
 
 // The lookup of findStrategy over any registry.
 static Lookup findIn(StrategyFactory* const* registry, int size, const char* name,
-                     Strategy*& found) {
-    found = nullptr;
+                     std::unique_ptr<Strategy>& found) {
+    found.reset();
     int accepted = 0;
     for (int i = 0; i < size; i++) {
-        Strategy* made = registry[i]->create(name);
+        std::unique_ptr<Strategy> made = registry[i]->create(name);
         if (made == nullptr) continue;
-        if (++accepted == 1)
-            found = made;
-        else
-            delete made;
+        if (++accepted == 1) found = std::move(made);
     }
     if (accepted > 1) {
-        delete found;
-        found = nullptr;
+        found.reset();
         return Lookup::Ambiguous;
     }
     return accepted == 1 ? Lookup::Found : Lookup::Unknown;
 }
 
-Lookup findStrategy(const char* name, Strategy*& found) {
+Lookup findStrategy(const char* name, std::unique_ptr<Strategy>& found) {
     return findIn(strategyRegistry, strategyRegistrySize, name, found);
 }
 
-Lookup findLeagueStrategy(const char* name, Strategy*& found) {
+Lookup findLeagueStrategy(const char* name, std::unique_ptr<Strategy>& found) {
     return findIn(leagueRegistry, leagueRegistrySize, name, found);
 }
+
+std::unique_ptr<Strategy> LeagueStrategies::create(const char* name) {
+    std::unique_ptr<Strategy> player;
+    findLeagueStrategy(name, player);
+    return player;
+}
+
+LeagueStrategies leagueStrategies;
 
 void printStrategyHelp(std::FILE* out) {
     for (int i = 0; i < strategyRegistrySize; i++) strategyRegistry[i]->printHelp(out);
@@ -88,3 +94,5 @@ Resolution resolveStrategyName(const char* name, Voice voice) {
     }
     return r;
 }
+
+}  // namespace tarn

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
-#include "strategy.h"
+#include "game/strategy.h"
+
+namespace tarn {
 
 // The factories in lookup and help order.
 extern StrategyFactory* const strategyRegistry[];
@@ -16,7 +19,7 @@ enum class Lookup { Found, Unknown, Ambiguous };
 // Offers the name to every factory in registry order (all of them, even after one has
 // accepted it). Found: exactly one accepted and found holds its new player, owned by the
 // caller. Unknown: none did. Ambiguous: two or more did; found is null and nothing is kept.
-Lookup findStrategy(const char* name, Strategy*& found);
+Lookup findStrategy(const char* name, std::unique_ptr<Strategy>& found);
 
 // Writes every factory's help lines to out, in registry order.
 void printStrategyHelp(std::FILE* out);
@@ -27,10 +30,20 @@ extern StrategyFactory* const leagueRegistry[];
 extern const int leagueRegistrySize;
 
 // findStrategy across the league registry.
-Lookup findLeagueStrategy(const char* name, Strategy*& found);
+Lookup findLeagueStrategy(const char* name, std::unique_ptr<Strategy>& found);
 
 // Writes every league factory's help lines to out, in league registry order.
 void printLeagueStrategyHelp(std::FILE* out);
+
+// The league registry as one factory, for what makes players by name (the replay of a log):
+// create gives the player of a name exactly one league factory takes, printHelp every league
+// factory's help lines.
+class LeagueStrategies : public StrategyFactory {
+  public:
+    std::unique_ptr<Strategy> create(const char* name) override;
+    void printHelp(std::FILE* out) override { printLeagueStrategyHelp(out); }
+};
+extern LeagueStrategies leagueStrategies;
 
 // The listing that follows the message about an unknown name: a heading, then every
 // factory's help lines in registry order.
@@ -48,8 +61,10 @@ enum class Voice { Tarn, Companion };
 // strategyListing follows it.
 struct Resolution {
     Lookup lookup = Lookup::Unknown;
-    Strategy* player = nullptr;
+    std::unique_ptr<Strategy> player;
     std::string message;
     bool listing = false;
 };
 Resolution resolveStrategyName(const char* name, Voice voice);
+
+}  // namespace tarn

@@ -1,5 +1,5 @@
-#include "matchloop.h"
+#include "tarn/tarn.h"
 
 int main(int argc, char** argv) {
-    return tarnMain(argc, argv);
+    return tarn::tarnMain(argc, argv);
 }

@@ -1,8 +1,10 @@
-#include "matchprogress.h"
+#include "tarn/matchprogress.h"
 
-#include "clock.h"
-#include "statusline.h"
-#include "text.h"
+#include "base/clock.h"
+#include "base/statusline.h"
+#include "base/text.h"
+
+namespace tarn {
 
 // Two players of the same name are told apart by their seats.
 static void seatNames(const std::string& a, const std::string& b, std::string& first,
@@ -65,3 +67,5 @@ void MatchProgress::finish() {
     finished = true;
     drawStatusLine(out, resultText(*this, monotonicSeconds() - start, nameA, nameB), true);
 }
+
+}  // namespace tarn

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine.h"
+#include "game/engine.h"
+
+namespace tarn {
+
 // What the line says of the match's limits.
 struct ProgressLimits {
     bool byCount = false;
@@ -44,3 +47,5 @@ std::string progressText(const MatchProgress& p, const ProgressLimits& limits, d
 // The result line: "t000 44 wins, random 16, ties 0, in 60 games, 0.01 s".
 std::string resultText(const MatchProgress& p, double elapsed, const std::string& nameA,
                        const std::string& nameB);
+
+}  // namespace tarn

@@ -1,8 +1,10 @@
-#include "options.h"
+#include "tarn/options.h"
 
 #include <cstring>
 
-#include "text.h"
+#include "base/text.h"
+
+namespace tarn {
 
 char* nextOption(OptionScanner& scanner, int& argc, char** argv) {
     for (int i = scanner.argn; i < argc; i++) {
@@ -111,3 +113,5 @@ void printUsage(std::FILE* out) {
         "  --version  print the version and exit\n",
         out);
 }
+
+}  // namespace tarn

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "base.h"
+#include "base/base.h"
+
+namespace tarn {
 
 // Run settings, fixed before the first game.
 struct RunSettings {
@@ -39,3 +41,5 @@ InfoWord infoWord(const char* word);
 
 // The usage line and a line on every option, for --help.
 void printUsage(std::FILE* out);
+
+}  // namespace tarn

@@ -1,5 +1,5 @@
-#include "tarnleague.h"
+#include "tarnleague/tarnleague.h"
 
 int main(int argc, char** argv) {
-    return tarnleagueMain(argc, argv);
+    return tarn::tarnleagueMain(argc, argv);
 }

@@ -1,5 +1,5 @@
-#include "tarnsolve.h"
+#include "tarnsolve/tarnsolve.h"
 
 int main(int argc, char** argv) {
-    return tarnsolveMain(argc, argv);
+    return tarn::tarnsolveMain(argc, argv);
 }

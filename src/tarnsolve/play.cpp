@@ -1,18 +1,20 @@
-#include "play.h"
+#include "tarnsolve/play.h"
 
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 
-#include "base.h"
-#include "clock.h"
-#include "engine.h"
-#include "exactplayer.h"
-#include "gamelog.h"
-#include "humanplayer.h"
-#include "random.h"
-#include "signals.h"
+#include "base/base.h"
+#include "base/clock.h"
+#include "base/signals.h"
+#include "game/engine.h"
+#include "game/logwriter.h"
+#include "game/random.h"
+#include "players/exactplayer.h"
+#include "players/humanplayer.h"
+
+namespace tarn {
 
 int playAgainstExact(int cards, const std::string& logName) {
     if (!reopenClosedStandardStreams()) {
@@ -73,3 +75,5 @@ int playAgainstExact(int cards, const std::string& logName) {
     }
     return end == GameEnd::Abandoned || log.writeFailed ? 1 : 0;
 }
+
+}  // namespace tarn

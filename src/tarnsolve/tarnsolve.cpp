@@ -1,4 +1,4 @@
-#include "tarnsolve.h"
+#include "tarnsolve/tarnsolve.h"
 
 #include <getopt.h>
 
@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "base.h"
-#include "bestresponse.h"
-#include "dealsolver.h"
-#include "play.h"
-#include "playermodel.h"
-#include "registry.h"
-#include "review.h"
-#include "text.h"
+#include "base/base.h"
+#include "base/text.h"
+#include "exact/bestresponse.h"
+#include "exact/dealsolver.h"
+#include "players/playermodel.h"
+#include "players/registry.h"
+#include "tarnsolve/options.h"
+#include "tarnsolve/play.h"
+#include "tarnsolve/review.h"
+
+namespace tarn {
 
 namespace {
 
@@ -46,155 +49,6 @@ const char* const helpLines =
     "  -h, --help           print this help and exit\n"
     "      --version        print the version and exit\n"
     "Usage errors exit with status 2; see tarnsolve(6).\n";
-
-enum class Mode { None, Position, Review, Play, Help, Version };
-
-struct Options {
-    Mode mode = Mode::None;
-    int cards = 0;  // 0: not given
-    std::vector<int> deck, first, second;
-    bool handsGiven = false;
-    int carry = 0;
-    std::string against, log = "tarn.log", review;
-    long long game = 0;
-    bool json = false;
-};
-
-// Reads a comma-separated list of whole numbers of at least 1 (each read as "%d" reads it,
-// the whole item a number); false if an item is not.
-bool readList(const char* text, std::vector<int>& values) {
-    values.clear();
-    std::string item;
-    for (const char* p = text;; ++p) {
-        if (*p != ',' && *p != '\0') {
-            item += *p;
-            continue;
-        }
-        long long v = 0;
-        if (!readWholeNumber(item.c_str(), 1, 1000000, v)) return false;
-        values.push_back(static_cast<int>(v));
-        item.clear();
-        if (*p == '\0') return true;
-    }
-}
-
-// Reads the command line; "" or the message of a usage error.
-std::string readOptions(int argc, char** argv, Options& o) {
-    enum { Deck = 256, Hands, Carry, Against, Json, Review, Game, Play, Version };
-    static const option longOptions[] = {{"cards", required_argument, nullptr, 'c'},
-                                         {"deck", required_argument, nullptr, Deck},
-                                         {"hands", required_argument, nullptr, Hands},
-                                         {"carry", required_argument, nullptr, Carry},
-                                         {"against", required_argument, nullptr, Against},
-                                         {"json", no_argument, nullptr, Json},
-                                         {"review", required_argument, nullptr, Review},
-                                         {"game", required_argument, nullptr, Game},
-                                         {"play", no_argument, nullptr, Play},
-                                         {"log", required_argument, nullptr, 'l'},
-                                         {"help", no_argument, nullptr, 'h'},
-                                         {"version", no_argument, nullptr, Version},
-                                         {nullptr, 0, nullptr, 0}};
-    opterr = 0;
-    optind = 1;
-    std::vector<Mode> modes;
-    bool gameGiven = false;
-    int c;
-    long long n;
-    while ((c = getopt_long(argc, argv, ":c:l:h", longOptions, nullptr)) != -1) {
-        switch (c) {
-            case 'c':
-                if (!readWholeNumber(optarg, 1, Suitsize, n))
-                    return format("the card count must be 1 to %d, not %s", Suitsize, optarg);
-                o.cards = static_cast<int>(n);
-                break;
-            case Deck:
-                if (!readList(optarg, o.deck))
-                    return format("--deck takes stakes of at least 1 separated by commas, not %s",
-                                  optarg);
-                modes.push_back(Mode::Position);
-                break;
-            case Hands: {
-                const char* slash = std::strchr(optarg, '/');
-                if (slash == nullptr ||
-                    !readList(std::string(optarg, static_cast<size_t>(slash - optarg)).c_str(),
-                              o.first) ||
-                    !readList(slash + 1, o.second))
-                    return format("--hands takes two lists of cards, A1,A2,.../B1,B2,..., not %s",
-                                  optarg);
-                o.handsGiven = true;
-                break;
-            }
-            case Carry:
-                if (!readWholeNumber(optarg, 0, 1000000, n))
-                    return format("--carry takes a stake of 0 or more, not %s", optarg);
-                o.carry = static_cast<int>(n);
-                break;
-            case Against:
-                o.against = optarg;
-                break;
-            case Json:
-                o.json = true;
-                break;
-            case Review:
-                o.review = optarg;
-                modes.push_back(Mode::Review);
-                break;
-            case Game:
-                if (!readWholeNumber(optarg, 1, 1LL << 60, n))
-                    return format("--game takes a game number of 1 or more, not %s", optarg);
-                o.game = n;
-                gameGiven = true;
-                break;
-            case Play:
-                modes.push_back(Mode::Play);
-                break;
-            case 'l':
-                o.log = optarg;
-                break;
-            case 'h':
-                o.mode = Mode::Help;
-                return "";
-            case Version:
-                o.mode = Mode::Version;
-                return "";
-            case ':':
-                return format("%s needs a value", argv[optind - 1]);
-            default:
-                return format("unknown option %s", argv[optind - 1]);
-        }
-    }
-    if (optind < argc) return format("unexpected argument %s", argv[optind]);
-    if (modes.empty()) return "give a position (--deck), a log to review (--review) or --play";
-    for (Mode m : modes)
-        if (m != modes[0]) return "--deck, --review and --play go one at a time";
-    o.mode = modes[0];
-    if (gameGiven && o.mode != Mode::Review) return "--game goes with --review";
-    if (o.mode != Mode::Position && (o.handsGiven || o.carry != 0 || !o.against.empty() || o.json))
-        return "--hands, --carry, --against and --json go with --deck";
-    if (o.mode == Mode::Review && o.cards != 0) return "-c goes with --deck or --play";
-    if (o.mode == Mode::Position) {
-        const int listed = static_cast<int>(o.deck.size());
-        if (o.cards == 0) {
-            if (listed > Suitsize)
-                return format("--deck lists %d stakes, more than %d", listed, Suitsize);
-            o.cards = listed;
-        }
-        if (listed != o.cards)
-            return format("--deck lists %d stakes for %d cards", listed, o.cards);
-        if (!o.handsGiven)
-            for (int i = 1; i <= o.cards; ++i) o.first.push_back(i), o.second.push_back(i);
-        if (static_cast<int>(o.first.size()) != o.cards ||
-            static_cast<int>(o.second.size()) != o.cards)
-            return format("--hands must give %d cards to each side", o.cards);
-        for (const auto* hand : {&o.first, &o.second})
-            for (size_t i = 0; i < hand->size(); ++i)
-                for (size_t j = 0; j < i; ++j)
-                    if ((*hand)[i] == (*hand)[j])
-                        return format("a hand holds the card %d twice", (*hand)[i]);
-    }
-    if (o.mode == Mode::Play && o.cards == 0) o.cards = Suitsize;
-    return "";
-}
 
 // A number as the answer prints it: six decimals, no negative zero.
 std::string number(double x) {
@@ -245,11 +99,10 @@ int solvePosition(Options& o) {
         for (int i = 0; i < o.cards; ++i)
             mix[i] = turn.firstMix[i], cardValues[i] = turn.firstCardValue[i];
     } else {
-        Strategy* player = nullptr;
+        std::unique_ptr<Strategy> player;
         const Lookup found = findLeagueStrategy(o.against.c_str(), player);
-        std::unique_ptr<Strategy> owned(player);
         PlayerModel model;
-        if (found == Lookup::Found) model = modelOf(player);
+        if (found == Lookup::Found) model = modelOf(player.get());
         if (model.policy == nullptr) {
             std::fprintf(stderr, "tarnsolve: %s is no computer player whose play is known\n",
                          o.against.c_str());
@@ -313,3 +166,5 @@ int tarnsolveMain(int argc, char** argv) {
     }
     return status;
 }
+
+}  // namespace tarn

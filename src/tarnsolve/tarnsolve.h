@@ -2,4 +2,8 @@
 // against it, and a game at the board against the exact player.
 #pragma once
 
+namespace tarn {
+
 int tarnsolveMain(int argc, char** argv);
+
+}  // namespace tarn

@@ -1,4 +1,4 @@
-#include "logfile.h"
+#include "tarnstat/logfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +11,8 @@
 #ifdef TARNSTAT_ZLIB
 #include <zlib.h>
 #endif
+
+namespace tarn {
 
 bool readsGzipLogs() {
 #ifdef TARNSTAT_ZLIB
@@ -83,3 +85,5 @@ std::FILE* openLogForReading(const std::string& name, std::string& why) {
     std::setvbuf(file, nullptr, _IONBF, 0);  // the reader buffers itself
     return file;
 }
+
+}  // namespace tarn

@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <string>
 
+namespace tarn {
+
 // True when this tarnstat was built with zlib and reads gzip logs.
 bool readsGzipLogs();
 
 // Opens a log to be read (and read again at any offset); null, with why ("cannot read NAME:
 // ..."), when it cannot be read. Never waits: a FIFO or device is refused at once.
 std::FILE* openLogForReading(const std::string& name, std::string& why);
+
+}  // namespace tarn

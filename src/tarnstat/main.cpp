@@ -1,5 +1,5 @@
-#include "tarnstat.h"
+#include "tarnstat/tarnstat.h"
 
 int main(int argc, char** argv) {
-    return tarnstatMain(argc, argv);
+    return tarn::tarnstatMain(argc, argv);
 }

@@ -7,15 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "runs.h"
+#include "game/runreplay.h"
+#include "tarnstat/runs.h"
 
-// CutOff: a run without its END lines (the log was cut, or tarn was killed), a failure.
-enum class ReplayOutcome { Exact, Differs, Unchecked, CutOff };
-
-struct ReplayResult {
-    ReplayOutcome outcome;
-    std::string text;  // "replays exactly", "differs at ...", or why it cannot be checked
-};
+namespace tarn {
 
 // Replays counted by outcome; a run that differs or is cut off fails --verify.
 struct ReplayCounts {
@@ -56,3 +51,5 @@ struct PlayedPairs {
 // tarn, the seed or the card count is not known, or a game played differs from the logged one
 // (a preset deal, or an edited log). Sets run.repeats, run.repeatFrom and run.period.
 void judgeRepeats(RunInfo& run, const std::vector<std::uint64_t>& loggedGames, PlayedPairs& played);
+
+}  // namespace tarn

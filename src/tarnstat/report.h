@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "replay.h"
-#include "stats.h"
-#include "table.h"
-#include "verify.h"
+#include "base/table.h"
+#include "tarnstat/replay.h"
+#include "tarnstat/stats.h"
+#include "tarnstat/verify.h"
+
+namespace tarn {
 
 struct StatOptions {
     bool verbose = false;  // each game's final score (text only)
@@ -102,3 +104,5 @@ void printHistogram(const PairSummary& pair, std::FILE* out);
 // The --verify summary: how many runs replay exactly, differ, are cut off, or could not be
 // checked.
 void printReplaySummary(const StatTotals& totals, std::FILE* out);
+
+}  // namespace tarn

@@ -1,7 +1,9 @@
-#include "stats.h"
+#include "tarnstat/stats.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace tarn {
 
 void addDifference(Differences& d, long long difference) {
     d.count++;
@@ -169,3 +171,5 @@ void addRunToPairs(PairTable& table, const RunGames& run) {
     for (const DistinctGame& g : run.moves)
         insertGame(pair.movesSeen, flip ? otherSeat(g.hashA) : g.hashA);
 }
+
+}  // namespace tarn

@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+namespace tarn {
+
 // The largest point difference of a normal deal (1 + 2 + ... + 13).
 constexpr int MaxNormalDifference = 91;
 
@@ -119,3 +121,5 @@ std::string canonicalName(const std::string& name);
 // Adds a run's finished games to its pair (A-B and B-A runs in one pair, names compared as
 // canonicalName gives them), its counted games and move sequences to the pair's own.
 void addRunToPairs(PairTable& table, const RunGames& run);
+
+}  // namespace tarn

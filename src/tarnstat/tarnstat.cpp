@@ -1,4 +1,4 @@
-#include "tarnstat.h"
+#include "tarnstat/tarnstat.h"
 
 #include <getopt.h>
 
@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "base.h"
-#include "logfile.h"
-#include "text.h"
-#include "verify.h"
+#include "base/base.h"
+#include "base/processes.h"
+#include "base/text.h"
+#include "tarnstat/logfile.h"
+#include "tarnstat/verify.h"
+
+namespace tarn {
 
 static const char* const usage =
     "usage: tarnstat [-v] [--verify] [-j N] [--csv | --json] [LOG ...]\n";
@@ -170,3 +173,5 @@ int tarnstatMain(int argc, char** argv) {
     }
     return totals.status;
 }
+
+}  // namespace tarn

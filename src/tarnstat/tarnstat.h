@@ -3,10 +3,14 @@
 // parts: runs (the scanner), stats, replay and report.
 #pragma once
 
-#include "replay.h"
-#include "report.h"
-#include "runs.h"
-#include "stats.h"
+#include "tarnstat/replay.h"
+#include "tarnstat/report.h"
+#include "tarnstat/runs.h"
+#include "tarnstat/stats.h"
+
+namespace tarn {
 
 // The program: returns its exit status.
 int tarnstatMain(int argc, char** argv);
+
+}  // namespace tarn

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "replay.h"
+#include "base/processes.h"
+#include "tarnstat/replay.h"
+
+namespace tarn {
 
 // The replays of one log's runs, by run number.
 struct LogVerdicts {
@@ -19,9 +22,6 @@ struct LogVerdicts {
 // The replay of a run of a log; false when it was not worked out.
 bool findVerdict(const LogVerdicts& verdicts, int run, ReplayResult& result);
 
-// The number of processors online, at least 1: the default number of workers.
-int processorCount();
-
 // What verification needs between starting the workers and reading their outcomes.
 struct VerifyWork {
     std::vector<std::string> names;
@@ -30,9 +30,8 @@ struct VerifyWork {
         int log, part, parts;
     };
     std::vector<Task> tasks;
-    void* shared = nullptr;  // the next task to take, shared by the workers
-    std::vector<std::FILE*> results;
-    std::vector<int> pids;
+    WorkerPool pool;                  // hands out the tasks
+    std::vector<std::FILE*> results;  // by worker
     bool ok = true;
 };
 
@@ -46,3 +45,5 @@ bool startVerifying(const std::vector<std::string>& names, int jobs, VerifyWork&
 // Waits for the workers (or, for one job, replays here) and gives the verdicts of every log
 // in order. False, with a message on standard error, when a worker failed.
 bool finishVerifying(VerifyWork& work, std::vector<LogVerdicts>& verdicts);
+
+}  // namespace tarn

@@ -1,11 +1,13 @@
-#include "exactplayer.h"
+#include "players/exactplayer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "random.h"
-#include "registry.h"
+#include "game/random.h"
+#include "players/registry.h"
+
+namespace tarn {
 
 namespace {
 
@@ -21,19 +23,17 @@ std::uint32_t seedDrawing(double low, double high) {
 // The players are the league's: tarn's own lookup and listing do not know them.
 TEST(ExactPlayer, OfferedByTheLeagueRegistryOnly) {
     for (const char* name : {"exact", "EXACT", "exactwin", "ExactWin"}) {
-        Strategy* found = nullptr;
+        std::unique_ptr<Strategy> found;
         EXPECT_EQ(findStrategy(name, found), Lookup::Unknown) << name;
         ASSERT_EQ(findLeagueStrategy(name, found), Lookup::Found) << name;
         EXPECT_FALSE(found->isInteractive());
-        delete found;
     }
     for (const char* name : {"exac", "exacts", "exactw"}) {
-        Strategy* found = nullptr;
+        std::unique_ptr<Strategy> found;
         EXPECT_EQ(findLeagueStrategy(name, found), Lookup::Unknown) << name;
     }
-    Strategy* found = nullptr;
+    std::unique_ptr<Strategy> found;
     ASSERT_EQ(findLeagueStrategy("t000", found), Lookup::Found);
-    delete found;
 }
 
 // Stakes 4 then 5, hands 1, 3 against 2, 3: the equilibrium plays 1 with 8/13 and 3 with
@@ -88,3 +88,5 @@ TEST(ExactPlayer, ExactWinPlaysForTheWinFromTheScore) {
     setRandomSeed(seed);
     EXPECT_EQ(ahead->chooseCard(2, mine, other, deck), 3);
 }
+
+}  // namespace tarn

@@ -1,4 +1,4 @@
-#include "humanplayer.h"
+#include "players/humanplayer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,13 @@
 #include <map>
 #include <sstream>
 
-#include "matchplayer.h"
-#include "random.h"
-#include "registry.h"
-#include "strategy.h"
+#include "game/random.h"
+#include "game/strategy.h"
+#include "players/matchplayer.h"
+#include "players/registry.h"
 #include "support.h"
+
+namespace tarn {
 
 namespace {
 
@@ -171,12 +173,11 @@ TEST(ScreenCommand, WritesCursorPositionAndAttributeSequences) {
 }
 
 TEST(HumanFactory, TheNameHumanInAnyCaseMakesTheInteractivePlayer) {
-    Strategy* player = nullptr;
+    std::unique_ptr<Strategy> player;
     ASSERT_EQ(findStrategy("Human", player), Lookup::Found);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->name, "human");
     EXPECT_TRUE(player->isInteractive());
-    delete player;
 }
 
 TEST(HumanFactory, IsListedSecondInTheHelp) {
@@ -432,3 +433,5 @@ TEST(HumanStrategy, PlaysAWholeGameOnARealTerminal) {
 }
 
 }  // namespace
+
+}  // namespace tarn

@@ -1,10 +1,12 @@
-#include "matchplayer.h"
+#include "players/matchplayer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "random.h"
+#include "game/random.h"
+
+namespace tarn {
 
 TEST(MatchFactory, AcceptsMatchAndItsOffsetForms) {
     struct Case {
@@ -88,3 +90,5 @@ TEST(MatchPlayer, ReturnsItsLastCardWithoutDrawing) {
     EXPECT_EQ(player.chooseCard(1, hand, hand, deck), 4);
     EXPECT_EQ(getRandomSeed(), 5u);
 }
+
+}  // namespace tarn

@@ -1,4 +1,4 @@
-#include "playermodel.h"
+#include "players/playermodel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "random.h"
-#include "registry.h"
+#include "game/random.h"
+#include "players/registry.h"
+
+namespace tarn {
 
 namespace {
 
@@ -21,10 +23,8 @@ struct Known {
 
 Known known(const char* name) {
     Known k;
-    Strategy* p = nullptr;
-    EXPECT_EQ(findLeagueStrategy(name, p), Lookup::Found) << name;
-    k.player.reset(p);
-    k.model = modelOf(p);
+    EXPECT_EQ(findLeagueStrategy(name, k.player), Lookup::Found) << name;
+    k.model = modelOf(k.player.get());
     return k;
 }
 
@@ -109,3 +109,5 @@ TEST(PlayerModel, ExactNeverLosesPointsInExpectation) {
         EXPECT_GE(least, -1e-9) << name;
     }
 }
+
+}  // namespace tarn

@@ -1,10 +1,12 @@
-#include "randomplayer.h"
+#include "players/randomplayer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "random.h"
+#include "game/random.h"
+
+namespace tarn {
 
 TEST(RandomPlayer, PlaysTheCardAtTheDrawnFifthOfTheStates) {
     // The draw moves the state to (seed * 8121 + 28411) mod 2^32 mod 134456, and the card
@@ -62,3 +64,5 @@ TEST(RandomFactory, MakesThePlayerForItsNameAndPrintsItsHelp) {
     randomFactory.printHelp(stderr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "random: play randomly\n");
 }
+
+}  // namespace tarn

@@ -1,4 +1,4 @@
-#include "registry.h"
+#include "players/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <string>
 
 #include "support.h"
+
+namespace tarn {
 
 TEST(ResolveStrategyName, NamesTheUnknownPlayerInEitherVoiceAndListsEveryPlayer) {
     struct Case {
@@ -31,7 +33,7 @@ TEST(ResolveStrategyName, NamesTheUnknownPlayerInEitherVoiceAndListsEveryPlayer)
 TEST(ResolveStrategyName, GivesTheOnePlayerThatTakesTheNameAndNoMessage) {
     for (const char* name : {"random", "MATCHP2", "t010"}) {
         Resolution r = resolveStrategyName(name, Voice::Companion);
-        std::unique_ptr<Strategy> player(r.player);
+        std::unique_ptr<Strategy> player = std::move(r.player);
         EXPECT_EQ(r.lookup, Lookup::Found);
         ASSERT_NE(player, nullptr) << name;
         EXPECT_TRUE(equalsIgnoreCase(player->name.c_str(), name)) << player->name;
@@ -39,3 +41,5 @@ TEST(ResolveStrategyName, GivesTheOnePlayerThatTakesTheNameAndNoMessage) {
         EXPECT_FALSE(r.listing);
     }
 }
+
+}  // namespace tarn

@@ -7,6 +7,8 @@
 #include <map>
 #include <tuple>
 
+namespace tarn {
+
 namespace {
 
 using Matrix = std::vector<std::vector<double>>;
@@ -172,3 +174,5 @@ double referenceDealValue(const DealPosition& position, DealObjective objective)
     }
     return value(r, 0, first, second, position.carry, position.lead);
 }
+
+}  // namespace tarn

@@ -6,7 +6,9 @@
 
 #include <vector>
 
-#include "dealsolver.h"
+#include "exact/dealsolver.h"
+
+namespace tarn {
 
 struct ReferenceGame {
     double value = 0;
@@ -18,3 +20,5 @@ ReferenceGame referenceZeroSum(const std::vector<std::vector<double>>& matrix);
 
 // The position's value for the first side under the objective.
 double referenceDealValue(const DealPosition& position, DealObjective objective);
+
+}  // namespace tarn

@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstring>
 
-#include "text.h"
+#include "base/text.h"
+
+namespace tarn {
 
 // Reads exactly two decimal ints separated by white space, filling the value.
 static bool readTwoNumbers(const std::string& value, int& first, int& second) {
@@ -131,3 +133,5 @@ int readLogValue(std::FILE* file, const char* key, char* buffer, int capacity) {
         return (int)valueLength;
     }
 }
+
+}  // namespace tarn

@@ -1,12 +1,16 @@
-// The straightforward readers of the log, the references that the fast ones of core/gamelog
-// are checked against by the tests and the fuzzers: a line classified by copying it apart
-// (parseLogFields's reference) and the read-back one character at a time (readLogSeed's).
+// The straightforward readers of the log, the references that the fast ones of game/logformat
+// and game/logwriter are checked against by the tests and the fuzzers: a line classified by
+// copying it apart (parseLogFields's reference) and the read-back one character at a time
+// (readLogSeed's).
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-#include "gamelog.h"
+#include "game/logreader.h"
+#include "game/logwriter.h"
+
+namespace tarn {
 
 // A line taken apart. key None means it is no line of the log; damage then says why.
 struct LogLine {
@@ -24,3 +28,5 @@ LogLine parseLogLine(const RawLine& raw);
 // buffer. Returns the value's length, -1 when no further line has the key (the file then
 // stands at its end), -2 when the value and its terminator do not fit in capacity characters.
 int readLogValue(std::FILE* file, const char* key, char* buffer, int capacity);
+
+}  // namespace tarn

@@ -19,6 +19,8 @@
 #include <sstream>
 #include <thread>
 
+namespace tarn {
+
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/tarn-test-XXXXXX";
@@ -44,6 +46,19 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;
+}
+
+bool waitUntil(const std::function<bool()>& holds) {
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+bool waitForText(const std::string& path, const std::string& text) {
+    return waitUntil([&] { return readFile(path).find(text) != std::string::npos; });
 }
 
 namespace {
@@ -245,7 +260,7 @@ bool LiveRun::type(const std::string& text) {
 }
 
 std::string LiveRun::outputWhenAsLongAs(const std::string& expected) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + patience;
     while (seen.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
         pollfd ready{output, POLLIN, 0};
         if (poll(&ready, 1, 100) <= 0) continue;
@@ -298,6 +313,13 @@ std::string withoutTimes(const std::string& log) {
     return result;
 }
 
+std::string withoutLogSum(const std::string& result) {
+    size_t at = result.find("\nlog ");
+    if (at == std::string::npos) return result;
+    size_t name = result.find(' ', at + 5);
+    return result.substr(0, name == std::string::npos ? result.size() : name) + "\n";
+}
+
 std::vector<int> dealtHand(std::mt19937& g, int size) {
     std::vector<int> all;
     for (int c = 1; c <= 13; c++) all.push_back(c);
@@ -336,7 +358,7 @@ void TerminalSession::press(const std::string& key) {
 }
 
 std::string TerminalSession::waitFor(const std::map<int, std::string>& rows) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
         std::vector<std::string> screen = capture("");
         std::string differences;
@@ -353,7 +375,7 @@ std::string TerminalSession::waitFor(const std::map<int, std::string>& rows) {
 }
 
 std::string TerminalSession::waitForMatch(int row, const std::string& pattern) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + patience;
     const std::regex wanted(pattern);
     for (;;) {
         std::vector<std::string> screen = capture("");
@@ -400,3 +422,5 @@ std::vector<std::string> TerminalSession::capture(const char* options) {
 bool haveTmux() {
     return std::system("tmux -V >/dev/null 2>&1") == 0;
 }
+
+}  // namespace tarn

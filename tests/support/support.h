@@ -1,11 +1,15 @@
 // Helpers for the tests: a temporary directory, file access, and running the built program.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+namespace tarn {
 
 // A fresh directory under the system's temporary directory, removed with its contents.
 class TempDir {
@@ -23,6 +27,17 @@ class TempDir {
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
+
+// How long a test waits for a state it expects (a line written, a screen drawn, a process
+// ended) before it gives up: long, since a loaded machine may be slow for a while, and spent
+// only by a test that fails anyway. No test waits a fixed time instead of for a state.
+constexpr std::chrono::seconds patience{120};
+
+// Polls the condition every few milliseconds until it holds (true) or patience runs out.
+bool waitUntil(const std::function<bool()>& holds);
+
+// Waits until the file holds the text somewhere (true), or patience runs out.
+bool waitForText(const std::string& path, const std::string& text);
 
 struct RunResult {
     std::string out;  // standard output
@@ -69,7 +84,7 @@ class LiveRun {
     // Writes text to the program's standard input; false when it cannot all be written.
     bool type(const std::string& text);
 
-    // Standard output so far, once it is as long as expected or ten seconds have passed.
+    // Standard output so far, once it is as long as expected or patience runs out.
     std::string outputWhenAsLongAs(const std::string& expected);
 
   private:
@@ -87,6 +102,10 @@ std::vector<std::string> logValues(const std::string& log, const std::string& ke
 
 // The log with the values of its START/END time and clock lines blanked out.
 std::string withoutTimes(const std::string& log);
+
+// A league unit's result without its log's length and checksum, which follow the log's time
+// values.
+std::string withoutLogSum(const std::string& result);
 
 // An ascending hand of size distinct cards drawn from 1..13, as the engine deals them.
 std::vector<int> dealtHand(std::mt19937& g, int size);
@@ -142,10 +161,10 @@ class TerminalSession {
     // Presses one key, named as tmux names keys ("C-c").
     void press(const std::string& key);
 
-    // Waits up to ten seconds until every row given (counted from 1) reads as given, trailing
+    // Waits, at most for patience, until every row given (counted from 1) reads as given, trailing
     // blanks aside. Returns an empty text, or the rows that differ on the last screen seen.
     std::string waitFor(const std::map<int, std::string>& rows);
-    // Waits up to ten seconds until the row matches the regular expression (ECMAScript),
+    // Waits, at most for patience, until the row matches the regular expression (ECMAScript),
     // trailing blanks aside; returns what the row read last.
     std::string waitForMatch(int row, const std::string& pattern);
 
@@ -165,3 +184,5 @@ class TerminalSession {
 
 // True when tmux can be run (a test then drives a real terminal).
 bool haveTmux();
+
+}  // namespace tarn

@@ -21,12 +21,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine.h"
-#include "matchplayer.h"
-#include "random.h"
-#include "strategy.h"
+#include "base/text.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "game/strategy.h"
+#include "players/matchplayer.h"
 #include "support.h"
-#include "text.h"
+
+namespace tarn {
 
 TEST(LogFaults, RefusesALogItCannotOpenAndLeavesItAsItWas) {
     if (std::string why = unprivilegedRunProblem(TARN_BINARY); !why.empty()) GTEST_SKIP() << why;
@@ -417,7 +419,7 @@ TEST(HostileInput, EndsEveryRunPromptlyWithItsMessageStatusAndLog) {
         ASSERT_TRUE(makeSocketFile(dir.file("socket")));
         ASSERT_EQ(mkdir(dir.file("adir").c_str(), 0755), 0);
         RunLimits limits;
-        limits.alarmSeconds = 30;  // a run that waits ends with status 142
+        limits.alarmSeconds = (unsigned)patience.count();  // a run that waits: status 142
         RunResult r = runRedirected(c.redirections, c.args, c.input, dir.path(), limits);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err == "-" ? "" : bannerLine + c.err);
@@ -482,29 +484,15 @@ pid_t startTarn(const std::vector<std::string>& args, const std::string& dir,
 }
 
 // The status as the shell shows it (128 + the signal for a run ended by one); -1, the run
-// being killed, when it has not ended within the time.
-int waitForEnd(pid_t pid, std::chrono::seconds within) {
-    auto deadline = std::chrono::steady_clock::now() + within;
+// being killed, when it has not ended within patience.
+int waitForEnd(pid_t pid) {
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; })) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Waits until the file holds the text (at most ten seconds).
-bool waitForText(const std::string& path, const std::string& text) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (readFile(path).find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
 }
 
 // The random source's state after n draws from seed.
@@ -528,7 +516,7 @@ TEST(Signals, EndTheMatchAtASafePointWithTheBlockComplete) {
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(waitForText(dir.file("tarn.log"), "FINAL_SCORE"));
         kill(pid, signal);
-        ASSERT_EQ(waitForEnd(pid, std::chrono::seconds(10)), 128 + signal);
+        ASSERT_EQ(waitForEnd(pid), 128 + signal);
         EXPECT_EQ(readFile(dir.file("err")), bannerLine + logFileIs);
         Block block = appendedBlock(readFile(dir.file("tarn.log")), heldBefore);
         ASSERT_TRUE(block.whole) << block.fault;
@@ -557,7 +545,7 @@ TEST(Signals, EndTheMatchWhenStandardOutputsReaderGoes) {
     char first;
     ASSERT_EQ(read(out, &first, 1), 1);
     close(out);
-    ASSERT_EQ(waitForEnd(pid, std::chrono::seconds(20)), 128 + SIGPIPE);
+    ASSERT_EQ(waitForEnd(pid), 128 + SIGPIPE);
     EXPECT_EQ(readFile(dir.file("err")), bannerLine + logFileIs);
     Block block = appendedBlock(readFile(dir.file("tarn.log")), heldBefore);
     ASSERT_TRUE(block.whole) << block.fault;
@@ -923,6 +911,24 @@ TEST(FullDisk, EndsTheLogOnAWholeLineWhereverTheFileSystemFillsUp) {
 
 // ---------------------------------------------------------------- runs taking turns
 
+namespace {
+
+// True when the process is blocked on a file lock: the kernel's table of locks lists its
+// request, marked "->", behind the lock that holds it up.
+bool waitsForALock(pid_t pid) {
+    std::istringstream table(readFile("/proc/locks"));
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream words(line);
+        std::string number, arrow, kind, mode, access;
+        long holder = 0;
+        words >> number >> arrow >> kind >> mode >> access >> holder;
+        if (arrow == "->" && holder == (long)pid) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // A run that starts while another writes waits for the lock, and reads the seed once the
 // other's line is whole: here the test holds the lock with half a SEED line written.
 TEST(LogTurns, ReadTheSeedOnlyOnceTheWriteUnderWayIsWhole) {
@@ -933,14 +939,14 @@ TEST(LogTurns, ReadTheSeedOnlyOnceTheWriteUnderWayIsWhole) {
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
     pid_t pid = startTarn({"-n1", "-c1", "random", "random"}, dir.path());
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time to reach the lock
+    ASSERT_TRUE(waitUntil([pid] { return waitsForALock(pid); })) << "the run waits";
     int status = 0;
     EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run waits";
     EXPECT_EQ(readFile(dir.file("tarn.log")), "SEED 1\nSEED 99");
     ASSERT_EQ(write(fd, "999\n", 4), 4);
     ASSERT_EQ(flock(fd, LOCK_UN), 0);
     close(fd);
-    ASSERT_EQ(waitForEnd(pid, std::chrono::seconds(10)), 0);
+    ASSERT_EQ(waitForEnd(pid), 0);
     Block block = appendedBlock(readFile(dir.file("tarn.log")), "SEED 1\nSEED 99999\n");
     ASSERT_TRUE(block.whole) << block.fault;
     EXPECT_EQ(block.seed, std::to_string(stateAfter(99999, 3)));
@@ -951,16 +957,16 @@ TEST(LogTurns, ReadTheSeedOnlyOnceTheWriteUnderWayIsWhole) {
 TEST(LogTurns, AFastMatchLetsARunStartedBesideItHaveItsTurn) {
     TempDir dir;
     writeFile(dir.file("tarn.log"), "SEED 7\n");
-    pid_t match = startTarn({"-t20", "random", "random"}, dir.path());
+    pid_t match = startTarn({"-n100000000", "random", "random"}, dir.path());
     ASSERT_GT(match, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its games under way
+    ASSERT_TRUE(waitForText(dir.file("tarn.log"), "FINAL_SCORE")) << "its games under way";
     RunLimits limits;
-    limits.alarmSeconds = 10;
+    limits.alarmSeconds = (unsigned)patience.count();
     RunResult beside = runTarn({"-n1", "-c1", "random", "random"}, "", dir.path(), limits);
     int status = 0;
     EXPECT_EQ(waitpid(match, &status, WNOHANG), 0) << "the match still plays";
     kill(match, SIGTERM);
-    waitForEnd(match, std::chrono::seconds(10));
+    waitForEnd(match);
     EXPECT_EQ(beside.status, 0) << beside.err;
     EXPECT_EQ(logValues(readFile(dir.file("tarn.log")), "END_TIME").size(), 2u);
 }
@@ -1016,9 +1022,11 @@ TEST(HostileInput, TarnstatRefusesAFifoOrADeviceAtOnce) {
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
     for (const char* name : {"fifo", "/dev/zero", "/dev/null"}) {
         RunLimits limits;
-        limits.alarmSeconds = 30;
+        limits.alarmSeconds = (unsigned)patience.count();
         RunResult r = runProgram(TARNSTAT_BINARY, {name}, "", dir.path(), limits);
         EXPECT_EQ(r.status, 2) << name;
         EXPECT_EQ(r.err, std::string("tarnstat: cannot read ") + name + ": not a regular file\n");
     }
 }
+
+}  // namespace tarn

@@ -1,6 +1,6 @@
 // The program tarn end to end: bad starts, unknown names, the log block, the stop rules, the
 // log's name, continuity across runs, preset deals and abandoned matches.
-#include "matchloop.h"
+#include "tarn/matchloop.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "support.h"
+
+namespace tarn {
 
 TEST(Program, ReportsEveryBadStartWithItsMessageAndStatus) {
     struct Case {
@@ -274,7 +276,8 @@ TEST(Program, EndsAnUnattendedMatchWithItsResultOnATerminal) {
     }
     TempDir dir;
     writeFile(dir.file("tarn.log"), "SEED 12345\n");
-    TerminalSession terminal(dir.path(), std::string(TARN_BINARY) + " -n300 t000 random; sleep 30");
+    TerminalSession terminal(dir.path(),
+                             std::string(TARN_BINARY) + " -n300 t000 random; sleep 600");
     ASSERT_TRUE(terminal.isStarted());
     std::string shown = terminal.waitForMatch(
         3, "t000 [0-9]+ wins, random [0-9]+, ties [0-9]+, in 300 games, [0-9]+\\.[0-9]{2} s");
@@ -309,7 +312,7 @@ TEST(Program, FitsTheProgressLineToTheTerminalsWidth) {
         writeFile(dir.file("tarn.log"), "SEED 12345\n");
         std::string width = columns == 80 ? "" : "stty cols " + std::to_string(columns) + "; ";
         TerminalSession terminal(dir.path(),
-                                 width + TARN_BINARY + " -n100000000 -c1 random random; sleep 30");
+                                 width + TARN_BINARY + " -n100000000 -c1 random random; sleep 600");
         ASSERT_TRUE(terminal.isStarted());
         std::string shown = terminal.waitForMatch(3, "game [0-9].*");
         ASSERT_EQ(shown.compare(0, 5, "game "), 0) << shown;
@@ -325,3 +328,5 @@ TEST(Program, FitsTheProgressLineToTheTerminalsWidth) {
         EXPECT_EQ(terminal.waitFor({{4, ""}}), "") << "nothing wrapped onto the next row";
     }
 }
+
+}  // namespace tarn

@@ -1,12 +1,14 @@
 // The progress line of unattended matches: its texts, and how often it is drawn.
-#include "matchprogress.h"
+#include "tarn/matchprogress.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "clock.h"
+#include "base/clock.h"
+
+namespace tarn {
 
 namespace {
 // What a progress line wrote to its stream.
@@ -89,3 +91,5 @@ TEST(MatchProgress, RedrawsAtMostTenTimesASecondAndEndsWithTheResult) {
     EXPECT_EQ(last.substr(last.size() - 6), " s\x1b[K\n");
     EXPECT_EQ(text.find('\n'), text.size() - 1);  // one line, ended once
 }
+
+}  // namespace tarn

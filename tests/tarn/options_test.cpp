@@ -1,9 +1,11 @@
-#include "options.h"
+#include "tarn/options.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+namespace tarn {
 
 // Runs the scanner over a command line, returning the options taken and the words left.
 static std::pair<std::vector<std::string>, std::vector<std::string>> scan(
@@ -31,3 +33,5 @@ TEST(NextOption, ExaminesTheProgramNameToo) {
     EXPECT_EQ(options, (std::vector<std::string>{"-x"}));
     EXPECT_EQ(rest, (std::vector<std::string>{"a"}));
 }
+
+}  // namespace tarn

@@ -21,11 +21,13 @@
 #include <thread>
 #include <vector>
 
-#include "compress.h"
-#include "league.h"
-#include "ledger.h"
+#include "base/table.h"
 #include "support.h"
-#include "table.h"
+#include "tarnleague/plan/compress.h"
+#include "tarnleague/plan/directory.h"
+#include "tarnleague/plan/unitresult.h"
+
+namespace tarn {
 
 namespace {
 
@@ -52,14 +54,6 @@ std::vector<std::string> namesIn(const std::string& dir) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// A result without its log's length and checksum, which follow the log's time values.
-std::string withoutLogSum(const std::string& result) {
-    size_t at = result.find("\nlog ");
-    if (at == std::string::npos) return result;
-    size_t name = result.find(' ', at + 5);
-    return result.substr(0, name == std::string::npos ? result.size() : name) + "\n";
 }
 
 // Every file of a league's directory by name: logs without their time values, results
@@ -352,18 +346,27 @@ pid_t firstChild(pid_t pid) {
     return (pid_t)child;
 }
 
+// The number of unit results in a league's directory.
+size_t resultsIn(const std::string& dir) {
+    size_t count = 0;
+    for (const std::string& name : namesIn(dir))
+        count += name.size() > 7 && name.substr(name.size() - 7) == ".result";
+    return count;
+}
+
 // Starts the program in dir (in a process group of its own, output to files there), sends
-// the signal to the target after the delay, and returns the program's wait status.
-int runAndSignal(const std::vector<std::string>& args, const std::string& dir, int delayMs,
-                 int signal, Target target) {
+// the signal to the target once the league's directory out holds the given number of unit
+// results, and returns the program's wait status.
+int runAndSignal(const std::vector<std::string>& args, const std::string& dir,
+                 const std::string& out, size_t results, int signal, Target target) {
     pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
         if (chdir(dir.c_str()) != 0) _exit(126);
-        int out = open("killed.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open("killed.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
+        int outFd = open("killed.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int errFd = open("killed.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
         std::vector<char*> argv = {const_cast<char*>(TARNLEAGUE_BINARY)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -371,30 +374,35 @@ int runAndSignal(const std::vector<std::string>& args, const std::string& dir, i
         _exit(127);
     }
     setpgid(pid, pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    pid_t to = target == Target::Group ? -pid : target == Target::Worker ? firstChild(pid) : pid;
-    if (to != 0) kill(to, signal);
     int status = 0;
-    waitpid(pid, &status, 0);
+    bool ended = false;
+    waitUntil([&] {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        return ended || resultsIn(dir + "/" + out) >= results;
+    });
+    if (!ended) {
+        pid_t to = target == Target::Group    ? -pid
+                   : target == Target::Worker ? firstChild(pid)
+                                              : pid;
+        if (to != 0) kill(to, signal);
+        waitpid(pid, &status, 0);
+    }
     return status;
 }
 
 }  // namespace
 
-// Runs killed at random points (the parent alone with SIGKILL, the whole group with SIGKILL,
-// Ctrl-C's SIGINT to the group, SIGTERM, a worker with SIGKILL, as if it had crashed), then
-// resumed: the report, the logged games and the results are those of a run never
-// interrupted, and nothing temporary is left.
+// Runs killed at random points, each once some more units are finished (the parent alone
+// with SIGKILL, the whole group with SIGKILL, Ctrl-C's SIGINT to the group, SIGTERM, a worker
+// with SIGKILL, as if it had crashed), then resumed: the report, the logged games and the
+// results are those of a run never interrupted, and nothing temporary is left.
 TEST(TarnLeague, KilledRunsResumeToTheSameReportAndTheSameGames) {
     TempDir dir;
     const std::vector<std::string> league = {"--games", "1600", "--seed", "11",
                                              "-c13",    "t000", "t010",   "random"};
     std::vector<std::string> reference = league;
     reference.insert(reference.end(), {"-j2", "--out", "reference"});
-    auto start = std::chrono::steady_clock::now();
     RunResult whole = runLeague(reference, dir.path());
-    double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(whole.status, 0) << whole.err;
 
     std::vector<std::string> killed = league;
@@ -404,6 +412,7 @@ TEST(TarnLeague, KilledRunsResumeToTheSameReportAndTheSameGames) {
         Target target;
         int status;  // the wait status it leaves when it lands mid-run
     };
+    const size_t units = 48;
     const std::vector<Kill> kills = {{SIGKILL, Target::Program, SIGKILL},
                                      {SIGINT, Target::Group, 130 << 8},
                                      {SIGKILL, Target::Worker, 1 << 8},
@@ -412,11 +421,14 @@ TEST(TarnLeague, KilledRunsResumeToTheSameReportAndTheSameGames) {
     std::mt19937 random((unsigned)std::random_device()());
     int interrupted = 0;
     for (const Kill& k : kills) {
-        int delay = (int)(ms * std::uniform_real_distribution<double>(0.03, 0.3)(random));
-        int status = runAndSignal(killed, dir.path(), delay, k.signal, k.target);
-        if (status != 0) {  // caught (status 130), or killed before the handler was set
-            EXPECT_TRUE(status == k.status || status == k.signal)
-                << status << ": signal " << k.signal << " after " << delay << " ms";
+        // Sent once a few more units are finished, at most half of those still to play.
+        size_t before = resultsIn(dir.file("killed"));
+        size_t more = std::uniform_int_distribution<size_t>(
+            1, std::max<size_t>(1, (units - before) / 2))(random);
+        int status = runAndSignal(killed, dir.path(), "killed", before + more, k.signal, k.target);
+        if (status != 0) {
+            EXPECT_EQ(status, k.status)
+                << "signal " << k.signal << " once " << before + more << " units were finished";
             interrupted++;
         }
         std::string err = readFile(dir.file("killed.err"));
@@ -427,7 +439,7 @@ TEST(TarnLeague, KilledRunsResumeToTheSameReportAndTheSameGames) {
                 << err;
         }
     }
-    EXPECT_GE(interrupted, 1) << "no kill landed before the run ended (" << ms << " ms)";
+    EXPECT_GE(interrupted, 1) << "no kill landed before the run ended";
     RunResult resumed = runLeague({"--resume", "killed"}, dir.path());
     ASSERT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_EQ(resumed.out, whole.out);
@@ -596,11 +608,8 @@ TEST(TarnLeague, ProgressIsDrawnOnATerminalAndNotOnAPipe) {
     run({"wait-for", "done"});
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::string raw;
-    for (int i = 0; i < 50 && raw.find("taken") == std::string::npos; i++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        raw = readFile(dir.file("pane.raw"));
-    }
+    waitForText(dir.file("pane.raw"), " taken, leader ");  // the final line, piped out
+    std::string raw = readFile(dir.file("pane.raw"));
     run({"kill-server"});
     EXPECT_NE(raw.find(" of 9000 games, "), std::string::npos) << raw;
     EXPECT_NE(raw.find("9000 of 9000 games, "), std::string::npos) << raw;
@@ -956,7 +965,7 @@ TEST(TarnLeague, OffATerminalAStandingsLineComesEverySoManySeconds) {
         execv(TARNLEAGUE_BINARY, argv.data());
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(waitUntil([&] { return resultsIn(dir.file("a")) >= 1; })) << "a unit finished";
     kill(pid, SIGSTOP);
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     kill(pid, SIGCONT);
@@ -1069,3 +1078,5 @@ TEST(TarnLeague, ThePictureIsAnSvgFileThatRendersAtItsStatedSize) {
         }
     }
 }
+
+}  // namespace tarn

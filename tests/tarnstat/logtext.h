@@ -9,6 +9,8 @@
 
 #include "support.h"
 
+namespace tarn {
+
 namespace tarnstattest {
 
 inline RunResult runTarnstat(const std::vector<std::string>& args, const std::string& dir) {
@@ -120,3 +122,5 @@ inline std::string game3(int a1, int b1, int a2, int b2, int a3, int b3, int sa,
 }  // namespace tarnstattest
 
 using namespace tarnstattest;
+
+}  // namespace tarn

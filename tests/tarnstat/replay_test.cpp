@@ -14,13 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "game/strategy.h"
 #include "logtext.h"
-#include "random.h"
-#include "registry.h"
-#include "strategy.h"
+#include "players/registry.h"
 #include "support.h"
-#include "tarnstat.h"
+#include "tarnstat/tarnstat.h"
+
+namespace tarn {
 
 namespace {
 
@@ -166,7 +168,7 @@ TEST(DistinctGames, ARunFallsIntoTheCycleThatTheEngineWalks) {
 
     // The engine walked on its own: the first game whose start state an earlier game had.
     setRandomSeed(12345);
-    Strategy *a = nullptr, *b = nullptr;
+    std::unique_ptr<Strategy> a, b;
     ASSERT_EQ(findStrategy("t000", a), Lookup::Found);
     ASSERT_EQ(findStrategy("t010", b), Lookup::Found);
     std::map<std::uint32_t, long> startedAt;
@@ -174,10 +176,8 @@ TEST(DistinctGames, ARunFallsIntoTheCycleThatTheEngineWalks) {
     long g = 1;
     for (; startedAt.count(getRandomSeed()) == 0 && g <= 2000; g++) {
         startedAt[getRandomSeed()] = g;
-        playGame(game, a, b, nullptr);
+        playGame(game, a.get(), b.get(), nullptr);
     }
-    delete a;
-    delete b;
     EXPECT_EQ(from, g);
     EXPECT_EQ(period, g - startedAt[getRandomSeed()]);
 
@@ -202,11 +202,10 @@ TEST(DistinctGames, ARunFallsIntoTheCycleThatTheEngineWalks) {
 
 namespace {
 
-// Starts tarn in dir with the arguments and stops it with a signal: sent after some
-// milliseconds, or for SIGPIPE by closing its standard output, a pipe, once it has written
-// something. Returns how it ended (128 + the signal when the signal ended it).
-int signalTarn(const std::vector<std::string>& args, const std::string& dir, int signal,
-               int milliseconds) {
+// Starts tarn in dir with the arguments and stops it with a signal: sent once its log in dir
+// holds a whole game, or for SIGPIPE by closing its standard output, a pipe, once it has
+// written something. Returns how it ended (128 + the signal when the signal ended it).
+int signalTarn(const std::vector<std::string>& args, const std::string& dir, int signal) {
     int out[2];
     if (pipe(out) != 0) return -1;
     pid_t pid = fork();
@@ -229,7 +228,7 @@ int signalTarn(const std::vector<std::string>& args, const std::string& dir, int
         char byte;
         if (read(out[0], &byte, 1) != 1) kill(pid, SIGKILL);
     } else {
-        usleep((useconds_t)milliseconds * 1000);
+        if (!waitForText(dir + "/tarn.log", "FINAL_SCORE")) kill(pid, SIGKILL);
         kill(pid, signal);
     }
     close(out[0]);
@@ -253,7 +252,7 @@ TEST(Verify, ReadsEveryEndingThatTarnWrites) {
     struct Case {
         std::string name;
         std::vector<std::string> args;  // in a directory whose tarn.log holds "SEED 12345"
-        int signal;                     // sent after 50 ms, or 0
+        int signal;                     // sent once a game is logged, or 0
         std::string input;
         long fileSizeLimit;
     };
@@ -270,7 +269,7 @@ TEST(Verify, ReadsEveryEndingThatTarnWrites) {
         TempDir dir;
         writeFile(dir.file("tarn.log"), "SEED 12345\n");
         if (c.signal != 0) {
-            EXPECT_EQ(signalTarn(c.args, dir.path(), c.signal, 50), 128 + c.signal);
+            EXPECT_EQ(signalTarn(c.args, dir.path(), c.signal), 128 + c.signal);
         } else {
             // A write that fails is taken back; a limit that leaves room for the end lines
             // after the game that failed (the log then ends on a whole game and its END lines).
@@ -328,3 +327,5 @@ TEST(Verify, ARunCutOffBeforeItsEndLinesFails) {
         EXPECT_EQ(r.status, 1);
     }
 }
+
+}  // namespace tarn

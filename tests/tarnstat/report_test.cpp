@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "game/strategy.h"
 #include "logtext.h"
-#include "random.h"
-#include "registry.h"
-#include "strategy.h"
+#include "players/registry.h"
 #include "support.h"
-#include "tarnstat.h"
+#include "tarnstat/tarnstat.h"
+
+namespace tarn {
 
 TEST(Statistics, TableAndPairsOfAHandMadeLog) {
     TempDir dir;
@@ -238,3 +240,5 @@ TEST(MachineForms, ANulByteInANameOrTimeCutsNoRow) {
     EXPECT_TRUE(hasLine(runTarnstat({"--verify", "nul.log"}, dir.path()).out,
                         "     not checked: no player is named " + std::string("t000\0x", 6)));
 }
+
+}  // namespace tarn

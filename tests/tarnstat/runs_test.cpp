@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "game/strategy.h"
 #include "logreference.h"
 #include "logtext.h"
-#include "random.h"
-#include "registry.h"
-#include "strategy.h"
+#include "players/registry.h"
 #include "support.h"
-#include "tarnstat.h"
+#include "tarnstat/tarnstat.h"
+
+namespace tarn {
 
 TEST(Reader, ClassifiesEveryLineAsTheStraightforwardRuleDoes) {
     std::vector<std::string> texts = {"MOVES  2 13",
@@ -148,3 +150,5 @@ TEST(Reader, TakesASeedValueByTarnsRule) {
                                              : std::vector<std::string>{});
     }
 }
+
+}  // namespace tarn

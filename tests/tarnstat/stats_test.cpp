@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "game/strategy.h"
 #include "logtext.h"
-#include "random.h"
-#include "registry.h"
-#include "strategy.h"
+#include "players/registry.h"
 #include "support.h"
-#include "tarnstat.h"
+#include "tarnstat/tarnstat.h"
+
+namespace tarn {
 
 TEST(Statistics, IntervalsMatchTheirFormulas) {
     // Wilson, z = 1.96: centre (p + z^2/2n) / (1 + z^2/n), half-width
@@ -120,3 +122,5 @@ TEST(DistinctGames, NamesArePairedAsTarnResolvesThem) {
     EXPECT_EQ(table.pairs[0].games, 2);
     EXPECT_EQ(table.pairs[1].second, "matchma");
 }
+
+}  // namespace tarn

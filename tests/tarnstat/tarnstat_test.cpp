@@ -1,7 +1,7 @@
 // tarnstat end to end: the command line, damaged and unreadable logs.
-#include "tarnstat.h"
+#include "tarnstat/tarnstat.h"
 
-#include "logfile.h"
+#include "tarnstat/logfile.h"
 
 #ifdef TARNSTAT_ZLIB
 #include <zlib.h>
@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "game/engine.h"
+#include "game/random.h"
+#include "game/strategy.h"
 #include "logtext.h"
-#include "random.h"
-#include "registry.h"
-#include "strategy.h"
+#include "players/registry.h"
 #include "support.h"
+
+namespace tarn {
 
 TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
     const std::string t = "Mon Jan  1 10:00:00 2024";
@@ -318,3 +320,5 @@ TEST(CommandLine, ReadsAGzipLogAsThePlainOne) {
     EXPECT_EQ(r.err.rfind("tarnstat: cannot read damaged.gz: ", 0), 0u) << r.err;
 #endif
 }
+
+}  // namespace tarn

@@ -1,0 +1,93 @@
+#include "base/text.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tarn {
+
+std::string format(const char* fmt, ...) {
+    va_list args, again;
+    va_start(args, fmt);
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, fmt, args);
+    va_end(args);
+    std::string text(length > 0 ? (size_t)length : 0, '\0');
+    std::vsnprintf(&text[0], text.size() + 1, fmt, again);
+    va_end(again);
+    return text;
+}
+
+NumberRead numberInRange(bool negative, unsigned long long magnitude, bool tooBig, long long least,
+                         long long most) {
+    NumberRead number;
+    number.found = true;
+    unsigned long long largest = (unsigned long long)LLONG_MAX + (negative ? 1 : 0);
+    if (tooBig || magnitude > largest) {
+        number.value = negative ? least : most;
+        return number;
+    }
+    long long v =
+        !negative || magnitude == 0 ? (long long)magnitude : -(long long)(magnitude - 1) - 1;
+    number.fits = v >= least && v <= most;
+    number.value = v < least ? least : v > most ? most : v;
+    return number;
+}
+
+namespace {
+// A text as a source of characters for readNumber.
+struct TextSource {
+    const char* p;
+    const char* end;
+    int get() { return p < end ? (unsigned char)*p++ : EOF; }
+    void unget(int c) {
+        if (c != EOF) p--;
+    }
+};
+}  // namespace
+
+NumberRead scanNumber(const char*& p, const char* end, long long least, long long most,
+                      NumberBase base) {
+    TextSource in{p, end};
+    int after;
+    NumberRead number = readNumber(in, after, least, most, base);
+    if (number.found) p = after == EOF ? in.p : in.p - 1;  // after was taken
+    return number;
+}
+
+bool readDecimal(const char* text, int& value) {
+    while (isSpace(*text)) text++;
+    NumberRead number = scanNumber(text, text + std::strlen(text), INT_MIN, INT_MAX);
+    value = (int)number.value;
+    return number.found;
+}
+
+bool readWholeNumber(const char* text, long long least, long long most, long long& value) {
+    while (isSpace(*text)) text++;
+    const char* end = text + std::strlen(text);
+    NumberRead number = scanNumber(text, end, least, most);
+    value = number.value;
+    return number.found && number.fits && text == end;
+}
+
+bool readWholeCount(const std::string& text, unsigned long long most, unsigned long long& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    TextSource in{text.data(), text.data() + text.size()};
+    int c = in.get();
+    bool tooBig;
+    value = readDigits(in, c, 10, tooBig);
+    return !tooBig && value <= most;
+}
+
+bool readWholeReal(const std::string& text, double& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+}
+
+}  // namespace tarn

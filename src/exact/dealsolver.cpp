@@ -1,0 +1,322 @@
+#include "exact/dealsolver.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "exact/handpattern.h"
+#include "exact/statetable.h"
+#include "exact/zerosum.h"
+
+namespace tarn {
+
+namespace {
+
+constexpr int CarryShift = 52, LeadShift = 56, LeadBias = 128;
+
+inline int sign(int x) {
+    return (x > 0) - (x < 0);
+}
+
+// The gain of the first side in the last turn: one card each, the pattern either one value
+// both hold or one value each.
+inline int lastGain(std::uint64_t pattern, int stake) {
+    const std::uint64_t s = symbolAt(pattern, 0);
+    return s == Both ? 0 : s == FirstOnly ? -stake : stake;
+}
+
+struct Bounds {
+    int low, high;
+};
+
+// The state's bounds for the win objective (DealBounds), by backward induction over the
+// hands and ties alone: low = max over rows of min over columns of gain + the child's low,
+// high = min over columns of max over rows of gain + the child's high.
+Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties) {
+    const int turn = table.cards - cardsLeft;
+    const int stake = table.stakes[turn] + table.carried[turn][ties];
+    if (cardsLeft == 1) {
+        const int gain = lastGain(pattern, stake);
+        return {gain, gain};
+    }
+    const std::uint64_t swapped = swapSides(pattern);
+    if (swapped < pattern) {
+        const Bounds b = boundsOf(table, cardsLeft, swapped, ties);
+        return {-b.high, -b.low};
+    }
+    const std::uint64_t key = pattern | (std::uint64_t(ties) << CarryShift);
+    DealBoundsLevel& level = table.bounds[cardsLeft];
+    makeRoom(level);
+    const std::size_t slot = probe(level.slots, key);
+    if (level.slots[slot].key == key) return {level.slots[slot].low, level.slots[slot].high};
+    Lines rows, cols;
+    linesOf(pattern, FirstOnly, &rows);
+    linesOf(pattern, SecondOnly, &cols);
+    int rowLow[Suitsize], colHigh[Suitsize];
+    for (int i = 0; i < rows.count; ++i) rowLow[i] = INT_MAX;
+    for (int j = 0; j < cols.count; ++j) colHigh[j] = INT_MIN;
+    for (int i = 0; i < rows.count; ++i)
+        for (int j = 0; j < cols.count; ++j) {
+            const int a = rows.position[i], b = cols.position[j];
+            const int gain = a > b ? stake : a < b ? -stake : 0;
+            const Bounds c =
+                boundsOf(table, cardsLeft - 1, afterPlay(pattern, a, b), a == b ? ties + 1 : 0);
+            rowLow[i] = std::min(rowLow[i], gain + c.low);
+            colHigh[j] = std::max(colHigh[j], gain + c.high);
+        }
+    // The children are on lower levels, so the slot found above is still this key's.
+    DealBounds& b = level.slots[slot];
+    b.key = key;
+    b.low = *std::max_element(rowLow, rowLow + rows.count);
+    b.high = *std::min_element(colHigh, colHigh + cols.count);
+    ++level.used;
+    return {b.low, b.high};
+}
+
+// A state in the form it is solved in: the smaller pattern of the two views, the lead from
+// that side, and the sign that turns its value into the asked side's. Known is set when the
+// value needs no table: the last turn, a lead that the stakes left cannot undo, the same
+// state from both sides, or (win objective) a state its bounds decide.
+struct Canonical {
+    std::uint64_t pattern;
+    int lead;
+    double flip;
+    bool known;
+    double value;
+};
+
+Canonical canonical(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead) {
+    const int turn = table.cards - cardsLeft;
+    const bool win = table.objective == DealObjective::Win;
+    if (win) {
+        const int open = table.carried[turn][ties] + table.stillToCome[turn];
+        if (lead > open || -lead > open) return {pattern, lead, 1, true, double(sign(lead))};
+    }
+    const std::uint64_t swapped = swapSides(pattern);
+    const bool mirrored = swapped == pattern;
+    if (mirrored && lead == 0) return {pattern, lead, 1, true, 0};
+    Canonical c{pattern, lead, 1, false, 0};
+    if (swapped < pattern || (mirrored && lead < 0)) c = {swapped, -lead, -1, false, 0};
+    if (cardsLeft == 1) {
+        const int gain = lastGain(c.pattern, table.stakes[turn] + table.carried[turn][ties]);
+        c.known = true;
+        c.value = c.flip * (win ? sign(c.lead + gain) : gain);
+    } else if (win) {
+        const Bounds b = boundsOf(table, cardsLeft, c.pattern, ties);
+        if (c.lead + b.low > 0 || c.lead + b.high < 0) {
+            c.known = true;
+            c.value = c.lead + b.low > 0 ? c.flip : -c.flip;
+        }
+    }
+    return c;
+}
+
+inline std::uint64_t keyOf(std::uint64_t pattern, int ties, int lead) {
+    return pattern | (std::uint64_t(ties) << CarryShift) |
+           (std::uint64_t(lead + LeadBias) << LeadShift);
+}
+
+double stateValue(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead);
+
+// Fills matrix (rows.count x cols.count, stride Suitsize) with the value for the first side
+// of each pair of lines played at this state. Every child's slot is fetched first, so that
+// their misses in the cache overlap; then the values are read, the children not met yet
+// solved on the way.
+void fillMatrix(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead,
+                const Lines& rows, const Lines& cols, double* matrix) {
+    const int turn = table.cards - cardsLeft;
+    const int stake = table.stakes[turn] + table.carried[turn][ties];
+    const bool win = table.objective == DealObjective::Win;
+    if (cardsLeft > 2) {
+        const DealLevel& below = table.levels[cardsLeft - 1];
+        for (int i = 0; i < rows.count; ++i)
+            for (int j = 0; j < cols.count; ++j) {
+                const int a = rows.position[i], b = cols.position[j];
+                const int gain = a > b ? stake : a < b ? -stake : 0;
+                const std::uint64_t next = afterPlay(pattern, a, b);
+                const int nextTies = a == b ? ties + 1 : 0, nextLead = win ? lead + gain : 0;
+                const std::uint64_t swapped = swapSides(next);
+                const bool swap = swapped < next || (swapped == next && nextLead < 0);
+                prefetchSlot(below.slots,
+                             keyOf(swap ? swapped : next, nextTies, swap ? -nextLead : nextLead));
+                if (win)
+                    prefetchSlot(table.bounds[cardsLeft - 1].slots,
+                                 (swapped < next ? swapped : next) |
+                                     (std::uint64_t(nextTies) << CarryShift));
+            }
+    }
+    for (int i = 0; i < rows.count; ++i)
+        for (int j = 0; j < cols.count; ++j) {
+            const int a = rows.position[i], b = cols.position[j];
+            const int gain = a > b ? stake : a < b ? -stake : 0;
+            double entry;
+            if (cardsLeft == 1)
+                entry = win ? sign(lead + gain) : gain;
+            else {
+                const std::uint64_t next = afterPlay(pattern, a, b);
+                const int nextTies = a == b ? ties + 1 : 0;
+                entry = win ? stateValue(table, cardsLeft - 1, next, nextTies, lead + gain)
+                            : gain + stateValue(table, cardsLeft - 1, next, nextTies, 0);
+            }
+            matrix[i * Suitsize + j] = entry;
+        }
+}
+
+// Solves the state's matrix game; false if the solution failed its check.
+bool solveState(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead,
+                Lines* rows, Lines* cols, double* matrix, double* rowMix, double* colMix,
+                double* value) {
+    linesOf(pattern, FirstOnly, rows);
+    linesOf(pattern, SecondOnly, cols);
+    fillMatrix(table, cardsLeft, pattern, ties, lead, *rows, *cols, matrix);
+    ++table.solves;
+    return solveZeroSumGame(rows->count, cols->count, matrix, Suitsize, rowMix, colMix, value) ==
+           ZeroSumStatus::Solved;
+}
+
+// The value for the first side of the state with cardsLeft cards each (at least 1), the
+// hands' pattern, ties: the number of ties just before this turn, and the first side's lead
+// (win objective; 0 for points).
+double stateValue(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead) {
+    const Canonical c = canonical(table, cardsLeft, pattern, ties, lead);
+    if (c.known) return c.value;
+    const std::uint64_t key = keyOf(c.pattern, ties, c.lead);
+    DealLevel& level = table.levels[cardsLeft];
+    makeRoom(level);
+    const std::size_t slot = probe(level.slots, key);
+    if (level.slots[slot].key == key) return c.flip * level.slots[slot].value;
+
+    Lines rows, cols;
+    double matrix[Suitsize * Suitsize], rowMix[Suitsize], colMix[Suitsize], value = 0;
+    if (!solveState(table, cardsLeft, c.pattern, ties, c.lead, &rows, &cols, matrix, rowMix, colMix,
+                    &value))
+        table.failed = true;
+    // The children live on the next level down, so the slot found above is still free.
+    level.slots[slot] = {key, value};
+    ++level.used;
+    return c.flip * value;
+}
+
+// The pattern of two hands and the position of every card in it; false if a hand holds a
+// card twice.
+bool patternOf(int cards, const int* first, const int* second, std::uint64_t* pattern, int* firstAt,
+               int* secondAt) {
+    int a[Suitsize], b[Suitsize], ia[Suitsize], ib[Suitsize];
+    for (int i = 0; i < cards; ++i) ia[i] = ib[i] = i;
+    std::sort(ia, ia + cards, [&](int x, int y) { return first[x] < first[y]; });
+    std::sort(ib, ib + cards, [&](int x, int y) { return second[x] < second[y]; });
+    for (int i = 0; i < cards; ++i) a[i] = first[ia[i]], b[i] = second[ib[i]];
+    for (int i = 1; i < cards; ++i)
+        if (a[i] == a[i - 1] || b[i] == b[i - 1]) return false;
+    std::uint64_t p = 0;
+    int x = 0, y = 0, at = 0;
+    while (x < cards || y < cards) {
+        std::uint64_t s;
+        if (y == cards || (x < cards && a[x] < b[y])) {
+            s = FirstOnly;
+            firstAt[ia[x++]] = at;
+        } else if (x == cards || b[y] < a[x]) {
+            s = SecondOnly;
+            secondAt[ib[y++]] = at;
+        } else {
+            s = Both;
+            firstAt[ia[x++]] = at;
+            secondAt[ib[y++]] = at;
+        }
+        p |= s << (2 * at++);
+    }
+    *pattern = p;
+    return true;
+}
+
+// The number of ties in a row before turn that leave carry on its stake, or -1.
+int tiesFor(const DealTable& table, int turn, int carry) {
+    for (int r = 0; r <= turn; ++r)
+        if (table.carried[turn][r] == carry) return r;
+    return -1;
+}
+
+}  // namespace
+
+long long dealStates(const DealTable& table) {
+    long long n = 0;
+    for (const DealLevel& level : table.levels) n += static_cast<long long>(level.used);
+    return n;
+}
+
+double dealTableBytes(const DealTable& table) {
+    double bytes = 0;
+    for (const DealLevel& level : table.levels)
+        bytes += double(level.slots.capacity()) * sizeof(DealSlot);
+    for (const DealBoundsLevel& level : table.bounds)
+        bytes += double(level.slots.capacity()) * sizeof(DealBounds);
+    return bytes;
+}
+
+DealStatus solveDeal(const DealPosition& position, DealObjective objective, DealTable* table,
+                     double* value) {
+    const int n = position.cards;
+    if (n < 1 || n > Suitsize || position.carry < 0) return DealStatus::BadPosition;
+    long long total = position.carry;
+    for (int t = 0; t < n; ++t) {
+        if (position.stakes[t] < 1) return DealStatus::BadPosition;
+        total += position.stakes[t];
+    }
+    if (total > (objective == DealObjective::Win ? DealWinMaxTotal : 1000000))
+        return DealStatus::BadPosition;
+    *table = DealTable();
+    table->objective = objective;
+    table->cards = n;
+    for (int t = 0; t < n; ++t) table->stakes[t] = position.stakes[t];
+    table->stakes[0] += position.carry;
+    for (int t = 0; t < n; ++t)
+        for (int r = 1; r <= t; ++r)
+            table->carried[t][r] = table->carried[t - 1][r - 1] + table->stakes[t - 1];
+    for (int t = n - 1; t >= 0; --t)
+        table->stillToCome[t] = table->stillToCome[t + 1] + table->stakes[t];
+    DealTurnSolution root;
+    // The starting carry is in the first stake now: none is left on top of it.
+    const DealStatus status =
+        solveDealTurn(table, n, position.first, position.second, 0, position.lead, &root);
+    *value = root.value;
+    return status;
+}
+
+DealStatus solveDealTurn(DealTable* table, int cardsLeft, const int* first, const int* second,
+                         int carry, int lead, DealTurnSolution* out) {
+    if (cardsLeft < 1 || cardsLeft > table->cards) return DealStatus::BadPosition;
+    const int turn = table->cards - cardsLeft;
+    const int ties = tiesFor(*table, turn, carry);
+    if (ties < 0) return DealStatus::BadPosition;
+    if (table->objective == DealObjective::Points) lead = 0;
+    if (lead > DealWinMaxTotal || -lead > DealWinMaxTotal) return DealStatus::BadPosition;
+    std::uint64_t pattern;
+    int firstAt[Suitsize], secondAt[Suitsize];
+    if (!patternOf(cardsLeft, first, second, &pattern, firstAt, secondAt))
+        return DealStatus::BadPosition;
+
+    Lines rows, cols;
+    double matrix[Suitsize * Suitsize], rowMix[Suitsize], colMix[Suitsize], value = 0;
+    const bool solved = solveState(*table, cardsLeft, pattern, ties, lead, &rows, &cols, matrix,
+                                   rowMix, colMix, &value);
+    if (!solved || table->failed) return DealStatus::Unsolvable;
+    *out = DealTurnSolution();
+    out->value = value;
+    for (int c = 0; c < cardsLeft; ++c) {
+        // A card belongs to the last line that starts at or below its position.
+        int i = 0;
+        while (i + 1 < rows.count && rows.position[i + 1] <= firstAt[c]) ++i;
+        double v = 0;
+        for (int j = 0; j < cols.count; ++j) v += matrix[i * Suitsize + j] * colMix[j];
+        out->firstCardValue[c] = v;
+        if (rows.position[i] == firstAt[c]) out->firstMix[c] = rowMix[i];
+        int j = 0;
+        while (j + 1 < cols.count && cols.position[j + 1] <= secondAt[c]) ++j;
+        double w = 0;
+        for (int k = 0; k < rows.count; ++k) w += rowMix[k] * matrix[k * Suitsize + j];
+        out->secondCardValue[c] = -w;
+        if (cols.position[j] == secondAt[c]) out->secondMix[c] = colMix[j];
+    }
+    return DealStatus::Solved;
+}
+
+}  // namespace tarn
