@@ -14,23 +14,13 @@ constexpr int TiesShift = 52, LeadShift = 56, LeadBias = 128;
 // Card c of the responder is bit c - 1 of a key by values, the policy's bit c + 25.
 constexpr int OtherBit = 25;
 
-struct Solved {
-    std::uint64_t key = 0;
-    double value = 0;
-};
-
-struct Memo {
-    std::vector<Solved> slots;
-    std::size_t used = 0;
-};
-
 struct Search {
     DealPolicy* policy;
     DealPolicy* first = nullptr;  // the first side's known play; null: it best-responds
     int cards;
     int stakes[Suitsize];  // with the starting carry in stakes[0]
     bool byValues, byLead;
-    Memo memo[Suitsize + 1];  // by cards left
+    DealLevel memo[Suitsize + 1];  // the states solved, by cards left: the deal solver's tables
 };
 
 // A state's hands as a key: the cards as value bits when a policy reads values, else the
@@ -116,7 +106,7 @@ double respond(Search& s, int n, const int* own, const int* other, const Hands& 
                int lead, double* cardValues) {
     const int turn = s.cards - n;
     const std::uint64_t key = stateKey(hands.key, ties, s.byLead ? lead : 0);
-    Memo& memo = s.memo[n];
+    DealLevel& memo = s.memo[n];
     makeRoom(memo);
     if (cardValues == nullptr) {
         const std::size_t slot = probe(memo.slots, key);
