@@ -11,7 +11,7 @@
 
 #include "game/strategy.h"
 #include "outside/definition.h"
-#include "outside/forfeit.h"
+#include "game/forfeit.h"
 #include "outside/process.h"
 #include "outside/protocol.h"
 #include "outside/timecontrol.h"
