@@ -100,7 +100,7 @@ cleanup() {
   exit "$status"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM
+trap 'exit 1' INT TERM HUP PIPE
 
 # Three free TCP ports on the loopback, for slurmctld, slurmd and sshd: taken from a range
 # that no standard service uses, past any that something already listens on.
