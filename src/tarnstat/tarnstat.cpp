@@ -9,7 +9,7 @@
 
 #include "base/base.h"
 #include "base/text.h"
-#include "tarnstat/logfile.h"
+#include "logfile/logfile.h"
 #include "tarnstat/verify.h"
 
 namespace tarn {
