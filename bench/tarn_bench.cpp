@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "game/engine.h"
+#include "game/forwarding.h"
 #include "game/random.h"
 #include "game/strategy.h"
+#include "players/matrixgame.h"
 #include "players/payoff.h"
-#include "players/solver.h"
 #include "players/thinkplayer.h"
 
 namespace tarn {
@@ -44,9 +45,9 @@ std::unique_ptr<ThinkStrategy> makeThink(const char* name) {
 
 // Plays as t000 and keeps the positions of its turns: the last game's by card count, and
 // the first turn of every game.
-class RecordingStrategy : public Strategy {
+class RecordingStrategy : public ForwardingStrategy {
   public:
-    RecordingStrategy() : Strategy("t000"), player(makeThink("t000")) {}
+    RecordingStrategy() : ForwardingStrategy(thinkFactory.create("t000")) {}
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                    const int* deck) override {
         Position p{std::vector<int>(myHand, myHand + cardsLeft),
@@ -54,13 +55,10 @@ class RecordingStrategy : public Strategy {
                    std::vector<int>(deck, deck + cardsLeft), getRandomSeed()};
         if (cardsLeft == Suitsize) openings.push_back(p);
         byCards[cardsLeft] = p;
-        return player->chooseCard(cardsLeft, myHand, otherHand, deck);
+        return ForwardingStrategy::chooseCard(cardsLeft, myHand, otherHand, deck);
     }
     std::map<int, Position> byCards;
     std::vector<Position> openings;
-
-  private:
-    std::unique_ptr<ThinkStrategy> player;
 };
 
 // The first player's turns in a t000 against t000 run from the pre-seeded log.
@@ -163,21 +161,20 @@ static void solveOpenings(benchmark::State& state, const char* name, Solver solv
 namespace {
 // Plays as one of t000, t001 and t010 and keeps every position of more than one card that
 // it solves, with the random state at its turn (that of its solve: the build draws nothing).
-class EveryTurnStrategy : public Strategy {
+class EveryTurnStrategy : public ForwardingStrategy {
   public:
     EveryTurnStrategy(const char* name, std::vector<Position>* turns)
-        : Strategy(name), player(makeThink(name)), turns(turns) {}
+        : ForwardingStrategy(thinkFactory.create(name)), turns(turns) {}
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                    const int* deck) override {
         if (cardsLeft > 1)
             turns->push_back({std::vector<int>(myHand, myHand + cardsLeft),
                               std::vector<int>(otherHand, otherHand + cardsLeft),
                               std::vector<int>(deck, deck + cardsLeft), getRandomSeed()});
-        return player->chooseCard(cardsLeft, myHand, otherHand, deck);
+        return ForwardingStrategy::chooseCard(cardsLeft, myHand, otherHand, deck);
     }
 
   private:
-    std::unique_ptr<ThinkStrategy> player;
     std::vector<Position>* turns;
 };
 

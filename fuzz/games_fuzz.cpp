@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "game/engine.h"
+#include "game/forwarding.h"
 #include "game/random.h"
 #include "players/registry.h"
 
@@ -68,34 +70,24 @@ bool typedLine(Bytes& in, int size, int* values) {
 }
 
 // A player that must play a card of its hand (or give up when its input ends).
-class CheckedPlayer : public Strategy {
+class CheckedPlayer : public ForwardingStrategy {
   public:
-    explicit CheckedPlayer(Strategy* inner) : Strategy(inner->name.c_str()), inner(inner) {}
-    ~CheckedPlayer() override { delete inner; }
-    bool isInteractive() override { return inner->isInteractive(); }
+    explicit CheckedPlayer(std::unique_ptr<Strategy> player)
+        : ForwardingStrategy(std::move(player)) {}
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                    const int* deck) override {
-        int card = inner->chooseCard(cardsLeft, myHand, otherHand, deck);
-        bool held = card == AbandonCard && inner->isInteractive();
+        int card = ForwardingStrategy::chooseCard(cardsLeft, myHand, otherHand, deck);
+        bool held = card == AbandonCard && isInteractive();
         for (int i = 0; i < cardsLeft; i++) held = held || myHand[i] == card;
         if (!held) std::abort();
         return card;
     }
-    void observeRound(int myCard, int otherCard, int myScore, int otherScore) override {
-        inner->observeRound(myCard, otherCard, myScore, otherScore);
-    }
-    bool gameOver(int myScore, int otherScore) override {
-        return inner->gameOver(myScore, otherScore);
-    }
-
-  private:
-    Strategy* inner;
 };
 
-Strategy* makePlayer(unsigned index) {
+std::unique_ptr<Strategy> makePlayer(unsigned index) {
     std::unique_ptr<Strategy> made;
     if (findStrategy(players[index % playerCount], made) != Lookup::Found) std::abort();
-    return new CheckedPlayer(made.release());
+    return std::make_unique<CheckedPlayer>(std::move(made));
 }
 
 }  // namespace
@@ -127,12 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (script == nullptr) return 0;
     FILE* saved = stdin;
     stdin = script;
-    Strategy* playerA = makePlayer(a);
-    Strategy* playerB = makePlayer(b);
-    for (int g = 0; g < 2 && playGame(game, playerA, playerB, nullptr) == GameEnd::Again; g++) {
+    std::unique_ptr<Strategy> playerA = makePlayer(a), playerB = makePlayer(b);
+    for (int g = 0;
+         g < 2 && playGame(game, playerA.get(), playerB.get(), nullptr) == GameEnd::Again; g++) {
     }
-    delete playerA;
-    delete playerB;
     stdin = saved;
     std::fclose(script);
     return 0;

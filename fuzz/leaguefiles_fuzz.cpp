@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "tarnleague/league.h"
-#include "tarnleague/logcheck.h"
-#include "tarnleague/pgn.h"
+#include "tarnleague/plan/logcheck.h"
+#include "tarnleague/plan/pgn.h"
+#include "tarnleague/plan/unitresult.h"
 
 namespace tarn {
 

@@ -8,7 +8,7 @@
 
 #include "base/base.h"
 #include "game/random.h"
-#include "players/solver.h"
+#include "players/matrixgame.h"
 
 namespace tarn {
 

@@ -44,6 +44,14 @@ Lookup findLeagueStrategy(const char* name, std::unique_ptr<Strategy>& found) {
     return findIn(leagueRegistry, leagueRegistrySize, name, found);
 }
 
+std::unique_ptr<Strategy> LeagueStrategies::create(const char* name) {
+    std::unique_ptr<Strategy> player;
+    findLeagueStrategy(name, player);
+    return player;
+}
+
+LeagueStrategies leagueStrategies;
+
 void printStrategyHelp(std::FILE* out) {
     for (int i = 0; i < strategyRegistrySize; i++) strategyRegistry[i]->printHelp(out);
 }

@@ -35,6 +35,16 @@ Lookup findLeagueStrategy(const char* name, std::unique_ptr<Strategy>& found);
 // Writes every league factory's help lines to out, in league registry order.
 void printLeagueStrategyHelp(std::FILE* out);
 
+// The league registry as one factory, for what makes players by name (the replay of a log):
+// create gives the player of a name exactly one league factory takes, printHelp every league
+// factory's help lines.
+class LeagueStrategies : public StrategyFactory {
+  public:
+    std::unique_ptr<Strategy> create(const char* name) override;
+    void printHelp(std::FILE* out) override { printLeagueStrategyHelp(out); }
+};
+extern LeagueStrategies leagueStrategies;
+
 // The listing that follows the message about an unknown name: a heading, then every
 // factory's help lines in registry order.
 std::string strategyListing();

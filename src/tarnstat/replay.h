@@ -7,17 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/runreplay.h"
 #include "tarnstat/runs.h"
 
 namespace tarn {
-
-// CutOff: a run without its END lines (the log was cut, or tarn was killed), a failure.
-enum class ReplayOutcome { Exact, Differs, Unchecked, CutOff };
-
-struct ReplayResult {
-    ReplayOutcome outcome;
-    std::string text;  // "replays exactly", "differs at ...", or why it cannot be checked
-};
 
 // Replays counted by outcome; a run that differs or is cut off fails --verify.
 struct ReplayCounts {

@@ -227,14 +227,14 @@ static bool surveyLog(std::FILE* file, const char* name, FileLayout& layout, Sta
         if (e == ScanEvent::End) break;
         if (e == ScanEvent::ReadError) return false;
         if (e == ScanEvent::Damage && ++damagedLines <= 10) {
-            std::fprintf(err, "tarnstat: %s:%ld: ", name, s->damageLine);
-            std::fprintf(err, "%s\n", s->damage.c_str());
+            std::fprintf(err, "tarnstat: %s:%ld: ", name, s->log.damageLine);
+            std::fprintf(err, "%s\n", s->log.damage.c_str());
         }
-        if (s->leagueLog && layout.league < 0) {
-            layout.league = leagueOf(totals, s->leagueKey);
+        if (s->log.leagueLog && layout.league < 0) {
+            layout.league = leagueOf(totals, s->log.leagueKey);
             totals.leagues[(size_t)layout.league].logs++;
         }
-        if (e == ScanEvent::GameEnd) fitScores(layout, s->scoreA, s->scoreB);
+        if (e == ScanEvent::GameEnd) fitScores(layout, s->log.scoreA, s->log.scoreB);
         if (e == ScanEvent::RunEnd) {
             s->run.computerPlayers = s->run.hasNameA && s->run.hasNameB &&
                                      isComputerPlayer(s->run.nameA) &&
@@ -253,7 +253,7 @@ static bool surveyLog(std::FILE* file, const char* name, FileLayout& layout, Sta
     if (damagedLines > 10)
         std::fprintf(err, "tarnstat: %s: %lld more damaged %s not shown\n", name, damagedLines - 10,
                      damagedLines == 11 ? "line" : "lines");
-    size = s->reader.filePosition;
+    size = s->log.reader.filePosition;
     return true;
 }
 
@@ -267,7 +267,7 @@ static void printGames(const LogReport& r, const RunInfo& run) {
         ScanEvent e = nextScanEvent(*s);
         if (e == ScanEvent::GameEnd)
             std::fprintf(r.out, "%*sgame %*lld: %*d %*d\n", indent, "", r.layout.gameWidth, ++game,
-                         r.layout.scoreWidth, s->scoreA, r.layout.scoreWidth, s->scoreB);
+                         r.layout.scoreWidth, s->log.scoreA, r.layout.scoreWidth, s->log.scoreB);
         else if (e != ScanEvent::Move && e != ScanEvent::Damage)
             break;
     }

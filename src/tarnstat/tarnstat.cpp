@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/base.h"
+#include "base/processes.h"
 #include "base/text.h"
 #include "logfile/logfile.h"
 #include "tarnstat/verify.h"

@@ -1,11 +1,8 @@
 #include "tarnstat/verify.h"
 
-#include <sys/mman.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,11 +29,6 @@ static void keepVerdict(LogVerdicts& verdicts, int run, const ReplayResult& resu
         verdicts.texts[run] = result.text;
 }
 
-int processorCount() {
-    long n = sysconf(_SC_NPROCESSORS_ONLN);
-    return n < 1 ? 1 : n > 4096 ? 4096 : (int)n;
-}
-
 using Task = VerifyWork::Task;
 
 // Replays a task's runs, handing each outcome to keep(run, result).
@@ -51,7 +43,7 @@ static void replayTask(const std::string& name, const Task& task, Keep keep) {
         ScanEvent e = nextScanEvent(*s);
         if (e == ScanEvent::End || e == ScanEvent::ReadError) break;
         if (e != ScanEvent::RunEnd || (s->run.number - 1) % task.parts != task.part) continue;
-        keep(s->run.number, replayRun(file, s->reader.filePosition, s->run));
+        keep(s->run.number, replayRun(file, s->log.reader.filePosition, s->run));
     }
     std::fclose(file);
 }
@@ -66,12 +58,11 @@ static std::vector<Task> tasksOf(size_t logs, int jobs) {
     return tasks;
 }
 
-// A worker: takes the next task from the shared counter until none is left, writing
-// "task run outcome length text" records to out (length 0 for "replays exactly"). Ends the
-// process.
-[[noreturn]] static void run(const std::vector<std::string>& names, const std::vector<Task>& tasks,
-                             std::atomic<long>* next, std::FILE* out) {
-    for (long t; (t = next->fetch_add(1)) < (long)tasks.size();) {
+// A worker: takes the next task from the pool until none is left, writing "task run outcome
+// length text" records to out (length 0 for "replays exactly"). Returns its exit status.
+static int run(const std::vector<std::string>& names, const std::vector<Task>& tasks,
+               WorkerPool& pool, std::FILE* out) {
+    for (long t; (t = (long)takeTask(pool)) >= 0;) {
         replayTask(names[(size_t)tasks[(size_t)t].log], tasks[(size_t)t],
                    [&](int run, const ReplayResult& result) {
                        // The usual text is left out: an empty one stands for it.
@@ -82,7 +73,7 @@ static std::vector<Task> tasksOf(size_t logs, int jobs) {
                        std::fputc('\n', out);
                    });
     }
-    std::_Exit(std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1);
+    return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
 }
 
 // Reads a worker's records into the verdicts; false when they are damaged.
@@ -111,30 +102,25 @@ bool startVerifying(const std::vector<std::string>& names, int jobs, VerifyWork&
     work.tasks = tasksOf(names.size(), work.jobs);
     work.ok = true;
     if (work.jobs == 1) return true;
-    work.shared = mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE,
-                       MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (work.shared == MAP_FAILED) {
-        work.shared = nullptr;
+    if (!openPool(work.pool, (long long)work.tasks.size())) {
         std::fprintf(stderr, "tarnstat: cannot share work between processes: %s\n",
                      std::strerror(errno));
         return work.ok = false;
     }
-    std::atomic<long>* next = new (work.shared) std::atomic<long>(0);
     int workers = (int)std::min((size_t)work.jobs, work.tasks.size());
-    std::fflush(stdout);
-    std::fflush(stderr);
     for (int w = 0; w < workers; w++) {
         std::FILE* out = std::tmpfile();
-        pid_t pid = out != nullptr ? fork() : -1;
-        if (pid == 0) run(work.names, work.tasks, next, out);
+        pid_t pid = out != nullptr
+                        ? startWorker(work.pool,
+                                      [&] { return run(work.names, work.tasks, work.pool, out); })
+                        : -1;
         if (pid < 0) {
             std::fprintf(stderr, "tarnstat: cannot start a worker: %s\n", std::strerror(errno));
             if (out != nullptr) std::fclose(out);
-            next->store((long)work.tasks.size());  // the workers started finish what they have
+            stopPool(work.pool);  // the workers started finish what they have
             return work.ok = false;
         }
         work.results.push_back(out);
-        work.pids.push_back(pid);
     }
     return true;
 }
@@ -150,10 +136,9 @@ bool finishVerifying(VerifyWork& work, std::vector<LogVerdicts>& verdicts) {
         return true;
     }
     bool failed = !work.ok;
-    for (size_t w = 0; w < work.pids.size(); w++) {
+    for (size_t w = 0; w < work.pool.workers.size(); w++) {
         int status = 0;
-        while (waitpid(work.pids[w], &status, 0) < 0 && errno == EINTR) {
-        }
+        reapWorker(work.pool, w, true, status);
         bool done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (!done || !readRecords(work.results[w], work.tasks, verdicts)) {
             if (!failed) std::fputs("tarnstat: a verification worker failed\n", stderr);
@@ -162,9 +147,8 @@ bool finishVerifying(VerifyWork& work, std::vector<LogVerdicts>& verdicts) {
         std::fclose(work.results[w]);
     }
     work.results.clear();
-    work.pids.clear();
-    if (work.shared != nullptr) munmap(work.shared, sizeof(std::atomic<long>));
-    work.shared = nullptr;
+    closePool(work.pool);
+    work.pool = WorkerPool();
     return !failed;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/processes.h"
 #include "tarnstat/replay.h"
 
 namespace tarn {
@@ -21,9 +22,6 @@ struct LogVerdicts {
 // The replay of a run of a log; false when it was not worked out.
 bool findVerdict(const LogVerdicts& verdicts, int run, ReplayResult& result);
 
-// The number of processors online, at least 1: the default number of workers.
-int processorCount();
-
 // What verification needs between starting the workers and reading their outcomes.
 struct VerifyWork {
     std::vector<std::string> names;
@@ -32,9 +30,8 @@ struct VerifyWork {
         int log, part, parts;
     };
     std::vector<Task> tasks;
-    void* shared = nullptr;  // the next task to take, shared by the workers
-    std::vector<std::FILE*> results;
-    std::vector<int> pids;
+    WorkerPool pool;                  // hands out the tasks
+    std::vector<std::FILE*> results;  // by worker
     bool ok = true;
 };
 

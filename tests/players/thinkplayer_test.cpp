@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -13,7 +12,6 @@
 
 #include "base/base.h"
 #include "game/random.h"
-#include "players/payoff.h"
 #include "solversupport.h"
 #include "support.h"
 
@@ -28,27 +26,6 @@ std::unique_ptr<ThinkStrategy> make(const char* name) {
         static_cast<ThinkStrategy*>(thinkFactory.create(name).release()));
 }
 
-struct Position {
-    Ints mine, other, deck;
-};
-
-Rows payoffMatrix(const Position& p, const ThinkStrategy& s) {
-    size_t n = p.mine.size();
-    Rows m(n, std::vector<double>(n, 0));
-    std::vector<double*> rows;
-    for (auto& r : m) rows.push_back(r.data());
-    buildPayoffMatrix((int)n, p.mine.data(), p.other.data(), p.deck.data(), s.variant, rows.data());
-    return m;
-}
-
-Solution evaluate(const Position& p, const ThinkStrategy& s) {
-    size_t n = p.mine.size();
-    Solution r{std::vector<double>(n, -1), std::vector<double>(n, -1), 0};
-    r.value = evaluatePosition((int)n, p.mine.data(), p.other.data(), p.deck.data(), s.variant,
-                               r.row.data(), r.col.data());
-    return r;
-}
-
 // The names of every variant, from the player's own table.
 std::vector<const char*> variantNames() {
     std::vector<const char*> names;
@@ -56,17 +33,6 @@ std::vector<const char*> variantNames() {
     return names;
 }
 const std::vector<const char*> allVariants = variantNames();
-
-// [[-4, 1], [-1, -9]] solved by hand (see solvei_test): row (8/13, 5/13), column
-// (10/13, 3/13), value -37/13, each as the closed form rounds it.
-const Solution twoCardSolution{{0.6153846153846154, 0.38461538461538464},
-                               {0.7692307692307693, 0.23076923076923078},
-                               -2.8461538461538463};
-
-// Stake 4 now, 5 next.
-const Position twoCards{{1, 3}, {2, 3}, {5, 4}};
-// Stake 3 now, then 1, then 6.
-const Position threeCards{{1, 4, 5}, {2, 3, 5}, {6, 1, 3}};
 
 }  // namespace
 
@@ -94,118 +60,6 @@ TEST(ThinkStrategyFactory, HelpIsThreeLines) {
     testing::internal::CaptureStderr();
     thinkFactory.printHelp(stderr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), thinkHelp);
-}
-
-TEST(PlthinkHelpers, CopyWithoutKeepsOrder) {
-    const Ints src = {4, 8, 1, 9};
-    const std::vector<std::pair<int, Ints>> cases = {
-        {0, {8, 1, 9}}, {2, {4, 8, 9}}, {3, {4, 8, 1}}};
-    for (const auto& c : cases) {
-        Ints dst(3, -1);
-        copyWithout(src.data(), 4, c.first, dst.data());
-        EXPECT_EQ(dst, c.second) << c.first;
-    }
-}
-
-TEST(PlthinkHelpers, PairwiseEstimate) {
-    struct Case {
-        Ints mine, other, stakes;
-        double expected;
-    };
-    const Case cases[] = {
-        {{4, 5}, {3, 5}, {6, 1}, 7.0 / 4},  // wins 2, losses 1, of 4 pairs, total 7
-        {{1, 4}, {2, 3}, {6, 1}, 0},        // wins 2, losses 2
-        {{3}, {2}, {9}, 9},
-        {{1}, {2}, {9}, -9},
-        {{3}, {3}, {9}, 0},
-        {{1, 2, 13}, {3, 4, 5}, {1, 2, 20}, -3.0 / 9 * 23},  // wins 3, losses 6
-        // Wins 6, losses 3: 3 / 9 first, then times the total 5, which differs in the last
-        // bit from 3 x 5 / 9.
-        {{2, 5, 7}, {1, 4, 6}, {1, 2, 2}, 3.0 / 9 * 5},
-    };
-    EXPECT_NE(3.0 / 9 * 5, 3.0 * 5 / 9);
-    for (const Case& c : cases) {
-        int n = (int)c.mine.size();
-        EXPECT_EQ(pairwiseEstimate(n, c.mine.data(), c.other.data(), c.stakes.data()), c.expected);
-    }
-}
-
-TEST(PlthinkHelpers, GreedyEstimateSortsStakesAndWalksDownBothHands) {
-    struct Case {
-        Ints mine, other, stakes;
-        int expected;
-    };
-    const Case cases[] = {
-        // 5 = 5, and 1 < 2 below them: the other side takes 6 with its 5; then 5 beats 2.
-        {{1, 5}, {2, 5}, {6, 1}, -5},
-        {{2, 7, 9}, {2, 7, 9}, {5, 1, 3}, 0},  // equal hands: the loop ends at once
-        {{3}, {1}, {4}, 4},
-        {{4, 5, 6}, {1, 2, 3}, {3, 1, 2}, 6},
-        {{1, 2, 9}, {3, 4, 8}, {10, 2, 5}, 10 - 5 - 2},
-        // 9 and 8 win 4 and 2 against 3; then 3 meets 3 with no own card below: lost.
-        {{3, 8, 9}, {1, 2, 3}, {2, 4, 1}, 4 + 2 - 1},
-        {{1, 2, 3}, {3, 8, 9}, {2, 4, 1}, -4 - 2 + 1},
-        // 7 = 7, 5 = 5, 2 < 3: -3 (the other's 7 is spent); 7 beats 5: +2; then 5 = 5 and
-        // again 2 < 3 below: -1.
-        {{2, 5, 7}, {3, 5, 7}, {1, 2, 3}, -3 + 2 - 1},
-    };
-    for (const Case& c : cases) {
-        int n = (int)c.mine.size();
-        Ints stakes = c.stakes, sorted = c.stakes;
-        std::sort(sorted.begin(), sorted.end());
-        EXPECT_EQ(greedyEstimate(n, c.mine.data(), c.other.data(), stakes.data()), c.expected);
-        EXPECT_EQ(stakes, sorted);
-    }
-}
-
-// Two cards: every variant values the rest exactly, giving [[-4, 1], [-1, -9]] and its
-// mixed solution, without a random draw.
-TEST(EvaluatePosition, TwoCardExampleForEveryVariant) {
-    const Rows expected = {{-4, 1}, {-1, -9}};
-    const Solution& mixed = twoCardSolution;
-    for (const char* name : allVariants) {
-        SCOPED_TRACE(name);
-        auto s = make(name);
-        EXPECT_EQ(payoffMatrix(twoCards, *s), expected);
-        setRandomSeed(31337);
-        Solution got = evaluate(twoCards, *s);
-        EXPECT_EQ(got.row, mixed.row);
-        EXPECT_EQ(got.col, mixed.col);
-        EXPECT_EQ(got.value, mixed.value);
-        EXPECT_EQ(getRandomSeed(), 31337u);
-    }
-}
-
-// Three cards: the matrices of the worked example; the evaluation then solves exactly that
-// matrix, drawing the same numbers.
-TEST(EvaluatePosition, ThreeCardExampleForEveryVariant) {
-    // Cells (5, 2) and (5, 3) of the look-ahead: +3 plus the sub-game [[-7, 5], [-5, -7]].
-    const double lookaheadCell = 3 + -5.285714285714286;  // the sub-game's value, -37/7
-    EXPECT_NEAR(lookaheadCell, -16.0 / 7, 1e-14);
-    const Rows pairwise = {{-5.0 / 4, -5.0 / 4, 4}, {5.0 / 4, 5.0 / 4, -3}, {-0.5, -0.5, 0}};
-    Rows tieCredited = pairwise;
-    tieCredited[2][2] = 3;
-    const Rows greedy = {{2, 2, 4}, {-2, -2, 2}, {-2, -2, 2}};
-    const Rows lookahead = {{-2, -2, 4}, {2, 2, 2}, {lookaheadCell, lookaheadCell, 2}};
-    const std::vector<std::pair<const char*, Rows>> cases = {
-        {"t000", pairwise},  {"t001", tieCredited}, {"t010", greedy},
-        {"t100", lookahead}, {"t101", lookahead},   {"t200", pairwise}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
-        auto s = make(c.first);
-        EXPECT_EQ(payoffMatrix(threeCards, *s), c.second);
-        for (std::uint32_t seed : {1u, 5000u, 77777u}) {
-            setRandomSeed(seed);
-            Solution want = solve(c.second);
-            std::uint32_t after = getRandomSeed();
-            setRandomSeed(seed);
-            Solution got = evaluate(threeCards, *s);
-            EXPECT_EQ(got.row, want.row);
-            EXPECT_EQ(got.col, want.col);
-            EXPECT_EQ(got.value, want.value);
-            EXPECT_EQ(getRandomSeed(), after);
-        }
-    }
 }
 
 // The card is drawn with one number: the first card when r - 8/13 <= 0, else the last,
@@ -261,7 +115,7 @@ TEST(ThinkStrategy, CardDrawFollowsTheSolve) {
 TEST(ThinkStrategy, DrawOfZeroSelectsTheFirstCard) {
     const Position p{{1, 13}, {5, 6}, {2, 3}};
     auto s = make("t000");
-    EXPECT_EQ(evaluate(p, *s).row, (std::vector<double>{0, 1}));
+    EXPECT_EQ(evaluate(p, s->variant).row, (std::vector<double>{0, 1}));
     std::uint32_t beforeZero = 0;
     while (nextState(beforeZero) != 0) beforeZero++;
     for (std::uint32_t seed : {beforeZero, beforeZero + 1, 0u}) {
@@ -318,20 +172,6 @@ TEST(ThinkStrategy, EquivalentVariantsChooseAlike) {
             EXPECT_EQ(choice("t200", p, seed), choice("t000", p, seed));
             EXPECT_EQ(choice("t101", p, seed), choice(size == 3 ? "t100" : "t001", p, seed));
         }
-}
-
-TEST(PlthinkDeathTest, InternalChecks) {
-    const int hand[] = {1, 2, 3}, deck[] = {1, 2, 3};
-    double row[3], col[3];
-    int dst[3];
-    const auto aborts = testing::KilledBySignal(SIGABRT);
-    const ThinkVariant plain{0, Estimate::Pairwise, false}, unknown{0, (Estimate)2, false};
-    EXPECT_EXIT(evaluatePosition(1, hand, hand, deck, plain, row, col), aborts,
-                testing::Eq(checkReport("size > 1", "plthink", 409)));
-    EXPECT_EXIT(evaluatePosition(3, hand, hand, deck, unknown, row, col), aborts,
-                testing::Eq(checkReport("statval == 1", "plthink", 473)));
-    EXPECT_EXIT(copyWithout(hand, 3, 3, dst), aborts,
-                testing::Eq(checkReport("skip < size", "plthink", 576)));
 }
 
 // ---------------------------------------------------------------- whole program

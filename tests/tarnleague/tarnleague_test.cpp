@@ -23,9 +23,9 @@
 
 #include "base/table.h"
 #include "support.h"
-#include "tarnleague/compress.h"
-#include "tarnleague/league.h"
-#include "tarnleague/ledger.h"
+#include "tarnleague/plan/compress.h"
+#include "tarnleague/plan/directory.h"
+#include "tarnleague/plan/unitresult.h"
 
 namespace tarn {
 

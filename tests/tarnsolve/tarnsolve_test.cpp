@@ -128,7 +128,8 @@ TEST(Tarnsolve, ReviewsALoggedGame) {
     writeFile(dir.file("edited.log"), edited);
     const RunResult e = solve({"--review", "edited.log"}, dir.path());
     EXPECT_EQ(e.status, 1);
-    EXPECT_NE(e.err.find("replayed differently from the log"), std::string::npos) << e.err;
+    EXPECT_NE(e.err.find(": differs at game 1 turn 1: logged 1 3, replayed "), std::string::npos)
+        << e.err;
 }
 
 // A person's games against exact are logged as tarn logs them, and review as any tarn log.

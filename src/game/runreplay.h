@@ -1,0 +1,45 @@
+// A logged run played again: from a starting seed, through the engine, with the players its
+// names give and, for the person, a stand-in that plays the logged cards; every move, final
+// score and the final seed compared with the log as the engine makes them.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "game/engine.h"
+#include "game/logruns.h"
+#include "game/strategy.h"
+
+namespace tarn {
+
+// CutOff: a run without its END lines (the log was cut, or tarn was killed) whose logged part
+// replays as logged.
+enum class ReplayOutcome { Exact, Differs, Unchecked, CutOff };
+
+struct ReplayResult {
+    ReplayOutcome outcome;
+    std::string text;  // "replays exactly", "differs at ...", or why it cannot be checked
+    // Differs in the final seed alone: every logged move and final score matched.
+    bool onlyTheEndDiffers = false;
+};
+
+// Why the run cannot be replayed whatever its seed, or "" when it can: a name that is not
+// logged, no finished game (so no card count), more moves a game than a suit holds.
+std::string replayObstacle(const LoggedRun& run);
+
+// True when a logged name is the person's ("human" in any case), whose cards the replay takes
+// from the log.
+bool isPersonName(const std::string& name);
+
+// Replays the run read by a scanner of the same file (limit: its bytes, -1 for all) from seed
+// with cards cards a game: the person's side by the stand-in, every other by the player that
+// players makes for its name (which must be a computer player). Logged lines the replay never
+// reaches, or a final seed it does not end on, differ; a run without END lines is CutOff when
+// its logged part replays. follower, when given, sees only what matched the log: each game's
+// start (the random state before its deal), each move and each final score, in order.
+ReplayResult replayLoggedRun(std::FILE* file, long long limit, const LoggedRun& run,
+                             std::uint32_t seed, int cards, StrategyFactory& players,
+                             GameObserver* follower);
+
+}  // namespace tarn

@@ -1,0 +1,24 @@
+// Playing a league in its directory: the directory opened and locked, its plan written or
+// checked (and extended), the units left handed to the runner, the report printed after.
+#pragma once
+
+#include <string>
+
+#include "tarnleague/control/cmdline.h"
+#include "tarnleague/control/players.h"
+#include "tarnleague/control/status.h"
+#include "tarnleague/running/runner.h"
+
+namespace tarn {
+
+// How a run that did not finish ended.
+Status runStopped(const std::string& dir, RunEnd end, const RunFailure& failure);
+
+// Plays what is left of the league in its directory and prints the report.
+Status playLeague(const CommandLine& c, const std::string& dir, LeaguePlan& plan,
+                  const Players& players, bool seedGiven);
+
+// A new league: its plan from the command line, played in --out (or its shard commands).
+Status runLeague(CommandLine& c);
+
+}  // namespace tarn

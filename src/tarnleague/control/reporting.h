@@ -1,0 +1,26 @@
+// The report step of a league: its report printed from the finished units, its picture and
+// its game records written when asked for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tarnleague/control/cmdline.h"
+#include "tarnleague/control/records.h"
+#include "tarnleague/control/status.h"
+#include "tarnleague/plan/unitresult.h"
+
+namespace tarn {
+
+// The report written, or status 1 when standard output failed.
+Status reportWritten();
+
+// The index of the anchor's name among the plan's players (without regard to case), -1 for
+// the default; a usage status when no player has that name.
+Status findAnchor(const LeaguePlan& plan, const std::string& name, int& anchor);
+
+// The report of the units, and their game records when --pgn asks for them.
+Status finishReport(const CommandLine& c, const LeaguePlan& plan,
+                    const std::vector<UnitResult>& results, const std::vector<PlacedUnit>& placed);
+
+}  // namespace tarn

@@ -1,0 +1,247 @@
+#include "tarnleague/plan/directory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include "base/text.h"
+#include "base/writes.h"
+#include "tarnleague/plan/compress.h"
+
+namespace tarn {
+
+static const char* const planName = "league.plan";
+static const char* const tmpMark = ".tmp.";
+
+std::string planPath(const std::string& dir) {
+    return dir + "/" + planName;
+}
+
+std::string unitLogPath(const std::string& dir, long long unit) {
+    return dir + format("/u%06lld.log", unit);
+}
+
+std::string unitResultPath(const std::string& dir, long long unit) {
+    return dir + format("/u%06lld.result", unit);
+}
+
+std::string unitLogName(long long unit, LogForm form) {
+    if (form == LogForm::None) return "";
+    return format(form == LogForm::Gzip ? "u%06lld.log.gz" : "u%06lld.log", unit);
+}
+
+std::string temporaryPath(const std::string& path) {
+    return path + tmpMark + std::to_string((long)getpid());
+}
+
+int makeDirectory(const std::string& dir) {
+    for (size_t at = 1; at <= dir.size(); at++) {
+        if (at < dir.size() && dir[at] != '/') continue;
+        std::string prefix = dir.substr(0, at);
+        if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    }
+    struct stat info;
+    if (stat(dir.c_str(), &info) != 0) return errno;
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+int writeFileSynced(const std::string& path, const std::string& text) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    int error = writeAll(fd, text.data(), text.size());
+    if (error == 0 && fdatasync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) unlink(path.c_str());
+    return error;
+}
+
+int writeFileAtomically(const std::string& path, const std::string& text) {
+    std::string temporary = temporaryPath(path);
+    int error = writeFileSynced(temporary, text);
+    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) unlink(temporary.c_str());
+    return error;
+}
+
+int readWholeFile(const std::string& path, std::string& text) {
+    text.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    char buffer[4096];
+    int error = 0;
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        text.append(buffer, (size_t)n);
+    }
+    close(fd);
+    return error;
+}
+
+PlanRead readPlanFile(const std::string& dir, LeaguePlan& plan, int& error) {
+    std::string text;
+    error = readWholeFile(planPath(dir), text);
+    if (error == ENOENT) return PlanRead::Missing;
+    if (error != 0) return PlanRead::Unreadable;
+    return parsePlan(text, plan) ? PlanRead::Ok : PlanRead::Damaged;
+}
+
+// The kind of a directory entry of a league, and the unit it belongs to.
+enum class EntryKind { Other, Log, Result, Temporary };
+
+// uNNNNNN.log, uNNNNNN.log.gz and uNNNNNN.result (six digits or more); their temporary names
+// and the plan's (NAME.tmp.PID).
+static EntryKind entryKind(const std::string& name, long long& unit) {
+    size_t mark = name.find(tmpMark);
+    if (mark != std::string::npos) {
+        std::string base = name.substr(0, mark);
+        long long ignored = 0;
+        bool ours = base == planName || entryKind(base, ignored) != EntryKind::Other;
+        return ours ? EntryKind::Temporary : EntryKind::Other;
+    }
+    size_t digits = 1;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') digits++;
+    if (name[0] != 'u' || digits < 7 || digits > 16) return EntryKind::Other;
+    unit = std::atoll(name.substr(1, digits - 1).c_str());
+    std::string suffix = name.substr(digits);
+    if (suffix == ".log" || suffix == ".log.gz") return EntryKind::Log;
+    if (suffix == ".result") return EntryKind::Result;
+    return EntryKind::Other;
+}
+
+// The entries of the directory: for each unit found, whether a log (bit 1) and its result
+// (bit 2) exist; the temporary files' names. 0 or an errno value.
+static int listEntries(const std::string& dir, std::map<long long, int>& units,
+                       std::vector<std::string>* temporaries) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return errno;
+    errno = 0;
+    while (dirent* entry = readdir(d)) {
+        long long unit = 0;
+        EntryKind kind = entryKind(entry->d_name, unit);
+        if (kind == EntryKind::Log) units[unit] |= 1;
+        if (kind == EntryKind::Result) units[unit] |= 2;
+        if (kind == EntryKind::Temporary && temporaries != nullptr)
+            temporaries->push_back(entry->d_name);
+    }
+    int error = errno;
+    closedir(d);
+    return error;
+}
+
+// Whether a file exists, and its length.
+static bool fileLength(const std::string& path, long long& length) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return false;
+    length = (long long)info.st_size;
+    return true;
+}
+
+int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished) {
+    finished = Finished();
+    std::map<long long, int> units;
+    int error = listEntries(dir, units, nullptr);
+    if (error != 0) return error;
+    UnitRange range = shardUnits(plan);
+    for (const auto& [unit, files] : units) {
+        if ((files & 2) == 0 || unit < range.begin || unit >= range.end) continue;
+        std::string text, path = unitResultPath(dir, unit);
+        UnitResult result;
+        ResultRead read = readWholeFile(path, text) == 0 ? parseResult(text, plan, unit, result)
+                                                         : ResultRead::Damaged;
+        const std::string& log = result.log.name;
+        if (read == ResultRead::Ok && !log.empty() && log != unitLogName(unit, LogForm::Plain) &&
+            log != unitLogName(unit, LogForm::Gzip))
+            read = ResultRead::Damaged;
+        long long length = 0;
+        bool logThere = log.empty() || fileLength(dir + "/" + log, length);
+        if (read == ResultRead::Ok && !logThere) continue;  // its commit did not finish
+        if (read == ResultRead::Ok && !log.empty() && length != result.log.bytes)
+            finished.troubled.push_back({unit, UnitTrouble::LogDisagrees, dir + "/" + log});
+        else if (read == ResultRead::Ok)
+            finished.results.push_back(result);
+        else if (read == ResultRead::Foreign)
+            finished.troubled.push_back({unit, UnitTrouble::Foreign, path});
+        else if ((files & 1) != 0)  // a damaged result without its log is a leftover
+            finished.troubled.push_back({unit, UnitTrouble::Damaged, path});
+    }
+    return 0;
+}
+
+int holdsUnits(const std::string& dir, bool& holds) {
+    std::map<long long, int> units;
+    std::vector<std::string> temporaries;
+    int error = listEntries(dir, units, &temporaries);
+    holds = !units.empty();
+    for (const std::string& name : temporaries)
+        if (name.compare(0, std::strlen(planName), planName) != 0) holds = true;
+    return error;
+}
+
+// Whether a unit's result names a log (it does unless it says "log none"); a result that
+// cannot be read counts as naming one.
+static bool resultNamesLog(const std::string& dir, long long unit) {
+    std::string text;
+    if (readWholeFile(unitResultPath(dir, unit), text) != 0) return true;
+    return text.find("\nlog none\n") == std::string::npos;
+}
+
+int tidyDirectory(const std::string& dir) {
+    std::map<long long, int> units;
+    std::vector<std::string> temporaries;
+    int error = listEntries(dir, units, &temporaries);
+    for (const std::string& name : temporaries)
+        if (unlink((dir + "/" + name).c_str()) != 0 && error == 0) error = errno;
+    for (const auto& [unit, files] : units)
+        if (files == 2 && resultNamesLog(dir, unit) &&
+            unlink(unitResultPath(dir, unit).c_str()) != 0 && error == 0)
+            error = errno;
+    return error;
+}
+
+int removeUnit(const std::string& dir, long long unit) {
+    if (unlink(unitLogPath(dir, unit).c_str()) != 0 && errno != ENOENT) return errno;
+    std::string gz = dir + "/" + unitLogName(unit, LogForm::Gzip);
+    if (unlink(gz.c_str()) != 0 && errno != ENOENT) return errno;
+    if (unlink(unitResultPath(dir, unit).c_str()) != 0 && errno != ENOENT) return errno;
+    return 0;
+}
+
+int lockDirectory(const std::string& dir, bool wait, int& error) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    int got;
+    do {
+        got = flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    } while (got != 0 && errno == EINTR);
+    if (got != 0) {
+        error = errno;
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int readUnitLog(const std::string& path, std::string& text) {
+    std::string bytes;
+    int error = readWholeFile(path, bytes);
+    if (error != 0 || !looksGzipped(bytes)) {
+        text.swap(bytes);
+        return error;
+    }
+    return gunzipText(bytes, text);
+}
+
+}  // namespace tarn

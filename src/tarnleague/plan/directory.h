@@ -1,0 +1,93 @@
+// A league's output directory: its plan file, and one log and one result file per finished
+// unit of work.
+//
+//     DIR/league.plan      the plan (plan.h's formatPlan)
+//     DIR/u000017.log      unit 17's games in the log format of tarn, a SEED line before each,
+//                          after the line LEAGUE_UNIT 17 <league key> (u000017.log.gz: the
+//                          same, compressed; no log at all when the league keeps none)
+//     DIR/u000017.result   unit 17's tally and its log's name, length and checksum
+//                          (unitresult.h's formatResult)
+//
+// Every file is written to a temporary name (NAME.tmp.PID) and renamed into place. A unit's
+// result is renamed first and its log last: a unit is finished exactly when its result and
+// the log it names exist, so the logs in DIR are always the games counted.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tarnleague/plan/unitresult.h"
+
+namespace tarn {
+
+std::string planPath(const std::string& dir);
+std::string unitLogPath(const std::string& dir, long long unit);
+std::string unitResultPath(const std::string& dir, long long unit);
+// The name of unit's log in the form (in the directory), "" for LogForm::None.
+std::string unitLogName(long long unit, LogForm form);
+// A temporary name for a file of this process.
+std::string temporaryPath(const std::string& path);
+
+// Creates the directory (and its parents) if needed; 0 or an errno value.
+int makeDirectory(const std::string& dir);
+
+// Writes a file whole and flushes it to the disk (it is created or emptied first); 0 or an
+// errno value. A file that could not be written is removed.
+int writeFileSynced(const std::string& path, const std::string& text);
+
+// Writes a file under a temporary name, flushed to the disk, then renames it into place; 0 or
+// an errno value.
+int writeFileAtomically(const std::string& path, const std::string& text);
+
+// Reads a whole file; 0 or an errno value (ENOENT when it does not exist).
+int readWholeFile(const std::string& path, std::string& text);
+
+// Reads a unit's log whole, uncompressed; 0 or an errno value (EINVAL: not whole gzip).
+int readUnitLog(const std::string& path, std::string& text);
+
+enum class PlanRead { Ok, Missing, Unreadable, Damaged };
+
+// Reads the directory's plan; error holds the errno value of Unreadable.
+PlanRead readPlanFile(const std::string& dir, LeaguePlan& plan, int& error);
+
+// Why a unit found in the directory does not count.
+enum class UnitTrouble {
+    Damaged,       // its result cannot be read, does not add up or names another log
+    Foreign,       // its result is of another league, or of another unit
+    LogDisagrees,  // its log's length is not the one its result records
+};
+
+struct TroubledUnit {
+    long long unit = 0;
+    UnitTrouble trouble = UnitTrouble::Damaged;
+    std::string file;  // the file at fault, its path
+};
+
+// The finished units of the plan's shard in a directory, by unit order, and the units of the
+// shard whose files are there but do not count. A result whose log is missing is a unit
+// that was not finished (its run was interrupted between the two renames).
+struct Finished {
+    std::vector<UnitResult> results;
+    std::vector<TroubledUnit> troubled;
+};
+
+// Reads the finished units; 0 or the errno value of a directory that cannot be read.
+int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished);
+
+// Whether the directory holds files of a league's units (logs, results or their temporary
+// files); 0 or the errno value of a directory that cannot be read.
+int holdsUnits(const std::string& dir, bool& holds);
+
+// Removes what an interrupted run left: temporary files and results whose log is missing.
+// Returns 0 or the errno value of the first failure.
+int tidyDirectory(const std::string& dir);
+
+// Removes a unit's log (first, in every form) and its result; 0 or an errno value.
+int removeUnit(const std::string& dir, long long unit);
+
+// Locks the directory for one run; the lock is held until every process that shares the
+// descriptor has ended. Returns the descriptor, or -1 with error set (EWOULDBLOCK when
+// another run holds it and wait is false).
+int lockDirectory(const std::string& dir, bool wait, int& error);
+
+}  // namespace tarn

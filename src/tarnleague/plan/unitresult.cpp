@@ -1,0 +1,109 @@
+#include "tarnleague/plan/unitresult.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/checksum.h"
+#include "base/text.h"
+
+namespace tarn {
+
+std::string formatResult(const UnitResult& r) {
+    const Tally& t = r.tally;
+    std::string log = r.log.name.empty() ? std::string("none")
+                                         : format("%s %lld ", r.log.name.c_str(), r.log.bytes) +
+                                               hex16(r.log.checksum);
+    return format(
+        "tarnleague result 2\nleague %s\nunit %lld\npair %d %d\nstates %lld\ncounts %lld %lld "
+        "%lld %lld %lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\nsum_diff %lld\n"
+        "sum_pair_diff_squares %lld\nlog %s\n",
+        r.league.c_str(), r.unit, r.first, r.second, r.states, t.counts[0], t.counts[1],
+        t.counts[2], t.counts[3], t.counts[4], t.games, t.wins, t.ties, t.losses, t.sumDiff,
+        t.sumPairDiffSquares, log.c_str());
+}
+
+// Reads the numbers of a result's lines in their order; false when one is missing.
+static bool readResultLines(const std::string& text, UnitResult& r) {
+    Tally& t = r.tally;
+    char key[17] = "", name[64] = "", sum[17] = "";
+    int chars = 0;
+    int got = std::sscanf(
+        text.c_str(),
+        "tarnleague result 2\nleague %16[0-9a-f]\nunit %lld\npair %d %d\nstates %lld\ncounts "
+        "%lld %lld %lld %lld %lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\nsum_diff "
+        "%lld\nsum_pair_diff_squares %lld\nlog %63s%n",
+        key, &r.unit, &r.first, &r.second, &r.states, &t.counts[0], &t.counts[1], &t.counts[2],
+        &t.counts[3], &t.counts[4], &t.games, &t.wins, &t.ties, &t.losses, &t.sumDiff,
+        &t.sumPairDiffSquares, name, &chars);
+    if (got != 17 || chars <= 0 || std::strlen(key) != 16) return false;
+    r.league = key;
+    if (std::strcmp(name, "none") == 0) return true;
+    r.log.name = name;
+    unsigned long long checksum = 0;
+    got = std::sscanf(text.c_str() + chars, " %lld %16[0-9a-f]", &r.log.bytes, sum);
+    if (got != 2) return false;
+    checksum = std::strtoull(sum, nullptr, 16);
+    r.log.checksum = checksum;
+    return true;
+}
+
+ResultRead parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
+                       UnitResult& result) {
+    result = UnitResult();
+    if (!readResultLines(text, result) || formatResult(result) != text) return ResultRead::Damaged;
+    const Tally& t = result.tally;
+    long long pairs = 0;
+    for (long long c : t.counts) pairs += c;
+    if (pairs != result.states || t.games != 2 * pairs || t.wins + t.ties + t.losses != t.games)
+        return ResultRead::Damaged;
+    Unit u = planUnit(plan, unit);
+    PlayerPair pair = planPairs(plan)[(size_t)u.pair];
+    bool ours = result.league == unitLeagueKey(plan, unit) && result.unit == unit &&
+                result.first == pair.first && result.second == pair.second &&
+                result.states == u.states;
+    return ours ? ResultRead::Ok : ResultRead::Foreign;
+}
+
+SprtProgress sprtProgress(const LeaguePlan& plan, const std::vector<const UnitResult*>& byUnit) {
+    SprtProgress p;
+    const SprtBounds& b = plan.sprt;
+    p.result = sprt(p.counts, b.elo0, b.elo1, b.alpha, b.beta);
+    for (const UnitResult* r : byUnit) {
+        if (r == nullptr) return p;
+        for (int k = 0; k < PairOutcomes; k++) p.counts[k] += r->tally.counts[k];
+        p.units++;
+        p.result = sprt(p.counts, b.elo0, b.elo1, b.alpha, b.beta);
+        if (p.result.verdict != SprtVerdict::Continue) {
+            p.decided = true;
+            return p;
+        }
+    }
+    p.exhausted = true;
+    return p;
+}
+
+std::vector<const UnitResult*> resultsByUnit(const LeaguePlan& plan,
+                                             const std::vector<UnitResult>& results) {
+    std::vector<const UnitResult*> byUnit((size_t)unitCount(plan), nullptr);
+    for (const UnitResult& r : results)
+        if (r.unit >= 0 && r.unit < (long long)byUnit.size()) byUnit[(size_t)r.unit] = &r;
+    return byUnit;
+}
+
+League emptyLeague(const LeaguePlan& plan) {
+    League league;
+    startLeague(league, plan.players, plan.cards);
+    for (PairResult& pair : league.pairs) pair.scheduled = !plan.gauntlet || pair.first == 0;
+    return league;
+}
+
+void addResult(League& league, const LeaguePlan& plan, const UnitResult& result) {
+    bool flipped = false;
+    PairResult* pair = findPair(league, result.first, result.second, flipped);
+    if (pair == nullptr || flipped) return;
+    addTally(pair->tally, result.tally);
+    if (plan.choice == StateChoice::All) pair->enumeratedPairs += result.states;
+}
+
+}  // namespace tarn

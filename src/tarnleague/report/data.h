@@ -1,0 +1,22 @@
+// A league's report in the machine-readable forms, from its rows (figures.h): one row per
+// player against the field, each followed by one row per opponent in standings order, every
+// row with every column. A figure that does not exist (no games, intervals and LOS of fewer
+// than two game pairs or of an exact league, LOS of the last player) is empty in CSV and
+// null in JSON.
+#pragma once
+
+#include <cstdio>
+
+#include "tarnleague/ratings/rankings.h"
+#include "tarnleague/ratings/results.h"
+
+namespace tarn {
+
+// CSV: the column names, then one line per row.
+void printLeagueCsv(const League& league, const Rankings& rankings, std::FILE* out);
+
+// JSON, one object: the league's own values (cards, players in given order, game_pairs,
+// exact, anchor, challenger, cycle), then the rows as objects of the same columns.
+void printLeagueJson(const League& league, const Rankings& rankings, std::FILE* out);
+
+}  // namespace tarn

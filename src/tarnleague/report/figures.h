@@ -1,0 +1,77 @@
+// The figures of a league's rows: each player against the field, then against each
+// opponent, in standings order, as the text of one table of named columns ("" where a figure
+// does not exist). The text report takes its tables from these rows; CSV and JSON print them
+// whole.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/table.h"
+#include "tarnleague/ratings/rankings.h"
+#include "tarnleague/ratings/results.h"
+#include "tarnleague/ratings/standings.h"
+
+namespace tarn {
+
+// The columns of the rows, in the order of the machine-readable forms. Their names stand in
+// a namespace of their own, which the report's sources open.
+namespace column {
+enum Column : int {
+    Rank,
+    Player,
+    Opponent,
+    Games,
+    Wins,
+    Ties,
+    Losses,
+    Score,
+    ScorePct,
+    Elo,
+    EloLow,
+    EloHigh,
+    Los,
+    MeanDiff,
+    DiffLow,
+    DiffHigh,
+    Exact,
+    JointElo,
+    JointLow,
+    JointHigh,
+    EqRank,
+    EqWeight,
+    EqResult,
+    EqScoreRank,
+    EqScoreWeight,
+    EqScoreResult,
+    Pairs0,
+    Pairs1,
+    Pairs2,
+    Pairs3,
+    Pairs4,
+    DrawPct,
+    Columns
+};
+}  // namespace column
+
+// Every column's name and JSON kind.
+extern const DataField columnFields[column::Columns];
+
+// One row's figures as text, "" where there is none.
+struct Figures {
+    std::string cells[column::Columns];
+};
+
+// The figures of a tally; intervals only with two game pairs or more, outside exact mode.
+void fillFigures(const Tally& t, bool exact, Figures& f);
+
+// The likelihood of superiority of a head-to-head tally, "" as an interval would be.
+std::string losCell(const Tally& t, bool exact);
+
+// The rows of the machine-readable forms: each player against the field, then against each
+// opponent, in standings order. A gauntlet's challenger stands apart: its rows come first,
+// unranked, its LOS over its opponents together; the opponents are ranked among themselves.
+std::vector<Figures> leagueFigures(const League& league, const std::vector<Standing>& order,
+                                   const Rankings& rankings);
+
+}  // namespace tarn

@@ -1,0 +1,52 @@
+// Playing a league's games in this process, through the engine and the players: one game
+// from a start state, and one unit of work with its log and result committed to the output
+// directory. The random source is process-wide, so a process plays one game at a time.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/logwriter.h"
+#include "game/strategy.h"
+#include "tarnleague/plan/unitresult.h"
+#include "tarnleague/ratings/results.h"
+
+namespace tarn {
+
+// Plays the game of a start state: the state is set just before the deal, a is player A and
+// b player B. Its block goes to log as tarn -n1 writes it on a log ending in "SEED state",
+// preceded by that SEED line. Returns the final scores, A's first.
+GameScore playFromState(std::uint32_t state, Strategy* a, Strategy* b, int cards, GameLog& log);
+
+// What a worker needs for its units; the pointers outlive it.
+struct UnitWork {
+    const LeaguePlan* plan = nullptr;
+    const std::vector<std::uint32_t>* states = nullptr;  // startStates(plan)
+    std::vector<Strategy*> players;                      // one per plan player, in order
+    std::string dir;
+    LogForm logs = LogForm::Plain;
+    std::atomic<long long>* gamesPlayed = nullptr;  // counted up after every game, if set
+    const std::atomic<int>* stop = nullptr;         // nonzero: give up the unit, if set
+};
+
+enum class UnitStatus { Done, Stopped, Failed };
+
+struct UnitOutcome {
+    UnitStatus status = UnitStatus::Done;
+    int error = 0;  // errno value of Failed
+    // of Failed: "create", "write", "sync", "read" (the log read back), "compress" or
+    // "commit" (the renames)
+    const char* step = "";
+    UnitResult result;
+};
+
+// Plays a unit: its header line, then every start state of it from both seats, the games into
+// a temporary log; the log is read back for its length and checksum (compressed first, for
+// gzip), the tally and the log's record go into a temporary result; then the result and last
+// the log are renamed into place. With LogForm::None no log is written at all. A unit stopped
+// or failed leaves no file of its own behind.
+UnitOutcome playUnit(const UnitWork& work, long long unit);
+
+}  // namespace tarn
