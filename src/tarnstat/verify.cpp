@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "tarnstat/logfile.h"
+#include "logfile/logfile.h"
 #include "tarnstat/runs.h"
 
 namespace tarn {
