@@ -25,7 +25,31 @@ namespace tarn {
 // What a check of one directory found.
 struct CheckCount {
     long long agree = 0, disagree = 0, noLog = 0;
+    long long unreplayable = 0;  // units of a player that is not replayable
 };
+
+// The units to play again, and the forfeits their stored logs end games on.
+struct Replays {
+    std::vector<const UnitResult*> units;
+    std::map<long long, std::vector<ForcedForfeit>> forfeits;
+};
+
+// Whether every player of the unit's pair can be played again.
+static bool replayableUnit(const LeaguePlan& plan, const Players& players, const UnitResult& r) {
+    for (int p : {r.first, r.second}) {
+        auto* outside = dynamic_cast<OutsidePlayer*>(players[(size_t)p].get());
+        if (outside != nullptr && !replayable(outside->features())) return false;
+    }
+    (void)plan;
+    return true;
+}
+
+// Removes the standard error files of the outside players from the scratch directory.
+static void removeErrorFiles(const Players& players, const std::string& scratch, int jobs) {
+    for (OutsidePlayer* p : outsidePlayers(players))
+        for (int worker = 0; worker <= jobs; worker++)
+            unlink(errorFileOf(scratch, p->name, worker).path.c_str());
+}
 
 // A fresh directory for the games played again; "" when none can be made.
 static std::string scratchDirectory() {
@@ -47,13 +71,22 @@ static bool sameTally(UnitResult a, UnitResult b) {
 // Plays the units again in a scratch directory and compares their games and tallies with
 // the stored ones.
 static Status replayUnits(const CommandLine& c, const std::string& dir, const LeaguePlan& plan,
-                          const std::vector<const UnitResult*>& stored, CheckCount& count) {
+                          const Replays& replays, CheckCount& count) {
     Players players;
     LeaguePlan resolved = plan;
-    Status status = resolvePlayers(resolved, players);
+    Status status = resolvePlayers(resolved, c.roster, players);
     std::string scratch = status.ok() ? scratchDirectory() : std::string();
     if (status.ok() && scratch.empty()) status = failure(1, "cannot make a scratch directory");
+    if (status.ok()) status = checkOutsidePlayers(players, scratch);
+    std::vector<const UnitResult*> stored;
+    for (const UnitResult* r : replays.units) {
+        if (status.ok() && !replayableUnit(plan, players, *r))
+            count.unreplayable++;
+        else
+            stored.push_back(r);
+    }
     RunRequest request;
+    request.forced = &replays.forfeits;
     std::vector<std::uint32_t> states = startStates(plan);
     request.plan = &plan;
     request.states = &states;
@@ -62,6 +95,7 @@ static Status replayUnits(const CommandLine& c, const std::string& dir, const Le
     for (const UnitResult* r : stored) request.todo.push_back(r->unit);
     request.jobs = c.jobs > 0 ? c.jobs : processorCount();
     request.progress = isatty(2) != 0;
+    workWithOutsidePlayers(request, players, scratch);
     std::vector<UnitResult> replayed;
     RunFailure runFailure;
     RunEnd end = status.ok() ? runUnits(request, replayed, runFailure) : RunEnd::Finished;
@@ -81,6 +115,7 @@ static Status replayUnits(const CommandLine& c, const std::string& dir, const Le
         (same ? count.agree : count.disagree)++;
     }
     for (const UnitResult& r : replayed) removeUnit(scratch, r.unit);
+    if (!scratch.empty()) removeErrorFiles(players, scratch, request.jobs);
     if (!scratch.empty()) {
         tidyDirectory(scratch);
         rmdir(scratch.c_str());
@@ -100,7 +135,7 @@ static Status checkDirectory(const CommandLine& c, const std::string& dir, Check
     for (const TroubledUnit& t : finished.troubled)
         std::fprintf(stderr, "tarnleague: %s\n", troubleText(t).c_str());
     count.disagree += (long long)finished.troubled.size();
-    std::vector<const UnitResult*> replay;
+    Replays replay;
     for (const UnitResult& r : finished.results) {
         if (r.log.name.empty()) {
             count.noLog++;
@@ -110,7 +145,9 @@ static Status checkDirectory(const CommandLine& c, const std::string& dir, Check
         LogCheck check = readWholeFile(path, bytes) == 0 ? checkStoredLog(bytes, plan, r, text)
                                                          : LogCheck::OtherLength;
         if (check == LogCheck::Agrees) {
-            replay.push_back(&r);
+            replay.units.push_back(&r);
+            std::vector<ForcedForfeit> forfeits = forfeitsOfLog(text);
+            if (!forfeits.empty()) replay.forfeits[r.unit] = forfeits;
             continue;
         }
         std::fprintf(stderr, "tarnleague: %s: %s\n", path.c_str(), logCheckText(check));
@@ -126,9 +163,12 @@ Status checkDirectories(const CommandLine& c) {
         Status status = checkDirectory(c, dir, count);
         if (!status.ok()) return status;
         std::string line =
-            dir + ": " + counted(count.agree + count.disagree + count.noLog, "unit") +
+            dir + ": " +
+            counted(count.agree + count.disagree + count.noLog + count.unreplayable, "unit") +
             format(", %lld agree with their logs, %lld disagree", count.agree, count.disagree);
         if (count.noLog > 0) line += format(", %lld kept no log", count.noLog);
+        if (count.unreplayable > 0)
+            line += format(", %lld not checked: a player is not replayable", count.unreplayable);
         std::printf("%s\n", line.c_str());
         allAgree = allAgree && count.disagree == 0;
     }

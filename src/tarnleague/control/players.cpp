@@ -1,6 +1,7 @@
 #include "tarnleague/control/players.h"
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -10,8 +11,21 @@
 
 namespace tarn {
 
-Status resolvePlayers(LeaguePlan& plan, Players& players) {
+Status resolvePlayers(LeaguePlan& plan, const Roster& roster, Players& players) {
+    Roster all = roster;
+    for (const EngineDefinition& d : plan.engines)
+        if (definitionOf(all, d.name) == nullptr) all.definitions.push_back(d);
+    plan.engines.clear();
     for (std::string& name : plan.players) {
+        if (const EngineDefinition* d = definitionOf(all, name)) {
+            for (const std::unique_ptr<Strategy>& p : players)
+                if (equalsIgnoreCase(p->name.c_str(), d->name.c_str()))
+                    return failure(UsageStatus, name + " is named twice");
+            players.push_back(std::make_unique<OutsidePlayer>(*d, ErrorFile()));
+            plan.engines.push_back(*d);
+            name = d->name;
+            continue;
+        }
         Resolution r = resolveStrategyName(name.c_str(), Voice::Companion);
         if (r.lookup != Lookup::Found) {
             Status s = failure(2, r.message);
@@ -40,6 +54,33 @@ Status resolvePlayers(LeaguePlan& plan, Players& players) {
         name = player->name;
     }
     return done();
+}
+
+Status checkOutsidePlayers(const Players& players, const std::string& dir) {
+    for (OutsidePlayer* p : outsidePlayers(players)) {
+        p->setErrorFile(errorFileOf(dir, p->name, 0));
+        StartFailure failure;
+        bool started = p->start(failure);
+        p->stop();
+        if (!started)
+            return tarn::failure(UsageStatus,
+                                 "player " + p->name + " cannot start: " +
+                                     startFailureText(failure, p->definition().time.hang));
+        if (!replayable(p->features()))
+            std::fprintf(stderr,
+                         "tarnleague: %s is not replayable (it does not declare stateless and "
+                         "draws, seed or deterministic): its games count, but --check and "
+                         "tarnstat --verify do not replay them\n",
+                         p->name.c_str());
+    }
+    return done();
+}
+
+std::vector<OutsidePlayer*> outsidePlayers(const Players& players) {
+    std::vector<OutsidePlayer*> outside;
+    for (const std::unique_ptr<Strategy>& p : players)
+        if (auto* o = dynamic_cast<OutsidePlayer*>(p.get())) outside.push_back(o);
+    return outside;
 }
 
 std::vector<Strategy*> playerPointers(const Players& players) {

@@ -54,6 +54,29 @@ static std::string withoutTimes(const std::string& log) {
     return kept;
 }
 
+std::vector<ForcedForfeit> forfeitsOfLog(const std::string& text) {
+    std::vector<ForcedForfeit> forfeits;
+    long long game = -1;
+    int moves = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end;
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.compare(0, 11, "START_TIME ") == 0) {
+            game++;
+            moves = 0;
+        }
+        if (line.compare(0, 6, "MOVES ") == 0) moves++;
+        Forfeit kind;
+        if (line.size() > 10 && line.compare(0, 8, "FORFEIT ") == 0 &&
+            (line[8] == 'A' || line[8] == 'B') && line[9] == ' ' &&
+            readForfeitName(line.substr(10), kind))
+            forfeits.push_back({game, moves + 1, line[8] == 'A' ? 0 : 1, kind});
+    }
+    return forfeits;
+}
+
 bool sameGames(const std::string& a, const std::string& b) {
     return withoutTimes(a) == withoutTimes(b);
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "game/forfeit.h"
 
 #include "tarnleague/plan/unitresult.h"
 
@@ -25,6 +28,18 @@ const char* logCheckText(LogCheck check);
 // (uncompressed) when it agrees.
 LogCheck checkStoredLog(const std::string& bytes, const LeaguePlan& plan, const UnitResult& result,
                         std::string& text);
+
+// A forfeit of a unit's stored log: the game's place in the unit (from 0), the turn (from 1)
+// at which the side (0 A, 1 B) forfeited, and the kind; a check plays the game again to end
+// there the same way.
+struct ForcedForfeit {
+    long long game = 0;
+    int turn = 0, side = 0;
+    Forfeit kind = Forfeit::None;
+};
+
+// The forfeits of a unit's log text, in order.
+std::vector<ForcedForfeit> forfeitsOfLog(const std::string& text);
 
 // Whether two logs hold the same lines but for the values of their time and clock lines.
 bool sameGames(const std::string& a, const std::string& b);

@@ -11,23 +11,25 @@
 
 namespace tarn {
 
-void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor) {
+void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor,
+                 const std::vector<PlayerCost>* costs) {
     Rankings rankings = leagueRankings(league, leagueStandings(league), anchor);
     if (form == ReportForm::Csv)
-        printLeagueCsv(league, rankings, out);
+        printLeagueCsv(league, rankings, out, costs);
     else if (form == ReportForm::Json)
-        printLeagueJson(league, rankings, out);
+        printLeagueJson(league, rankings, out, costs);
     else
-        printLeagueText(league, rankings, out);
+        printLeagueText(league, rankings, out, costs);
 }
 
 // The league's report as the form prints it, into a string.
-static std::string leagueText(const League& league, ReportForm form, int anchor) {
+static std::string leagueText(const League& league, ReportForm form, int anchor,
+                              const std::vector<PlayerCost>* costs) {
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
     if (out == nullptr) return "";
-    printLeague(league, form, out, anchor);
+    printLeague(league, form, out, anchor, costs);
     std::fclose(out);
     std::string text(buffer, size);
     std::free(buffer);
@@ -35,8 +37,8 @@ static std::string leagueText(const League& league, ReportForm form, int anchor)
 }
 
 void printPartialLeague(const League& league, ReportForm form, std::FILE* out, int anchor,
-                        const ReportPart& part) {
-    std::string text = leagueText(league, form, anchor);
+                        const ReportPart& part, const std::vector<PlayerCost>* costs) {
+    std::string text = leagueText(league, form, anchor, costs);
     std::string of = format("%lld of the league's %lld units", part.finished, part.units);
     std::string textMark = "Partial report: " + of, csvMark = "# partial report: " + of;
     std::string jsonMark = format("  \"partial\": {\"units_finished\": %lld, \"units\": %lld},\n",
