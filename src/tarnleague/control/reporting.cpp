@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "game/strategy.h"
+#include "outside/outsidepolicy.h"
+#include "outside/roster.h"
 #include "tarnleague/plan/directory.h"
 #include "tarnleague/ratings/exploitability.h"
 #include "tarnleague/report/distances.h"
@@ -35,6 +39,33 @@ static std::vector<PlayerCost> placedCosts(const LeaguePlan& plan,
     return costs;
 }
 
+// The distances of the league's players: an outside player's play asked of it through mix
+// (started here, its standard error into dir/NAME.stderr), every other's as the registry
+// models it. An outside player whose mix went unanswered is not known.
+static DistanceReport distancesOf(const League& league, const LeaguePlan& plan,
+                                  const std::string& dir, long long wanted) {
+    std::map<std::string, std::unique_ptr<OutsidePlayer>> outside;
+    ModelSource models = [&](const std::string& name) {
+        for (const EngineDefinition& d : plan.engines)
+            if (d.name == name) {
+                auto& player = outside[name];
+                player = std::make_unique<OutsidePlayer>(d, errorFileOf(dir, d.name, 0));
+                SourcedModel s;
+                StartFailure failure;
+                if (player->start(failure) && player->features().mix)
+                    s.model.policy = std::make_unique<OutsidePolicy>(*player);
+                return s;
+            }
+        return registryModel(name);
+    };
+    DistanceReport report = leagueDistances(league, startStates(plan), wanted, models);
+    for (Distance& d : report.rows) {
+        auto found = outside.find(d.player);
+        if (found != outside.end() && found->second->mixFailed()) d.known = false;
+    }
+    return report;
+}
+
 // Prints the report of the finished units (of a sequential test, those it counted), and
 // with --svg draws its picture. A partial report says so first: a line of text, a CSV line
 // starting with "#", a JSON member; the report of one shard says which shard it is.
@@ -64,7 +95,9 @@ static Status printReport(const LeaguePlan& plan, const std::vector<UnitResult>&
     else
         printPartialLeague(league, form, stdout, anchor, part, &costs);
     if (c.distanceStates != 0)
-        printDistances(leagueDistances(league, startStates(plan), c.distanceStates), stdout);
+        printDistances(
+            distancesOf(league, plan, placed.empty() ? "." : placed[0].dir, c.distanceStates),
+            stdout);
     status = reportWritten();
     if (!status.ok() || c.svg.empty()) return status;
     int error = writeFileAtomically(c.svg, leaguePicture(league, anchor));
