@@ -29,8 +29,8 @@ constexpr int UsageStatus = 2;
 
 const char* const usageLines =
     "usage: tarnsolve -cN --deck D1,D2,... [--hands A1,.../B1,...] [--carry C]\n"
-    "                 [--against PLAYER] [--json] [--engine DEFINITION] [--engines FILE]\n"
-    "       tarnsolve --review LOG [--game K] [--engine DEFINITION] [--engines FILE]\n"
+    "                 [--against PLAYER] [--json]\n"
+    "       tarnsolve --review LOG [--game K]\n"
     "       tarnsolve --play [-cN] [-lLOG]\n";
 
 const char* const helpLines =

@@ -16,8 +16,7 @@
 namespace tarn {
 
 static const char* const usage =
-    "usage: tarnstat [-v] [--verify] [-j N] [--engine DEFINITION] [--engines FILE]\n"
-    "                [--csv | --json] [LOG ...]\n";
+    "usage: tarnstat [-v] [--verify] [-j N] [--csv | --json] [LOG ...]\n";
 
 static const char* const optionsHelp =
     "Statistics of tarn's logs (default tarn.log; gzip logs are read as they are):\n"

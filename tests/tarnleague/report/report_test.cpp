@@ -534,4 +534,47 @@ TEST(Standings, ACycleBeyondTheIntervalsIsNamedInAWarning) {
     EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
 }
 
+// A league in which games were lost by forfeit shows them: a forfeits column in the standings
+// and a table by kind after the game pairs, every player in standings order; the time values,
+// when given, come last, in a table of their own, per move in microseconds.
+TEST(Standings, ForfeitsAndTimesStandApart) {
+    League league = leagueOf(handMadePlayers, handMade);
+    bool flipped = false;
+    PairResult* pair = findPair(league, 2, 0, flipped);  // t000 against random
+    Tally& t = pair->tally;
+    (flipped ? t.otherForfeits : t.forfeits)[forfeitIndex(Forfeit::Hang)] = 2;
+    (flipped ? t.forfeits : t.otherForfeits)[forfeitIndex(Forfeit::Illegal)] = 1;
+    std::vector<PlayerCost> costs = {{1000, 0.002, 0.001}, {0, 0, 0}, {2000, 0.5, 0.25}};
+    std::string text =
+        printed([&](std::FILE* out) { printLeague(league, ReportForm::Text, out, -1, &costs); });
+    std::string header = text.substr(text.find("rank  player  games"));
+    header = header.substr(0, header.find('\n'));
+    EXPECT_EQ(header.substr(header.size() - 10), "  forfeits");
+    EXPECT_NE(text.find("\n   1  t000       14   10.5"), std::string::npos) << text;
+    std::string forfeits =
+        "\nGames lost by forfeit, by kind (each scored as the loss of every stake of its deal):\n" +
+        table({{"player", "forfeits", "timeout", "hang", "exit", "illegal", "garbage", "flood",
+                "error"},
+               {"t000", "2", "0", "2", "0", "0", "0", "0", "0"},
+               {"match", "0", "0", "0", "0", "0", "0", "0", "0"},
+               {"random", "1", "0", "0", "0", "1", "0", "0", "0"}},
+              {true, false, false, false, false, false, false, false, false});
+    EXPECT_NE(text.find(forfeits), std::string::npos) << text;
+    std::string times =
+        "\nWhat each player's moves took (times, which vary from run to run): CPU time is its "
+        "own, an outside player's that of its processes; wall time is from the question to the "
+        "answer:\n" +
+        table({{"player", "moves timed", "CPU us/move", "wall us/move"},
+               {"t000", "2000", "125.00", "250.00"},
+               {"random", "1000", "1.00", "2.00"}},
+              {true, false, false, false});
+    EXPECT_EQ(text.substr(text.size() - times.size()), times);
+    EXPECT_EQ(report(league, ReportForm::Text).find("What each player"), std::string::npos);
+    EXPECT_EQ(report(leagueOf(handMadePlayers, handMade), ReportForm::Text).find("forfeit"),
+              std::string::npos);
+    std::string csv =
+        printed([&](std::FILE* out) { printLeague(league, ReportForm::Csv, out, -1, &costs); });
+    EXPECT_NE(csv.find(",2,0,2,0,0,0,0,0,2000,125.00,250.00\n"), std::string::npos) << csv;
+}
+
 }  // namespace tarn
