@@ -115,49 +115,46 @@ inline std::uint64_t keyOf(std::uint64_t pattern, int ties, int lead) {
            (std::uint64_t(lead + LeadBias) << LeadShift);
 }
 
-double stateValue(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead);
+double tableValue(DealTable& table, int cardsLeft, const Canonical& c, int ties);
 
 // Fills matrix (rows.count x cols.count, stride Suitsize) with the value for the first side
-// of each pair of lines played at this state. Every child's slot is fetched first, so that
-// their misses in the cache overlap; then the values are read, the children not met yet
-// solved on the way.
+// of each pair of lines played at this state. Every child is put in its solved form first and
+// its slot fetched, so that the misses in the cache overlap; then the values are read, the
+// children not met yet solved on the way.
 void fillMatrix(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead,
                 const Lines& rows, const Lines& cols, double* matrix) {
     const int turn = table.cards - cardsLeft;
     const int stake = table.stakes[turn] + table.carried[turn][ties];
     const bool win = table.objective == DealObjective::Win;
-    if (cardsLeft > 2) {
-        const DealLevel& below = table.levels[cardsLeft - 1];
+    if (cardsLeft == 1) {
         for (int i = 0; i < rows.count; ++i)
             for (int j = 0; j < cols.count; ++j) {
                 const int a = rows.position[i], b = cols.position[j];
                 const int gain = a > b ? stake : a < b ? -stake : 0;
-                const std::uint64_t next = afterPlay(pattern, a, b);
-                const int nextTies = a == b ? ties + 1 : 0, nextLead = win ? lead + gain : 0;
-                const std::uint64_t swapped = swapSides(next);
-                const bool swap = swapped < next || (swapped == next && nextLead < 0);
-                prefetchSlot(below.slots,
-                             keyOf(swap ? swapped : next, nextTies, swap ? -nextLead : nextLead));
-                if (win)
-                    prefetchSlot(table.bounds[cardsLeft - 1].slots,
-                                 (swapped < next ? swapped : next) |
-                                     (std::uint64_t(nextTies) << CarryShift));
+                matrix[i * Suitsize + j] = win ? sign(lead + gain) : gain;
             }
+        return;
     }
+    Canonical children[Suitsize * Suitsize];
+    const DealLevel& below = table.levels[cardsLeft - 1];
     for (int i = 0; i < rows.count; ++i)
         for (int j = 0; j < cols.count; ++j) {
             const int a = rows.position[i], b = cols.position[j];
             const int gain = a > b ? stake : a < b ? -stake : 0;
-            double entry;
-            if (cardsLeft == 1)
-                entry = win ? sign(lead + gain) : gain;
-            else {
-                const std::uint64_t next = afterPlay(pattern, a, b);
-                const int nextTies = a == b ? ties + 1 : 0;
-                entry = win ? stateValue(table, cardsLeft - 1, next, nextTies, lead + gain)
-                            : gain + stateValue(table, cardsLeft - 1, next, nextTies, 0);
-            }
-            matrix[i * Suitsize + j] = entry;
+            Canonical& c = children[i * Suitsize + j];
+            c = canonical(table, cardsLeft - 1, afterPlay(pattern, a, b), a == b ? ties + 1 : 0,
+                          win ? lead + gain : 0);
+            if (!c.known)
+                prefetchSlot(below.slots, keyOf(c.pattern, a == b ? ties + 1 : 0, c.lead));
+        }
+    for (int i = 0; i < rows.count; ++i)
+        for (int j = 0; j < cols.count; ++j) {
+            const int a = rows.position[i], b = cols.position[j];
+            const int gain = a > b ? stake : a < b ? -stake : 0;
+            const Canonical& c = children[i * Suitsize + j];
+            const double v =
+                c.known ? c.value : tableValue(table, cardsLeft - 1, c, a == b ? ties + 1 : 0);
+            matrix[i * Suitsize + j] = win ? v : gain + v;
         }
 }
 
@@ -173,12 +170,9 @@ bool solveState(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties
            ZeroSumStatus::Solved;
 }
 
-// The value for the first side of the state with cardsLeft cards each (at least 1), the
-// hands' pattern, ties: the number of ties just before this turn, and the first side's lead
-// (win objective; 0 for points).
-double stateValue(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead) {
-    const Canonical c = canonical(table, cardsLeft, pattern, ties, lead);
-    if (c.known) return c.value;
+// The value for the asked side of a state not known without the table (c.known false), from
+// the table or solved now and kept; cardsLeft cards each, ties the ties just before.
+double tableValue(DealTable& table, int cardsLeft, const Canonical& c, int ties) {
     const std::uint64_t key = keyOf(c.pattern, ties, c.lead);
     DealLevel& level = table.levels[cardsLeft];
     makeRoom(level);

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "exact/bigint.h"
 
 namespace tarn {
@@ -54,9 +58,26 @@ struct Tableau {
     int rowLabel[MaxLines], colLabel[MaxLines];
 };
 
+// row[j] -= source[j] * factor for j below count; in pairs with SSE2 for doubles (the same
+// product and difference, entry by entry).
+template <typename Real>
+inline void subtractMultiple(Real* row, const Real* source, Real factor, int count) {
+    for (int j = 0; j < count; ++j) row[j] -= source[j] * factor;
+}
+#ifdef __SSE2__
+template <>
+inline void subtractMultiple<double>(double* row, const double* source, double factor, int count) {
+    const __m128d f = _mm_set1_pd(factor);
+    int j = 0;
+    for (; j + 2 <= count; j += 2)
+        _mm_storeu_pd(row + j,
+                      _mm_sub_pd(_mm_loadu_pd(row + j), _mm_mul_pd(_mm_loadu_pd(source + j), f)));
+    for (; j < count; ++j) row[j] -= source[j] * factor;
+}
+#endif
+
 // Each row is updated whole, the pivot column with the rest, and that column's entry then
-// set: a loop without a test in it, which the compiler vectorises (the same products and
-// differences, entry by entry).
+// set: a loop without a test in it.
 template <typename Real>
 void pivot(Tableau<Real>& t, int p, int e) {
     const Real piv = t.cell[p][e];
@@ -67,7 +88,7 @@ void pivot(Tableau<Real>& t, int p, int e) {
         Real* row = t.cell[i];
         const Real factor = row[e] * inv;
         if (factor == 0) continue;
-        for (int j = 0; j <= t.cols; ++j) row[j] -= pivotRow[j] * factor;
+        subtractMultiple(row, pivotRow, factor, t.cols + 1);
         row[e] = -factor;
     }
     for (int j = 0; j <= t.cols; ++j) t.cell[p][j] *= inv;
