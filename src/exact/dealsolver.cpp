@@ -28,26 +28,16 @@ struct Bounds {
     int low, high;
 };
 
-// The state's bounds for the win objective (DealBounds), by backward induction over the
-// hands and ties alone: low = max over rows of min over columns of gain + the child's low,
-// high = min over columns of max over rows of gain + the child's high.
-Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties) {
+Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties);
+
+// The bounds of a state in the smaller of its two views, not in the table yet: worked out
+// by backward induction over the hands and ties alone (low = max over rows of min over
+// columns of gain + the child's low, high = min over columns of max over rows of gain + the
+// child's high) and kept.
+Bounds newBounds(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties,
+                 std::uint64_t key) {
     const int turn = table.cards - cardsLeft;
     const int stake = table.stakes[turn] + table.carried[turn][ties];
-    if (cardsLeft == 1) {
-        const int gain = lastGain(pattern, stake);
-        return {gain, gain};
-    }
-    const std::uint64_t swapped = swapSides(pattern);
-    if (swapped < pattern) {
-        const Bounds b = boundsOf(table, cardsLeft, swapped, ties);
-        return {-b.high, -b.low};
-    }
-    const std::uint64_t key = pattern | (std::uint64_t(ties) << CarryShift);
-    DealBoundsLevel& level = table.bounds[cardsLeft];
-    makeRoom(level);
-    const std::size_t slot = probe(level.slots, key);
-    if (level.slots[slot].key == key) return {level.slots[slot].low, level.slots[slot].high};
     Lines rows, cols;
     linesOf(pattern, FirstOnly, &rows);
     linesOf(pattern, SecondOnly, &cols);
@@ -63,13 +53,34 @@ Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties
             rowLow[i] = std::min(rowLow[i], gain + c.low);
             colHigh[j] = std::max(colHigh[j], gain + c.high);
         }
-    // The children are on lower levels, so the slot found above is still this key's.
-    DealBounds& b = level.slots[slot];
+    DealBoundsLevel& level = table.bounds[cardsLeft];
+    makeRoom(level);
+    DealBounds& b = level.slots[probe(level.slots, key)];
     b.key = key;
     b.low = *std::max_element(rowLow, rowLow + rows.count);
     b.high = *std::min_element(colHigh, colHigh + cols.count);
     ++level.used;
     return {b.low, b.high};
+}
+
+// The state's bounds for the win objective (DealBounds): from the table, or worked out now.
+inline Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties) {
+    if (cardsLeft == 1) {
+        const int turn = table.cards - 1;
+        const int gain = lastGain(pattern, table.stakes[turn] + table.carried[turn][ties]);
+        return {gain, gain};
+    }
+    const std::uint64_t swapped = swapSides(pattern);
+    const bool flip = swapped < pattern;
+    const std::uint64_t key = (flip ? swapped : pattern) | (std::uint64_t(ties) << CarryShift);
+    const DealBoundsLevel& level = table.bounds[cardsLeft];
+    Bounds b;
+    std::size_t slot = 0;
+    if (!level.slots.empty() && level.slots[slot = probe(level.slots, key)].key == key)
+        b = {level.slots[slot].low, level.slots[slot].high};
+    else
+        b = newBounds(table, cardsLeft, flip ? swapped : pattern, ties, key);
+    return flip ? Bounds{-b.high, -b.low} : b;
 }
 
 // A state in the form it is solved in: the smaller pattern of the two views, the lead from

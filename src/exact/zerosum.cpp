@@ -16,6 +16,12 @@ namespace {
 
 constexpr int MaxLines = ZeroSumMaxLines;
 
+// The larger of two numbers that are not NaN, the first when they are equal (so +0 and -0
+// come back as given): what std::fmax gives them, without a call into the library.
+inline double larger(double a, double b) {
+    return b > a ? b : a;
+}
+
 // Entry i, j of the matrix.
 inline double at(const double* matrix, int stride, int i, int j) {
     return matrix[i * stride + j];
@@ -169,10 +175,10 @@ bool solveByProgram(int rows, int cols, const double* matrix, int stride, double
     if (!(sum > 0)) return false;
     for (int i = 0; i < rows; ++i)
         if (t.rowLabel[i] < cols)
-            colStrategy[t.rowLabel[i]] = std::fmax(0.0, double(t.cell[i][cols] / sum));
+            colStrategy[t.rowLabel[i]] = larger(0.0, double(t.cell[i][cols] / sum));
     for (int j = 0; j < cols; ++j)
         if (t.colLabel[j] >= cols)
-            rowStrategy[t.colLabel[j] - cols] = std::fmax(0.0, double(t.cell[rows][j] / sum));
+            rowStrategy[t.colLabel[j] - cols] = larger(0.0, double(t.cell[rows][j] / sum));
     // Rounding leaves the sums a hair off 1; scale them back so they are distributions.
     double rowSum = 0, colSum = 0;
     for (int i = 0; i < rows; ++i) rowSum += rowStrategy[i];
@@ -325,7 +331,7 @@ double zeroSumAllowedGap(int rows, int cols, const double* matrix, int stride) {
     double largest = 0;
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j)
-            largest = std::fmax(largest, std::fabs(at(matrix, stride, i, j)));
+            largest = larger(largest, std::fabs(at(matrix, stride, i, j)));
     return ZeroSumTolerance * (1 + largest);
 }
 
