@@ -48,8 +48,9 @@ Bounds newBounds(DealTable& table, int cardsLeft, std::uint64_t pattern, int tie
         for (int j = 0; j < cols.count; ++j) {
             const int a = rows.position[i], b = cols.position[j];
             const int gain = a > b ? stake : a < b ? -stake : 0;
-            const Bounds c =
-                boundsOf(table, cardsLeft - 1, afterPlay(pattern, a, b), a == b ? ties + 1 : 0);
+            const std::uint64_t next =
+                afterSecondPlays(afterFirstPlays(pattern, a), positionAfterFirst(pattern, a, b));
+            const Bounds c = boundsOf(table, cardsLeft - 1, next, a == b ? ties + 1 : 0);
             rowLow[i] = std::min(rowLow[i], gain + c.low);
             colHigh[j] = std::max(colHigh[j], gain + c.high);
         }
@@ -126,7 +127,7 @@ inline std::uint64_t keyOf(std::uint64_t pattern, int ties, int lead) {
            (std::uint64_t(lead + LeadBias) << LeadShift);
 }
 
-double tableValue(DealTable& table, int cardsLeft, const Canonical& c, int ties);
+double tableValue(DealTable& table, int cardsLeft, const Canonical& c, int ties, std::uint64_t key);
 
 // Fills matrix (rows.count x cols.count, stride Suitsize) with the value for the first side
 // of each pair of lines played at this state. Every child is put in its solved form first and
@@ -147,24 +148,32 @@ void fillMatrix(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties
         return;
     }
     Canonical children[Suitsize * Suitsize];
+    std::uint64_t keys[Suitsize * Suitsize];
     const DealLevel& below = table.levels[cardsLeft - 1];
-    for (int i = 0; i < rows.count; ++i)
+    for (int i = 0; i < rows.count; ++i) {
+        const int a = rows.position[i];
+        const std::uint64_t played = afterFirstPlays(pattern, a);
         for (int j = 0; j < cols.count; ++j) {
-            const int a = rows.position[i], b = cols.position[j];
+            const int b = cols.position[j];
             const int gain = a > b ? stake : a < b ? -stake : 0;
+            const int nextTies = a == b ? ties + 1 : 0;
             Canonical& c = children[i * Suitsize + j];
-            c = canonical(table, cardsLeft - 1, afterPlay(pattern, a, b), a == b ? ties + 1 : 0,
+            c = canonical(table, cardsLeft - 1,
+                          afterSecondPlays(played, positionAfterFirst(pattern, a, b)), nextTies,
                           win ? lead + gain : 0);
-            if (!c.known)
-                prefetchSlot(below.slots, keyOf(c.pattern, a == b ? ties + 1 : 0, c.lead));
+            if (c.known) continue;
+            keys[i * Suitsize + j] = keyOf(c.pattern, nextTies, c.lead);
+            prefetchSlot(below.slots, keys[i * Suitsize + j]);
         }
+    }
     for (int i = 0; i < rows.count; ++i)
         for (int j = 0; j < cols.count; ++j) {
             const int a = rows.position[i], b = cols.position[j];
             const int gain = a > b ? stake : a < b ? -stake : 0;
             const Canonical& c = children[i * Suitsize + j];
-            const double v =
-                c.known ? c.value : tableValue(table, cardsLeft - 1, c, a == b ? ties + 1 : 0);
+            const double v = c.known ? c.value
+                                     : tableValue(table, cardsLeft - 1, c, a == b ? ties + 1 : 0,
+                                                  keys[i * Suitsize + j]);
             matrix[i * Suitsize + j] = win ? v : gain + v;
         }
 }
@@ -182,9 +191,10 @@ bool solveState(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties
 }
 
 // The value for the asked side of a state not known without the table (c.known false), from
-// the table or solved now and kept; cardsLeft cards each, ties the ties just before.
-double tableValue(DealTable& table, int cardsLeft, const Canonical& c, int ties) {
-    const std::uint64_t key = keyOf(c.pattern, ties, c.lead);
+// the table or solved now and kept; cardsLeft cards each, ties the ties just before, key the
+// state's (keyOf).
+double tableValue(DealTable& table, int cardsLeft, const Canonical& c, int ties,
+                  std::uint64_t key) {
     DealLevel& level = table.levels[cardsLeft];
     makeRoom(level);
     const std::size_t slot = probe(level.slots, key);
