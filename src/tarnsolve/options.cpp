@@ -11,7 +11,19 @@ namespace tarn {
 
 namespace {
 
-enum LongOption { Deck = 256, Hands, Carry, Against, Json, Review, Game, Play, Version };
+enum LongOption {
+    Deck = 256,
+    Hands,
+    Carry,
+    Against,
+    Json,
+    Review,
+    Game,
+    Play,
+    Version,
+    Engine,
+    Engines
+};
 
 const option longOptions[] = {{"cards", required_argument, nullptr, 'c'},
                               {"deck", required_argument, nullptr, Deck},
@@ -25,6 +37,8 @@ const option longOptions[] = {{"cards", required_argument, nullptr, 'c'},
                               {"log", required_argument, nullptr, 'l'},
                               {"help", no_argument, nullptr, 'h'},
                               {"version", no_argument, nullptr, Version},
+                              {"engine", required_argument, nullptr, Engine},
+                              {"engines", required_argument, nullptr, Engines},
                               {nullptr, 0, nullptr, 0}};
 
 // What the options read so far ask for, beside the values in Options.
@@ -92,6 +106,10 @@ std::string takeOption(int c, const char* value, Options& o, Reading& r) {
             o.game = n;
             r.gameGiven = true;
             return "";
+        case Engine:
+            return defineEngine(o.roster, value);
+        case Engines:
+            return defineEngines(o.roster, value);
         default:
             break;
     }

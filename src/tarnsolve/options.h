@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "outside/roster.h"
+
 namespace tarn {
 
 enum class Mode { None, Position, Review, Play, Help, Version };
@@ -17,6 +19,7 @@ struct Options {
     std::string against, log = "tarn.log", review;
     long long game = 0;
     bool json = false;
+    Roster roster;  // the outside players of --engine and --engines
 };
 
 // Reads the command line into o; "" or the message of a usage error. For a position the

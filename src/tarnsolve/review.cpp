@@ -136,8 +136,8 @@ class GameFollower : public GameObserver {
 
 // Plays the run's finished games again from its start seed and reviews them. Returns false,
 // with a message, when the run cannot be replayed or does not replay as logged.
-bool reviewRun(std::FILE* file, const LoggedRun& run, long long onlyGame, std::FILE* out,
-               std::FILE* err) {
+bool reviewRun(std::FILE* file, const LoggedRun& run, long long onlyGame, RosterStrategies& players,
+               std::FILE* out, std::FILE* err) {
     if (run.games == 0) return true;
     if (!run.hasStartSeed) {
         std::fprintf(err, "tarnsolve: run %d: no SEED line before it, so its deals are not known\n",
@@ -149,13 +149,18 @@ bool reviewRun(std::FILE* file, const LoggedRun& run, long long onlyGame, std::F
         return false;
     }
     GameFollower follower(run, onlyGame, out);
+    ObserverPair seatsAndFollower(&players.seats(), &follower);
+    players.startReplay();
     const ReplayResult r = replayLoggedRun(file, -1, run, (std::uint32_t)run.startSeed, run.cards,
-                                           leagueStrategies, &follower);
+                                           players, &seatsAndFollower);
     const bool gamesMatched = r.outcome == ReplayOutcome::Differs && r.onlyTheEndDiffers;
     if ((r.outcome == ReplayOutcome::Differs && !gamesMatched) ||
         r.outcome == ReplayOutcome::Unchecked) {
+        std::string why = r.outcome == ReplayOutcome::Unchecked && !players.why.empty()
+                              ? "not checked: " + players.why
+                              : r.text;
         std::fprintf(err, "tarnsolve: run %d: %s; the review stops there\n", run.number,
-                     r.text.c_str());
+                     why.c_str());
         return false;
     }
     return true;
@@ -163,7 +168,8 @@ bool reviewRun(std::FILE* file, const LoggedRun& run, long long onlyGame, std::F
 
 }  // namespace
 
-int reviewLog(const std::string& path, long long onlyGame, std::FILE* out, std::FILE* err) {
+int reviewLog(const std::string& path, long long onlyGame, RosterStrategies& players,
+              std::FILE* out, std::FILE* err) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         std::fprintf(err, "tarnsolve: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
@@ -182,7 +188,7 @@ int reviewLog(const std::string& path, long long onlyGame, std::FILE* out, std::
     }
     int status = 0;
     for (const LoggedRun& run : runs)
-        if (!reviewRun(file, run, onlyGame, out, err)) status = 1;
+        if (!reviewRun(file, run, onlyGame, players, out, err)) status = 1;
     std::fclose(file);
     return status;
 }
