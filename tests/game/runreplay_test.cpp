@@ -65,7 +65,31 @@ class LeavingPerson : public Strategy {
     int turnsLeft;
 };
 
-// Writes one run of games of cards cards to the log at path, as tarn does, from seed.
+// A drawer that forfeits (as an outside player does) at one turn of one game.
+class ForfeitingDrawer : public DrawingPlayer {
+  public:
+    ForfeitingDrawer(int game, int turn) : game(game), turn(turn) {}
+    int chooseCard(int cardsLeft, const int* myHand, const int* other, const int* deck) override {
+        if (++turnsSeen == turn && gamesSeen + 1 == game) return AbandonCard;
+        return DrawingPlayer::chooseCard(cardsLeft, myHand, other, deck);
+    }
+    bool gameOver(int, int) override {
+        gamesSeen++;
+        turnsSeen = 0;
+        return true;
+    }
+    void forfeited() {
+        gamesSeen++;
+        turnsSeen = 0;
+    }
+
+  private:
+    int game, turn;
+    int gamesSeen = 0, turnsSeen = 0;
+};
+
+// Writes one run of games of cards cards to the log at path, as tarn does, from seed; a game
+// that a ForfeitingDrawer abandons is logged as that side's forfeit, as a league logs it.
 void logRun(const std::string& path, std::uint32_t seed, int cards, int games, Strategy& a,
             Strategy& b) {
     GameLog log;
@@ -76,7 +100,17 @@ void logRun(const std::string& path, std::uint32_t seed, int cards, int games, S
     writeStartLines(log, 0, 0, a.name.c_str(), b.name.c_str());
     Game game;
     game.size = cards;
-    for (int g = 0; g < games && playGame(game, &a, &b, &log) == GameEnd::Again; g++) {
+    for (int g = 0; g < games; g++) {
+        GameEnd end = playGame(game, &a, &b, &log);
+        auto* forfeiter = dynamic_cast<ForfeitingDrawer*>(&a);
+        bool sideA = forfeiter != nullptr;
+        if (forfeiter == nullptr) forfeiter = dynamic_cast<ForfeitingDrawer*>(&b);
+        if (end == GameEnd::Abandoned && forfeiter != nullptr) {
+            writeForfeit(log, sideA, Forfeit::Hang, cards);
+            forfeiter->forfeited();
+            continue;
+        }
+        if (end != GameEnd::Again) break;
     }
     writeEndLines(log, 0, 0, getRandomSeed());
     ASSERT_TRUE(closeLog(log));
@@ -178,6 +212,36 @@ TEST(RunReplay, PlaysThePersonsLoggedCardsUpToWhereTheyLeft) {
     EXPECT_EQ(r.text, "not checked: no player is named nobody");
 }
 
+// A game that the log ends by a side's forfeit is forfeited there again by that side, unasked,
+// and ends on the forfeit's score; a forfeit logged for the other side differs.
+TEST(RunReplay, AForfeitIsReplayedWhereTheLogHasIt) {
+    TempDir dir;
+    for (bool sideA : {true, false}) {
+        const std::string path = dir.file(sideA ? "a.log" : "b.log");
+        DrawingPlayer drawer;
+        ForfeitingDrawer forfeiter(2, 3);  // in the second game, at its third turn
+        if (sideA)
+            logRun(path, 321, 5, 3, forfeiter, drawer);
+        else
+            logRun(path, 321, 5, 3, drawer, forfeiter);
+        ASSERT_NE(readFile(path).find(sideA ? "FORFEIT A hang\nFINAL_SCORE   0  15\n"
+                                            : "FORFEIT B hang\nFINAL_SCORE  15   0\n"),
+                  std::string::npos);
+        Follower follower;
+        ReplayResult r = replayFirst(path, 321, &follower);
+        EXPECT_EQ(r.outcome, ReplayOutcome::Exact) << r.text;
+        ASSERT_EQ(follower.seen.size(), 7u + 4u + 7u);  // the second game: start, 2 moves, end
+        EXPECT_EQ(follower.seen[10], sideA ? "end 0 15" : "end 15 0");
+
+        std::string log = readFile(path);
+        size_t at = log.find("FORFEIT ") + 8;
+        log[at] = sideA ? 'B' : 'A';
+        writeFile(dir.file("swapped.log"), log);
+        r = replayFirst(dir.file("swapped.log"), 321, nullptr);
+        EXPECT_EQ(r.outcome, ReplayOutcome::Differs) << r.text;
+    }
+}
+
 // The offset of the line that the n-th occurrence (from 1) of key starts in text.
 size_t nthLine(const std::string& text, const char* key, long n) {
     size_t at = 0;
@@ -225,14 +289,21 @@ TEST(RunReplay, GivesTheSameVerdictsFromRememberedGames) {
     move[at + 7] = move[at + 7] == '1' ? '2' : '1';
     at = nthLine(score, "FINAL_SCORE", 1300);
     score.insert(at + 13, "1");
+    // Game 1200 logged as lost by A's forfeit at its third turn, as an outside player's is.
+    size_t third = nthLine(log, "MOVES", 1199 * cards + 3);
+    size_t afterScore = log.find('\n', nthLine(log, "FINAL_SCORE", 1200)) + 1;
+    const std::string forfeit =
+        log.substr(0, third) + "FORFEIT A timeout\nFINAL_SCORE   0  15\n" + log.substr(afterScore);
     struct Case {
         const char* name;
         std::string log;
         ReplayOutcome outcome;
+        bool remembers = true;  // the games come from the memory
     } cases[] = {
         {"as logged", log, ReplayOutcome::Exact},
         {"a move changed", move, ReplayOutcome::Differs},
         {"a final score changed", score, ReplayOutcome::Differs},
+        {"a game lost by forfeit", forfeit, ReplayOutcome::Differs, false},
         {"the final seed changed", log.substr(0, log.rfind("SEED ")) + "SEED 7\n",
          ReplayOutcome::Differs},
         {"cut off in a game", cut, ReplayOutcome::CutOff},
@@ -262,9 +333,13 @@ TEST(RunReplay, GivesTheSameVerdictsFromRememberedGames) {
         }
         EXPECT_EQ(fresh.seen, played.seen);
         EXPECT_EQ(full.seen, played.seen);
-        EXPECT_GT(memory.gamesGivenBack, 100);  // the run came back into its cycle
-        if (&c != &cases[0]) {
-            EXPECT_GT(filled.gamesGivenBack - givenBefore, 1000);
+        if (c.remembers) {
+            EXPECT_GT(memory.gamesGivenBack, 100);  // the run came back into its cycle
+            if (&c != &cases[0]) {
+                EXPECT_GT(filled.gamesGivenBack - givenBefore, 1000);
+            }
+        } else {
+            EXPECT_EQ(memory.gamesGivenBack + filled.gamesGivenBack, givenBefore);
         }
     }
 }
