@@ -156,13 +156,41 @@ static bool takeUsualMove(const RawLine& raw, LogFields& fields) {
     return true;
 }
 
+// A number of "%3d" from 0 to 999: up to two blanks, then digits to the third character.
+static bool readScore(const char* p, int& score) {
+    int k = p[0] != ' ' ? 0 : p[1] != ' ' ? 1 : 2;
+    score = 0;
+    for (; k < 3; k++) {
+        if (p[k] < '0' || p[k] > '9') return false;
+        score = 10 * score + (p[k] - '0');
+    }
+    return true;
+}
+
+// The FINAL_SCORE line that tarn writes, "FINAL_SCORE %3d %3d" with scores from 0 to 999,
+// taken apart at once as the general rule would; false for any other line.
+static bool takeUsualScore(const RawLine& raw, LogFields& fields) {
+    const char* text = raw.text;
+    int a, b;
+    if (raw.length != 19 || std::memcmp(text, "FINAL_SCORE ", 12) != 0 || text[15] != ' ' ||
+        !readScore(text + 12, a) || !readScore(text + 16, b))
+        return false;
+    fields.key = LogKey::FinalScore;
+    fields.first = a;
+    fields.second = b;
+    fields.value = text + 12;
+    while (*fields.value == ' ') fields.value++;
+    fields.valueLength = (size_t)(text + 19 - fields.value);
+    return true;
+}
+
 LogFields parseLogFields(const RawLine& raw) {
     LogFields fields;
     if (raw.tooLong) {
         fields.damage = "line too long for a line of the log";
         return fields;
     }
-    if (takeUsualMove(raw, fields)) return fields;
+    if (takeUsualMove(raw, fields) || takeUsualScore(raw, fields)) return fields;
     const char* p = raw.text;
     const char* end = p + raw.length;
     while (p < end && isSpace(*p)) p++;
