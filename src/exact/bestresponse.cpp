@@ -212,13 +212,13 @@ static DealStatus search(const DealPosition& position, DealPolicy* first, DealPo
     for (int i = 0; i < n; ++i) total += position.stakes[i];
     if (s.byLead && total + (position.lead < 0 ? -position.lead : position.lead) > 127)
         return DealStatus::BadPosition;
-    policy.startDeal(position);
+    if (!policy.startDeal(position)) return DealStatus::Unsolvable;
     if (first != nullptr) {
         DealPosition mirrored = position;
         std::copy(position.second, position.second + n, mirrored.first);
         std::copy(position.first, position.first + n, mirrored.second);
         mirrored.lead = -position.lead;
-        first->startDeal(mirrored);
+        if (!first->startDeal(mirrored)) return DealStatus::Unsolvable;
     }
     double sorted[Suitsize];
     *value = respond(s, n, own, other, handsOf(s, n, own, other), 0, position.lead, sorted);

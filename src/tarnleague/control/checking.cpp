@@ -70,11 +70,10 @@ static Status replayUnits(const CommandLine& c, const std::string& dir, const Le
     for (const UnitResult& r : replayed) again[r.unit] = &r;
     for (const UnitResult* r : stored) {
         if (!status.ok()) break;
-        std::string mine, theirs, path = dir + "/" + r->log.name;
+        std::string theirs, path = dir + "/" + r->log.name;
         bool same = again.count(r->unit) != 0 && sameTally(*r, *again[r->unit]) &&
-                    readUnitLog(path, mine) == 0 &&
                     readWholeFile(unitLogPath(scratch, r->unit), theirs) == 0 &&
-                    sameGames(mine, theirs);
+                    holdsGamesOf(path, theirs);
         if (!same)
             std::fprintf(stderr, "tarnleague: %s: %s\n", path.c_str(),
                          logCheckText(LogCheck::OtherGames));
@@ -106,9 +105,8 @@ static Status checkDirectory(const CommandLine& c, const std::string& dir, Check
             count.noLog++;
             continue;
         }
-        std::string bytes, text, path = dir + "/" + r.log.name;
-        LogCheck check = readWholeFile(path, bytes) == 0 ? checkStoredLog(bytes, plan, r, text)
-                                                         : LogCheck::OtherLength;
+        std::string path = dir + "/" + r.log.name;
+        LogCheck check = checkStoredLog(path, plan, r);
         if (check == LogCheck::Agrees) {
             replay.push_back(&r);
             continue;

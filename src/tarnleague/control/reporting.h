@@ -19,6 +19,11 @@ Status reportWritten();
 // the default; a usage status when no player has that name.
 Status findAnchor(const LeaguePlan& plan, const std::string& name, int& anchor);
 
+// Refuses (a usage status), before anything is played or read, a --svg or --pgn file that is
+// one of a league's own files: of the directory the command plays into or reads, or of any
+// directory that holds a league.
+Status refuseLeagueTargets(const CommandLine& c);
+
 // The report of the units, and their game records when --pgn asks for them.
 Status finishReport(const CommandLine& c, const LeaguePlan& plan,
                     const std::vector<UnitResult>& results, const std::vector<PlacedUnit>& placed);

@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "base/text.h"
 #include "base/writes.h"
-#include "tarnleague/plan/compress.h"
+#include "game/logreader.h"
+#include "logfile/logfile.h"
 
 namespace tarn {
 
@@ -116,6 +120,40 @@ static EntryKind entryKind(const std::string& name, long long& unit) {
     if (suffix == ".log" || suffix == ".log.gz") return EntryKind::Log;
     if (suffix == ".result") return EntryKind::Result;
     return EntryKind::Other;
+}
+
+// The name without trailing slashes and a leading "./".
+static std::string plainName(std::string name) {
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    while (name.compare(0, 2, "./") == 0 && name.size() > 2) name.erase(0, 2);
+    return name;
+}
+
+// Whether two names are of one directory: the same file where both exist, else the same name.
+static bool sameDirectory(const std::string& a, const std::string& b) {
+    struct stat x, y;
+    if (stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0)
+        return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    return plainName(a) == plainName(b);
+}
+
+bool isLeagueFile(const std::string& path, const std::vector<std::string>& dirs) {
+    std::vector<std::string> names = {plainName(path)};
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+        names.push_back(resolved);
+        std::free(resolved);
+    }
+    for (const std::string& name : names) {
+        size_t slash = name.rfind('/');
+        std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
+        std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+        long long unit = 0;
+        if (base != planName && entryKind(base, unit) == EntryKind::Other) continue;
+        if (access(planPath(dir).c_str(), F_OK) == 0) return true;
+        for (const std::string& d : dirs)
+            if (sameDirectory(dir, d)) return true;
+    }
+    return false;
 }
 
 // The entries of the directory: for each unit found, whether a log (bit 1) and its result
@@ -234,14 +272,20 @@ int lockDirectory(const std::string& dir, bool wait, int& error) {
     return fd;
 }
 
-int readUnitLog(const std::string& path, std::string& text) {
-    std::string bytes;
-    int error = readWholeFile(path, bytes);
-    if (error != 0 || !looksGzipped(bytes)) {
-        text.swap(bytes);
-        return error;
+int readUnitLogLines(const std::string& path, const std::function<bool(const RawLine&)>& take,
+                     std::string& why) {
+    std::FILE* file = openLogForReading(path, why);
+    if (file == nullptr) return -1;
+    std::unique_ptr<LogReader> reader(new LogReader());
+    startReading(*reader, file, 0, 1, -1);
+    RawLine line;
+    int got;
+    errno = 0;
+    while ((got = readRawLine(*reader, line)) == 1 && take(line)) {
     }
-    return gunzipText(bytes, text);
+    if (got < 0) why = "cannot read " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
+    std::fclose(file);
+    return got < 0 ? -1 : 0;
 }
 
 }  // namespace tarn

@@ -13,9 +13,11 @@
 // the log it names exist, so the logs in DIR are always the games counted.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/logformat.h"
 #include "tarnleague/plan/unitresult.h"
 
 namespace tarn {
@@ -27,6 +29,11 @@ std::string unitResultPath(const std::string& dir, long long unit);
 std::string unitLogName(long long unit, LogForm form);
 // A temporary name for a file of this process.
 std::string temporaryPath(const std::string& path);
+
+// Whether path names one of a league's own files (its plan, a unit's log or result, or their
+// temporary names) in a directory that holds a league's plan or is one of dirs; a symlink is
+// judged by the file it names as well.
+bool isLeagueFile(const std::string& path, const std::vector<std::string>& dirs);
 
 // Creates the directory (and its parents) if needed; 0 or an errno value.
 int makeDirectory(const std::string& dir);
@@ -42,8 +49,11 @@ int writeFileAtomically(const std::string& path, const std::string& text);
 // Reads a whole file; 0 or an errno value (ENOENT when it does not exist).
 int readWholeFile(const std::string& path, std::string& text);
 
-// Reads a unit's log whole, uncompressed; 0 or an errno value (EINVAL: not whole gzip).
-int readUnitLog(const std::string& path, std::string& text);
+// Reads a unit's log, plain or gzip (inflated as it is read, in the same memory whatever its
+// size), line by line: each line goes to take (a last line cut short too, marked so) until
+// take returns false. 0, or -1 with why ("cannot read PATH: ...").
+int readUnitLogLines(const std::string& path, const std::function<bool(const RawLine&)>& take,
+                     std::string& why);
 
 enum class PlanRead { Ok, Missing, Unreadable, Damaged };
 

@@ -1,9 +1,21 @@
 #include "tarnleague/plan/logcheck.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
 #include "base/checksum.h"
 #include "tarnleague/plan/compress.h"
+#include "tarnleague/plan/directory.h"
 
 namespace tarn {
+
+constexpr size_t ChecksumBlock = 1 << 16;  // bytes of a log read at a time for its checksum
 
 const char* logCheckText(LogCheck check) {
     switch (check) {
@@ -24,38 +36,71 @@ const char* logCheckText(LogCheck check) {
     return "";
 }
 
-LogCheck checkStoredLog(const std::string& bytes, const LeaguePlan& plan, const UnitResult& result,
-                        std::string& text) {
-    if ((long long)bytes.size() != result.log.bytes) return LogCheck::OtherLength;
-    if (fnv1a64(bytes.data(), bytes.size()) != result.log.checksum) return LogCheck::OtherChecksum;
-    if (looksGzipped(bytes)) {
-        if (gunzipText(bytes, text) != 0) return LogCheck::NotGzip;
-    } else {
-        text = bytes;
+// The file's length and checksum, read in blocks; false when it cannot be read.
+static bool lengthAndChecksum(const std::string& path, long long& length, std::uint64_t& sum) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::unique_ptr<char[]> block(new char[ChecksumBlock]);
+    length = 0;
+    sum = Fnv1aBasis;
+    while (ok) {
+        ssize_t got = read(fd, block.get(), ChecksumBlock);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        sum = fnv1a64(block.get(), (size_t)got, sum);
+        length += got;
     }
-    std::string header = unitLogHeader(plan, result.unit) + "\n";
-    if (text.compare(0, header.size(), header) != 0) return LogCheck::OtherHeader;
-    return LogCheck::Agrees;
+    close(fd);
+    return ok;
 }
 
-// The log's text with the values of its START/END time and clock lines left out.
-static std::string withoutTimes(const std::string& log) {
-    std::string kept;
+LogCheck checkStoredLog(const std::string& path, const LeaguePlan& plan, const UnitResult& result) {
+    long long length = 0;
+    std::uint64_t sum = 0;
+    if (!lengthAndChecksum(path, length, sum) || length != result.log.bytes)
+        return LogCheck::OtherLength;
+    if (sum != result.log.checksum) return LogCheck::OtherChecksum;
+    std::string header = unitLogHeader(plan, result.unit), why;
+    bool first = false;
+    int read = readUnitLogLines(
+        path,
+        [&](const RawLine& line) {
+            first = !line.cut && !line.tooLong && std::string(line.text, line.length) == header;
+            return false;
+        },
+        why);
+    if (read != 0) return LogCheck::NotGzip;  // the bytes read above: only inflating can fail
+    return first ? LogCheck::Agrees : LogCheck::OtherHeader;
+}
+
+// A line with the value of a time or clock line left out.
+static std::string withoutTime(const char* text, size_t length) {
+    std::string line(text, length);
+    for (const char* key : {"START_TIME ", "START_CLOCK ", "END_TIME ", "END_CLOCK "})
+        if (line.compare(0, std::strlen(key), key) == 0) return key;
+    return line;
+}
+
+bool holdsGamesOf(const std::string& path, const std::string& text) {
     size_t at = 0;
-    while (at < log.size()) {
-        size_t end = log.find('\n', at);
-        end = end == std::string::npos ? log.size() : end + 1;
-        std::string line = log.substr(at, end - at);
-        at = end;
-        for (const char* key : {"START_TIME ", "START_CLOCK ", "END_TIME ", "END_CLOCK "})
-            if (line.compare(0, std::string(key).size(), key) == 0) line = std::string(key) + "\n";
-        kept += line;
-    }
-    return kept;
-}
-
-bool sameGames(const std::string& a, const std::string& b) {
-    return withoutTimes(a) == withoutTimes(b);
+    bool same = true;
+    std::string why;
+    int read = readUnitLogLines(
+        path,
+        [&](const RawLine& line) {
+            size_t end = text.find('\n', at);
+            same = !line.cut && !line.tooLong && end != std::string::npos &&
+                   withoutTime(line.text, line.length) == withoutTime(text.data() + at, end - at);
+            at = end + 1;
+            return same;
+        },
+        why);
+    return read == 0 && same && at == text.size();
 }
 
 }  // namespace tarn
