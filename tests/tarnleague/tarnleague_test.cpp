@@ -794,6 +794,11 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
         ": is a unit of another league, or another unit of this one: it "
         "does not belong in L\n";
     const std::string length = ": its length is not the one its result records; the unit is ";
+    const std::string checksum = ": its checksum is not the one its result records; the unit is ";
+    const std::string leftOut = "; 1 damaged unit is left out (tarnleague --resume plays it again)";
+    const std::string summary =
+        "tarnleague: L: 1 of 9 units disagree with their logs; tarnleague --resume L plays them "
+        "again\n";
     const std::string eight =
         "tarnleague: 8 of the league's 9 units are finished here; the "
         "report covers those\n";
@@ -829,7 +834,7 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
          {"--report", "L"},
          3,
          "tarnleague: L/u000007.log" + length + "left out\n" + eight,
-         "Partial report: 8 of the league's 9 units"},
+         "Partial report: 8 of the league's 9 units" + leftOut},
         {"an emptied log, resumed",
          [&] { writeFile(file("u000007.log"), ""); },
          {"--resume", "L"},
@@ -844,28 +849,33 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
          },
          {"--check", "L"},
          1,
-         "tarnleague: L/u000002.log: its length is not the one its result records\n"
-         "tarnleague: some units disagree with their logs\n",
+         "tarnleague: L/u000002.log: its length is not the one its result records\n" + summary,
          "L: 9 units, 8 agree with their logs, 1 disagree"},
         {"an edited score",
          [&] { editScore("u000003.log"); },
          {"--report", "L"},
+         3,
+         "tarnleague: L/u000003.log" + checksum + "left out\n" + eight,
+         "Partial report: 8 of the league's 9 units" + leftOut},
+        {"an edited score, resumed",
+         [&] { editScore("u000003.log"); },
+         {"--resume", "L"},
          0,
-         "",
+         "tarnleague: L/u000003.log" + checksum + "played again\n" +
+             "tarnleague: resuming L: 8 of 9 units finished\n",
          lines(whole.out)[0]},
         {"an edited score, checked",
          [&] { editScore("u000003.log"); },
          {"--check", "L"},
          1,
-         "tarnleague: L/u000003.log: its checksum is not the one its result records\n"
-         "tarnleague: some units disagree with their logs\n",
+         "tarnleague: L/u000003.log: its checksum is not the one its result records\n" + summary,
          "L: 9 units, 8 agree with their logs, 1 disagree"},
         {"a damaged result",
          [&] { writeFile(file("u000005.result"), "tarnleague result 2\n"); },
          {"--report", "L"},
          3,
          "tarnleague: L/u000005.result: is damaged; the unit is left out\n" + eight,
-         "Partial report: 8 of the league's 9 units"},
+         "Partial report: 8 of the league's 9 units" + leftOut},
         {"a result whose log is gone (a commit cut short)",
          [&] { unlink(file("u000006.log").c_str()); },
          {"--report", "L", "--csv"},
@@ -898,13 +908,136 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
         if (c.firstLine == "{") {  // the JSON report's first member says it is partial
             EXPECT_EQ(lines(r.out)[1], "  \"partial\": {\"units_finished\": 8, \"units\": 9},");
         }
-        if (c.args[0] != "--resume" || c.status != 0) {
+        if (c.args[0] == "--check") {  // what it found is kept, and nothing else changed
+            std::map<std::string, std::string> after = leagueFiles(dir.file("L"));
+            EXPECT_EQ(after.count("league.damaged"), 1u) << c.what;
+            after.erase("league.damaged");
+            EXPECT_EQ(after, before) << c.what << ": files changed";
+        } else if (c.args[0] != "--resume" || c.status != 0) {
             EXPECT_EQ(leagueFiles(dir.file("L")), before) << c.what << ": files changed";
         } else {  // played again: the league is whole, and checks out
             EXPECT_EQ(r.out, whole.out) << c.what;
             EXPECT_EQ(runLeague({"--check", "L"}, dir.path()).status, 0) << c.what;
         }
     }
+}
+
+// A result's line with that key ("wins"), and the text with the line's value replaced.
+std::string resultValue(const std::string& result, const std::string& key) {
+    size_t at = result.find("\n" + key + " ") + key.size() + 2;
+    return result.substr(at, result.find('\n', at) - at);
+}
+std::string withResultValue(const std::string& result, const std::string& key,
+                            const std::string& value) {
+    size_t at = result.find("\n" + key + " ") + key.size() + 2;
+    return result.substr(0, at) + value + result.substr(result.find('\n', at));
+}
+
+// What --check finds wrong, even where every file agrees with every other, is kept: --report
+// then says the league is damaged in its first line and leaves the unit out, and --resume
+// plays it again, to the league's own report and files.
+TEST(TarnLeague, DamageThatACheckFindsIsRepairedByResuming) {
+    TempDir dir;
+    ASSERT_EQ(runLeague(withArgs(smallLeague, {"--out", "base"}), dir.path()).status, 0);
+    std::vector<std::string> other = smallLeague;
+    other[4] = "43";
+    ASSERT_EQ(runLeague(withArgs(other, {"--out", "seed43"}), dir.path()).status, 0);
+    RunResult whole = runLeague({"--report", "base"}, dir.path());
+    ASSERT_EQ(whole.status, 0);
+    auto file = [&dir](const std::string& name) { return dir.file("L/" + name); };
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        long long unit;
+    } cases[] = {
+        {"a score edited in its log",
+         [&] {
+             std::string log = readFile(file("u000003.log"));
+             size_t at = log.find_first_of("0123456789", log.find("FINAL_SCORE") + 11);
+             log[at] = log[at] == '9' ? '8' : (char)(log[at] + 1);
+             writeFile(file("u000003.log"), log);
+         },
+         3},
+        {"its result's wins and losses swapped, consistently",
+         [&] {
+             std::string r = readFile(file("u000005.result"));
+             std::string wins = resultValue(r, "wins"), losses = resultValue(r, "losses");
+             ASSERT_NE(wins, losses);
+             writeFile(file("u000005.result"),
+                       withResultValue(withResultValue(r, "wins", losses), "losses", wins));
+         },
+         5},
+        {"another league's unit with this league's key",
+         [&] {
+             std::string key = resultValue(readFile(file("u000004.result")), "league");
+             writeFile(file("u000004.log"), readFile(dir.file("seed43/u000004.log")));
+             writeFile(file("u000004.result"),
+                       withResultValue(readFile(dir.file("seed43/u000004.result")), "league", key));
+         },
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeDir(dir.file("L"));
+        copyLeague(dir.file("base"), dir.file("L"));
+        c.damage();
+        const std::string log = "L/u00000" + std::to_string(c.unit) + ".log";
+        RunResult checked = runLeague({"--check", "L"}, dir.path());
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_EQ(checked.out, "L: 9 units, 8 agree with their logs, 1 disagree\n");
+        EXPECT_EQ(lines(checked.err).back(),
+                  "tarnleague: L: 1 of 9 units disagree with their logs; tarnleague --resume L "
+                  "plays them again");
+        RunResult reported = runLeague({"--report", "L"}, dir.path());
+        EXPECT_EQ(reported.status, 3);
+        EXPECT_EQ(lines(reported.out).at(0),
+                  "Partial report: 8 of the league's 9 units; 1 damaged unit is left out "
+                  "(tarnleague --resume plays it again)");
+        EXPECT_NE(reported.err.find(log + ": "), std::string::npos) << reported.err;
+        RunResult resumed = runLeague({"--resume", "L"}, dir.path());
+        EXPECT_EQ(resumed.status, 0) << resumed.err;
+        EXPECT_EQ(resumed.out, whole.out);
+        EXPECT_EQ(runLeague({"--check", "L"}, dir.path()).status, 0);
+        EXPECT_EQ(leagueFiles(dir.file("L")), leagueFiles(dir.file("base")));
+    }
+}
+
+// A check interrupted while it plays the units again says so of the directory checked, which
+// it leaves as it was, and names no scratch directory (it is gone).
+TEST(TarnLeague, AnInterruptedCheckNamesOnlyWhatExists) {
+    TempDir dir;
+    ASSERT_EQ(runLeague({"--games", "1600", "--seed", "11", "-c13", "-j2", "--out", "L", "t000",
+                         "t010", "random"},
+                        dir.path())
+                  .status,
+              0);
+    std::map<std::string, std::string> before = leagueFiles(dir.file("L"));
+    ASSERT_EQ(mkdir(dir.file("tmp").c_str(), 0755), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        setenv("TMPDIR", dir.file("tmp").c_str(), 1);
+        int err = open("check.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        execl(TARNLEAGUE_BINARY, TARNLEAGUE_BINARY, "--check", "L", "-j2", (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    bool ended = false;
+    // Interrupted once its scratch directory holds a unit played again.
+    waitUntil([&] {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        std::vector<std::string> scratch = namesIn(dir.file("tmp"));
+        return ended || (!scratch.empty() && resultsIn(dir.file("tmp/" + scratch[0])) > 0);
+    });
+    ASSERT_FALSE(ended) << "the check ended before it was interrupted";
+    kill(pid, SIGINT);
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+    EXPECT_EQ(readFile(dir.file("check.err")),
+              "tarnleague: interrupted; the check of L was not finished (nothing in it changed)\n");
+    EXPECT_EQ(namesIn(dir.file("tmp")), std::vector<std::string>());
+    EXPECT_EQ(leagueFiles(dir.file("L")), before);
 }
 
 // Players whose every game pair scores alike (t000 and t200 play the same game) give the
@@ -1232,10 +1365,6 @@ TEST(TarnLeague, CompressedUnitsAreReadInTheSameMemoryAndNeverHalfRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         forgeUnitLog(dir.file("gz"), 1, c.bytes);
-        RunResult checked = runLeague({"--check", "gz"}, dir.path());
-        EXPECT_EQ(checked.status, 1);
-        EXPECT_EQ(checked.err.substr(0, checked.err.find('\n')), c.checked);
-        EXPECT_LT(checked.peakKb, whole.peakKb + UnitMemorySlackKb);
         RunResult recorded = runLeague({"--report", "gz", "--pgn", "forged.pgn"}, dir.path());
         EXPECT_EQ(recorded.status, 1);
         EXPECT_EQ(recorded.err,
@@ -1243,6 +1372,11 @@ TEST(TarnLeague, CompressedUnitsAreReadInTheSameMemoryAndNeverHalfRead) {
         EXPECT_LT(recorded.peakKb, whole.peakKb + UnitMemorySlackKb);
         std::string pgn = readFile(dir.file("forged.pgn"));
         EXPECT_EQ(std::count(pgn.begin(), pgn.end(), '['), 7 * 88);
+        RunResult checked = runLeague({"--check", "gz"}, dir.path());
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_EQ(checked.err.substr(0, checked.err.find('\n')), c.checked);
+        EXPECT_LT(checked.peakKb, whole.peakKb + UnitMemorySlackKb);
+        unlink(dir.file("gz/league.damaged").c_str());  // the next case starts as the first
     }
 }
 

@@ -73,8 +73,10 @@ Status findAnchor(const LeaguePlan& plan, const std::string& name, int& anchor) 
 }
 
 Status finishReport(const CommandLine& c, const LeaguePlan& plan,
-                    const std::vector<UnitResult>& results, const std::vector<PlacedUnit>& placed) {
+                    const std::vector<UnitResult>& results, const std::vector<PlacedUnit>& placed,
+                    long long damaged) {
     ReportPart part;
+    part.damaged = damaged;
     part.finished = (long long)results.size();
     part.units = unitCount(plan);
     UnitRange range = shardUnits(plan);

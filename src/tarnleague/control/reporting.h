@@ -24,8 +24,10 @@ Status findAnchor(const LeaguePlan& plan, const std::string& name, int& anchor);
 // directory that holds a league.
 Status refuseLeagueTargets(const CommandLine& c);
 
-// The report of the units, and their game records when --pgn asks for them.
+// The report of the units, and their game records when --pgn asks for them; damaged units
+// found and left out are said to be so first.
 Status finishReport(const CommandLine& c, const LeaguePlan& plan,
-                    const std::vector<UnitResult>& results, const std::vector<PlacedUnit>& placed);
+                    const std::vector<UnitResult>& results, const std::vector<PlacedUnit>& placed,
+                    long long damaged = 0);
 
 }  // namespace tarn

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <sstream>
 
+#include "base/checksum.h"
 #include "base/text.h"
 #include "base/writes.h"
 #include "game/logreader.h"
@@ -22,6 +24,9 @@
 namespace tarn {
 
 static const char* const planName = "league.plan";
+static const char* const damagedName = "league.damaged";
+static const char* const damagedHeader = "tarnleague damaged 1\n";
+constexpr size_t ChecksumBlock = 1 << 16;  // bytes of a log read at a time for its checksum
 static const char* const tmpMark = ".tmp.";
 
 std::string planPath(const std::string& dir) {
@@ -109,7 +114,8 @@ static EntryKind entryKind(const std::string& name, long long& unit) {
     if (mark != std::string::npos) {
         std::string base = name.substr(0, mark);
         long long ignored = 0;
-        bool ours = base == planName || entryKind(base, ignored) != EntryKind::Other;
+        bool ours =
+            base == planName || base == damagedName || entryKind(base, ignored) != EntryKind::Other;
         return ours ? EntryKind::Temporary : EntryKind::Other;
     }
     size_t digits = 1;
@@ -148,7 +154,8 @@ bool isLeagueFile(const std::string& path, const std::vector<std::string>& dirs)
         std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
         std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
         long long unit = 0;
-        if (base != planName && entryKind(base, unit) == EntryKind::Other) continue;
+        if (base != planName && base != damagedName && entryKind(base, unit) == EntryKind::Other)
+            continue;
         if (access(planPath(dir).c_str(), F_OK) == 0) return true;
         for (const std::string& d : dirs)
             if (sameDirectory(dir, d)) return true;
@@ -184,8 +191,60 @@ static bool fileLength(const std::string& path, long long& length) {
     return true;
 }
 
-int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished) {
+bool readLengthAndChecksum(const std::string& path, long long& length, std::uint64_t& checksum) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::unique_ptr<char[]> block(new char[ChecksumBlock]);
+    length = 0;
+    checksum = Fnv1aBasis;
+    while (ok) {
+        ssize_t got = read(fd, block.get(), ChecksumBlock);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        checksum = fnv1a64(block.get(), (size_t)got, checksum);
+        length += got;
+    }
+    close(fd);
+    return ok;
+}
+
+int keepDamagedUnits(const std::string& dir, const std::vector<long long>& units) {
+    std::string path = dir + "/" + damagedName;
+    if (units.empty()) return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    std::string text = damagedHeader;
+    for (long long unit : units) text += format("unit %lld\n", unit);
+    return writeFileAtomically(path, text);
+}
+
+std::vector<long long> damagedUnits(const std::string& dir) {
+    std::string text;
+    std::vector<long long> units;
+    if (readWholeFile(dir + "/" + damagedName, text) != 0 || text.rfind(damagedHeader, 0) != 0)
+        return units;
+    std::istringstream lines(text.substr(std::strlen(damagedHeader)));
+    std::string word;
+    long long unit = 0;
+    while (lines >> word >> unit)
+        if (word == "unit") units.push_back(unit);
+    return units;
+}
+
+// Whether a unit's log has the checksum its result records.
+static bool checksumAgrees(const std::string& path, const LogRecord& log) {
+    long long length = 0;
+    std::uint64_t checksum = 0;
+    return readLengthAndChecksum(path, length, checksum) && length == log.bytes &&
+           checksum == log.checksum;
+}
+
+int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished, bool verify) {
     finished = Finished();
+    std::vector<long long> wrong = verify ? damagedUnits(dir) : std::vector<long long>();
     std::map<long long, int> units;
     int error = listEntries(dir, units, nullptr);
     if (error != 0) return error;
@@ -203,8 +262,15 @@ int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finis
         long long length = 0;
         bool logThere = log.empty() || fileLength(dir + "/" + log, length);
         if (read == ResultRead::Ok && !logThere) continue;  // its commit did not finish
+        bool found = std::find(wrong.begin(), wrong.end(), unit) != wrong.end();
         if (read == ResultRead::Ok && !log.empty() && length != result.log.bytes)
             finished.troubled.push_back({unit, UnitTrouble::LogDisagrees, dir + "/" + log});
+        else if (read == ResultRead::Ok && verify && !log.empty() &&
+                 !checksumAgrees(dir + "/" + log, result.log))
+            finished.troubled.push_back({unit, UnitTrouble::ChecksumDisagrees, dir + "/" + log});
+        else if (read == ResultRead::Ok && found)
+            finished.troubled.push_back(
+                {unit, UnitTrouble::FoundWrong, log.empty() ? path : dir + "/" + log});
         else if (read == ResultRead::Ok)
             finished.results.push_back(result);
         else if (read == ResultRead::Foreign)

@@ -13,6 +13,7 @@
 // the log it names exist, so the logs in DIR are always the games counted.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,9 +63,11 @@ PlanRead readPlanFile(const std::string& dir, LeaguePlan& plan, int& error);
 
 // Why a unit found in the directory does not count.
 enum class UnitTrouble {
-    Damaged,       // its result cannot be read, does not add up or names another log
-    Foreign,       // its result is of another league, or of another unit
-    LogDisagrees,  // its log's length is not the one its result records
+    Damaged,            // its result cannot be read, does not add up or names another log
+    Foreign,            // its result is of another league, or of another unit
+    LogDisagrees,       // its log's length is not the one its result records
+    ChecksumDisagrees,  // its log's checksum is not the one its result records
+    FoundWrong,         // --check found it wrong (league.damaged lists it)
 };
 
 struct TroubledUnit {
@@ -81,8 +84,23 @@ struct Finished {
     std::vector<TroubledUnit> troubled;
 };
 
-// Reads the finished units; 0 or the errno value of a directory that cannot be read.
-int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished);
+// Reads the finished units; 0 or the errno value of a directory that cannot be read. With
+// verify, each log's checksum is compared as well (its bytes are read), and the units that
+// --check found wrong do not count.
+int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished,
+                 bool verify = false);
+
+// A file's length and checksum (64-bit FNV-1a), read in blocks; false when it cannot be read
+// or is no regular file.
+bool readLengthAndChecksum(const std::string& path, long long& length, std::uint64_t& checksum);
+
+// The units --check found wrong are kept in DIR/league.damaged, one "unit N" line each after
+// the line "tarnleague damaged 1", until they are played again. Writes the list (an empty one
+// removes the file); 0 or an errno value.
+int keepDamagedUnits(const std::string& dir, const std::vector<long long>& units);
+
+// The units the directory's league.damaged lists (none when there is no such file).
+std::vector<long long> damagedUnits(const std::string& dir);
 
 // Whether the directory holds files of a league's units (logs, results or their temporary
 // files); 0 or the errno value of a directory that cannot be read.

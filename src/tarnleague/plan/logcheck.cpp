@@ -1,21 +1,13 @@
 #include "tarnleague/plan/logcheck.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "base/checksum.h"
 #include "tarnleague/plan/compress.h"
 #include "tarnleague/plan/directory.h"
 
 namespace tarn {
-
-constexpr size_t ChecksumBlock = 1 << 16;  // bytes of a log read at a time for its checksum
 
 const char* logCheckText(LogCheck check) {
     switch (check) {
@@ -36,33 +28,10 @@ const char* logCheckText(LogCheck check) {
     return "";
 }
 
-// The file's length and checksum, read in blocks; false when it cannot be read.
-static bool lengthAndChecksum(const std::string& path, long long& length, std::uint64_t& sum) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat info;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    std::unique_ptr<char[]> block(new char[ChecksumBlock]);
-    length = 0;
-    sum = Fnv1aBasis;
-    while (ok) {
-        ssize_t got = read(fd, block.get(), ChecksumBlock);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        sum = fnv1a64(block.get(), (size_t)got, sum);
-        length += got;
-    }
-    close(fd);
-    return ok;
-}
-
 LogCheck checkStoredLog(const std::string& path, const LeaguePlan& plan, const UnitResult& result) {
     long long length = 0;
     std::uint64_t sum = 0;
-    if (!lengthAndChecksum(path, length, sum) || length != result.log.bytes)
+    if (!readLengthAndChecksum(path, length, sum) || length != result.log.bytes)
         return LogCheck::OtherLength;
     if (sum != result.log.checksum) return LogCheck::OtherChecksum;
     std::string header = unitLogHeader(plan, result.unit), why;
