@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "game/gamehash.h"
+
 namespace tarn {
 
 // The largest point difference of a normal deal (1 + 2 + ... + 13).
@@ -42,16 +44,6 @@ double meanDifference(const Differences& d);
 Interval meanInterval(const Differences& d);
 
 // ---------------------------------------------------------------- distinct games
-
-// A 64-bit hash of one game, its MOVES lines and its final score, taken as it is played, from
-// both sides at once: sideA with A's card first in every move, sideB with B's first. Two
-// games are one when their hashes are equal.
-struct GameHash {
-    std::uint64_t sideA = 0, sideB = 0;
-    void addMove(int cardA, int cardB);
-    // Adds the final score and gives the finished hashes; the next game starts afresh.
-    void finish(int scoreA, int scoreB, std::uint64_t& hashA, std::uint64_t& hashB);
-};
 
 // A set of game hashes (open addressing, 0 standing for an empty place).
 struct GameSet {
