@@ -25,8 +25,6 @@ namespace tarn {
 
 namespace {
 
-constexpr int UsageStatus = 2;
-
 const char* const usageLines =
     "usage: tarnsolve -cN --deck D1,D2,... [--hands A1,.../B1,...] [--carry C]\n"
     "                 [--against PLAYER] [--json]\n"
@@ -122,8 +120,7 @@ int respondTo(Options& o, const DealPosition& p, double& value, double* cardValu
     if (model.policy == nullptr) {
         std::fprintf(stderr, "tarnsolve: %s is no computer player whose play is known\n",
                      o.against.c_str());
-        std::fputs("\n Valid strategies listed below:\n", stderr);
-        printLeagueStrategyHelp(stderr);
+        std::fputs(leagueStrategyListing().c_str(), stderr);
         return UsageStatus;
     }
     o.against = player->name;

@@ -28,12 +28,13 @@ std::string formatResult(const UnitResult& r) {
     std::string log = r.log.name.empty() ? std::string("none")
                                          : format("%s %lld ", r.log.name.c_str(), r.log.bytes) +
                                                hex16(r.log.checksum);
-    return format("tarnleague result 2\nleague %s\nunit %lld\npair %d %d\nstates %lld\ncounts "
-                  "%lld %lld %lld %lld %lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\n"
-                  "sum_diff %lld\nsum_pair_diff_squares %lld\n",
-                  r.league.c_str(), r.unit, r.first, r.second, r.states, t.counts[0],
-                  t.counts[1], t.counts[2], t.counts[3], t.counts[4], t.games, t.wins, t.ties,
-                  t.losses, t.sumDiff, t.sumPairDiffSquares) +
+    return format(
+               "tarnleague result 2\nleague %s\nunit %lld\npair %d %d\nstates %lld\ncounts "
+               "%lld %lld %lld %lld %lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\n"
+               "sum_diff %lld\nsum_pair_diff_squares %lld\n",
+               r.league.c_str(), r.unit, r.first, r.second, r.states, t.counts[0], t.counts[1],
+               t.counts[2], t.counts[3], t.counts[4], t.games, t.wins, t.ties, t.losses, t.sumDiff,
+               t.sumPairDiffSquares) +
            forfeitsLine(t) + "log " + log + "\n";
 }
 

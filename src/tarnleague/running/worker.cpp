@@ -58,8 +58,8 @@ PlayedGame playLeagueGame(std::uint32_t state, Strategy* a, Strategy* b, int car
     if (OutsidePlayer* outside = outsidePlayerOf(b)) outside->beginGame(Seat::B, state);
     std::unique_ptr<ForfeitingPlayer> forfeiting;
     if (forced != nullptr)
-        forfeiting = std::make_unique<ForfeitingPlayer>(forced->side == 0 ? a : b, cards,
-                                                        forced->turn);
+        forfeiting =
+            std::make_unique<ForfeitingPlayer>(forced->side == 0 ? a : b, cards, forced->turn);
     Strategy* playerA = forced != nullptr && forced->side == 0 ? forfeiting.get() : a;
     Strategy* playerB = forced != nullptr && forced->side == 1 ? forfeiting.get() : b;
     Game game;
@@ -116,8 +116,8 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     for (int i = 0; i < unit.states; i++) {
         if (work.stop != nullptr && work.stop->load() != 0) return false;
         std::uint32_t state = (*work.states)[(size_t)(unit.firstState + i)];
-        PlayedGame one = playLeagueGame(state, &x, &y, plan.cards, log,
-                                        forcedFor(work, unit.index, 2LL * i));
+        PlayedGame one =
+            playLeagueGame(state, &x, &y, plan.cards, log, forcedFor(work, unit.index, 2LL * i));
         PlayedGame two = playLeagueGame(state, &y, &x, plan.cards, log,
                                         forcedFor(work, unit.index, 2LL * i + 1));
         addTally(tally, gamePairTally(one.score, {two.score.theirs, two.score.mine}));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plans.h"
+#include "support.h"
 #include "tarnleague/plan/logcheck.h"
 
 namespace tarn {
@@ -115,7 +116,9 @@ TEST(UnitResult, AStoredLogsForfeitsAreFoundWhereTheyStand) {
         "MOVES  1  2\nFINAL_SCORE   0   1\nEND_TIME x\nSEED 6\nSEED 5\nSTART_TIME x\n"
         "STRATA q\nSTRATB p\nMOVES  2  1\nFORFEIT B garbage\nFINAL_SCORE   3   0\nEND_TIME x\n"
         "SEED 7\nSEED 8\nSTART_TIME x\nFORFEIT A hang\nFINAL_SCORE   0   3\nEND_TIME x\n";
-    std::vector<ForcedForfeit> f = forfeitsOfLog(log);
+    TempDir dir;
+    writeFile(dir.file("u000000.log"), log);
+    std::vector<ForcedForfeit> f = forfeitsOfLog(dir.file("u000000.log"));
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].game, 1);
     EXPECT_EQ(f[0].turn, 2);
