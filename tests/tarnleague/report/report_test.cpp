@@ -22,6 +22,13 @@ const std::string forfeitAndTimeColumns =
     ",forfeits,forfeits_timeout,forfeits_hang,forfeits_exit,forfeits_illegal,forfeits_garbage,"
     "forfeits_flood,forfeits_error,moves_timed,cpu_us_per_move,wall_us_per_move";
 const std::string noForfeitsNorTimes = ",0,0,0,0,0,0,0,0,,,";
+// The machine forms' line of column names.
+const std::string columnNames =
+    "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,los_pct,"
+    "mean_diff,diff_low,diff_high,exact,joint_elo,joint_low,joint_high,eq_rank,eq_weight,"
+    "eq_result,eq_score_rank,eq_score_weight,eq_score_result,pairs_0,pairs_1,pairs_2,pairs_3,"
+    "pairs_4,draw_pct" +
+    forfeitAndTimeColumns + "\n";
 
 // What a print function wrote, read back from a temporary stream.
 template <typename Print>
@@ -204,12 +211,7 @@ TEST(Standings, TheHandMadeLeaguesReportIsItsFiguresInTheHouseLayout) {
 TEST(Standings, CsvHasOneRowPerPlayerAgainstTheFieldAndOnePerOpponent) {
     League league = leagueOf(handMadePlayers, handMade);
     std::string expected =
-        "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,"
-        "los_pct,mean_diff,diff_low,diff_high,exact,joint_elo,joint_low,joint_high,eq_rank,"
-        "eq_weight,eq_result,eq_score_rank,eq_score_weight,eq_score_result,pairs_0,pairs_1,"
-        "pairs_2,pairs_3,pairs_4,draw_pct" +
-        forfeitAndTimeColumns +
-        "\n"
+        columnNames +
         "1,t000,,14,9,3,2,10.5,75.0,190.8,36.3,504.3,81.4,13.79,0.85,26.72,0,269.2,33.4,505.0,"
         "1,1.000000,0.0000,1,1.000000,0.0000,0,1,1,2,3,21.4" +
         noForfeitsNorTimes +
@@ -336,12 +338,7 @@ TEST(Standings, AnExactLeaguePrintsNoIntervalsAndSaysItIsExact) {
     EXPECT_EQ(report(league, ReportForm::Text), expected);
     EXPECT_EQ(
         report(league, ReportForm::Csv),
-        "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,"
-        "los_pct,mean_diff,diff_low,diff_high,exact,joint_elo,joint_low,joint_high,eq_rank,"
-        "eq_weight,eq_result,eq_score_rank,eq_score_weight,eq_score_result,pairs_0,pairs_1,"
-        "pairs_2,pairs_3,pairs_4,draw_pct" +
-            forfeitAndTimeColumns +
-            "\n"
+        columnNames +
             "1,a,,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1,0.0,,,1,1.000000,"
             "0.0000,1,1.000000,0.0000,16807,16807,33614,16807,50421,25.0" +
             noForfeitsNorTimes +
@@ -426,12 +423,7 @@ TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
     League league = leagueOf({"a,\"x\"", "b\\y"}, {{1, 0, {1, 1}, {2, 1}}});
     EXPECT_EQ(
         report(league, ReportForm::Csv),
-        "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,"
-        "los_pct,mean_diff,diff_low,diff_high,exact,joint_elo,joint_low,joint_high,eq_rank,"
-        "eq_weight,eq_result,eq_score_rank,eq_score_weight,eq_score_result,pairs_0,pairs_1,"
-        "pairs_2,pairs_3,pairs_4,draw_pct" +
-            forfeitAndTimeColumns +
-            "\n"
+        columnNames +
             "1,b\\y,,2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,190.8,,,1,1.000000,0.0000,1,1.000000,"
             "0.0000,0,0,0,1,0,50.0" +
             noForfeitsNorTimes +
