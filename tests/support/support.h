@@ -55,6 +55,7 @@ struct RunLimits {
     long fileSizeLimit = 0;
     bool fileSizeSignalIgnored = true;
     unsigned alarmSeconds = 0;
+    std::string zone = "UTC";  // the child's TZ
 };
 
 // Why an unprivileged run of program cannot work on this machine, "" when it can: the
@@ -102,6 +103,14 @@ std::vector<std::string> logValues(const std::string& log, const std::string& ke
 
 // The log with the values of its START/END time and clock lines blanked out.
 std::string withoutTimes(const std::string& log);
+
+// The START_TIME text of a calendar second read at offset seconds east of UTC, as ctime lays
+// it out ("Fri Jan  1 00:30:55 2027"), worked out with the C library's UTC calendar.
+std::string startTimeText(long long second, int offset);
+
+// A log as tarn leaves it on a new log: its leading SEED line gone, and its first run's
+// START_TIME the given text.
+std::string asNewLog(const std::string& log, const std::string& startTime);
 
 // A league unit's result without its log's length and checksum, which follow the log's time
 // values.
