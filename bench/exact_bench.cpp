@@ -39,10 +39,7 @@ DealPosition dealFrom(std::uint32_t state, int cards) {
 }
 
 double tableMegabytes(const DealTable& table) {
-    double bytes = 0;
-    for (const DealLevel& level : table.levels)
-        bytes += double(level.keys.capacity()) * 8 + double(level.values.capacity()) * 8;
-    return bytes / 1048576;
+    return dealTableBytes(table) / 1048576;
 }
 
 double peakResidentMegabytes() {
@@ -101,6 +98,41 @@ void everyDeckOrder(benchmark::State& state, int cards) {
     state.counters["largestValue"] = largest;  // every symmetric deal is worth 0
 }
 
+// The deals the engine shuffles from states 1 to 50, solved for the chance of winning on
+// four threads (a share of a machine that others use too): a deal that fails to solve is
+// counted, and the largest number of states a deal kept.
+void everySeededDeal(benchmark::State& state, int cards) {
+    constexpr int Seeds = 50;
+    std::vector<DealPosition> deals;
+    for (int seed = 1; seed <= Seeds; ++seed) deals.push_back(dealFrom(seed, cards));
+    const unsigned threads = 4;
+    long long failures = 0, largest = 0;
+    for (auto _ : state) {
+        std::atomic<size_t> next{0};
+        std::atomic<long long> failed{0}, most{0};
+        std::vector<std::thread> pool;
+        for (unsigned w = 0; w < threads; ++w)
+            pool.emplace_back([&] {
+                for (size_t i; (i = next++) < deals.size();) {
+                    auto table = std::make_unique<DealTable>();
+                    double value = 0;
+                    if (solveDeal(deals[i], DealObjective::Win, table.get(), &value) !=
+                        DealStatus::Solved)
+                        ++failed;
+                    long long states = dealStates(*table), seen = most.load();
+                    while (states > seen && !most.compare_exchange_weak(seen, states)) {
+                    }
+                }
+            });
+        for (std::thread& t : pool) t.join();
+        failures = failed.load();
+        largest = most.load();
+    }
+    state.counters["deals"] = Seeds;
+    state.counters["failures"] = double(failures);
+    state.counters["mostStates"] = double(largest);
+}
+
 void respond(benchmark::State& state, const char* name, int cards) {
     std::unique_ptr<Strategy> player;
     findLeagueStrategy(name, player);
@@ -122,10 +154,16 @@ int main(int argc, char** argv) {
     using namespace tarn;
     benchmark::RegisterBenchmark("solveDeal/points/13", solveOneDeal, 13, DealObjective::Points)
         ->Unit(benchmark::kMillisecond);
-    for (int cards : {9, 10, 11, 12})
+    for (int cards : {9, 10, 11, 12, 13})
         benchmark::RegisterBenchmark(("solveDeal/win/" + std::to_string(cards)).c_str(),
                                      solveOneDeal, cards, DealObjective::Win)
             ->Unit(benchmark::kMillisecond);
+    for (int cards : {12, 13})
+        benchmark::RegisterBenchmark(("everySeededDeal/win/" + std::to_string(cards)).c_str(),
+                                     everySeededDeal, cards)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
     benchmark::RegisterBenchmark("everyDeckOrder/8", everyDeckOrder, 8)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()

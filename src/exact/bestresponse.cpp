@@ -1,11 +1,18 @@
 #include "exact/bestresponse.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
+
+#include "exact/handpattern.h"
+#include "exact/statetable.h"
 
 namespace tarn {
 
 namespace {
+
+constexpr int TiesShift = 52, LeadShift = 56, LeadBias = 128;
+// Card c of the responder is bit c - 1 of a key by values, the policy's bit c + 25.
+constexpr int OtherBit = 25;
 
 struct Search {
     DealPolicy* policy;
@@ -13,31 +20,66 @@ struct Search {
     int cards;
     int stakes[Suitsize];  // with the starting carry in stakes[0]
     bool byValues, byLead;
-    std::unordered_map<std::uint64_t, double> memo;
+    DealLevel memo[Suitsize + 1];  // the states solved, by cards left: the deal solver's tables
 };
 
-// The key of a state: the cards both hold (as value bits when the policy reads values, else
-// cards 1..26, as the interleaving, two bits a value from the lowest up: 1 the responder's only, 2
-// the policy's only, 3 both), the ties before the turn and the lead.
-std::uint64_t keyOf(const Search& s, int n, const int* own, const int* other, int ties, int lead) {
-    std::uint64_t hands = 0;
+// A state's hands as a key: the cards as value bits when a policy reads values, else the
+// pattern of the two hands (the responder first), with the position in it of each card.
+struct Hands {
+    std::uint64_t key = 0;
+    int ownAt[Suitsize], otherAt[Suitsize];
+};
+
+Hands handsOf(const Search& s, int n, const int* own, const int* other) {
+    Hands h;
     if (s.byValues) {
         for (int i = 0; i < n; ++i)
-            hands |= (std::uint64_t{1} << (own[i] - 1)) | (std::uint64_t{1} << (other[i] + 25));
-        return hands | (std::uint64_t(ties) << 52) | (std::uint64_t(lead + 128) << 56);
+            h.key |=
+                (std::uint64_t{1} << (own[i] - 1)) | (std::uint64_t{1} << (other[i] + OtherBit));
+        return h;
     }
     int x = 0, y = 0, at = 0;
     while (x < n || y < n) {
         std::uint64_t symbol;
         if (y == n || (x < n && own[x] < other[y]))
-            symbol = 1, ++x;
+            symbol = FirstOnly, h.ownAt[x++] = at;
         else if (x == n || other[y] < own[x])
-            symbol = 2, ++y;
+            symbol = SecondOnly, h.otherAt[y++] = at;
         else
-            symbol = 3, ++x, ++y;
-        hands |= symbol << (2 * at++);
+            symbol = Both, h.ownAt[x++] = at, h.otherAt[y++] = at;
+        h.key |= symbol << (2 * at++);
     }
-    return hands | (std::uint64_t(ties) << 52) | (std::uint64_t(lead + 128) << 56);
+    return h;
+}
+
+// The hands after the responder plays its card i and the policy its card j, from the hands
+// before: value bits cleared, or the pattern with the two symbols changed and every other
+// card's position moved down past each symbol that went.
+Hands handsAfter(const Search& s, int n, const Hands& h, const int* own, const int* other, int i,
+                 int j) {
+    Hands next;
+    if (s.byValues) {
+        next.key = h.key & ~(std::uint64_t{1} << (own[i] - 1)) &
+                   ~(std::uint64_t{1} << (other[j] + OtherBit));
+        return next;
+    }
+    const int a = h.ownAt[i], b = h.otherAt[j];
+    next.key = afterPlay(h.key, a, b);
+    // A symbol goes where its value was held by the one side that played it, or by both
+    // when both played it.
+    const int goneA = a == b || symbolAt(h.key, a) == FirstOnly ? a : 2 * Suitsize;
+    const int goneB = a != b && symbolAt(h.key, b) == SecondOnly ? b : 2 * Suitsize;
+    for (int k = 0, m = 0; k < n; ++k)
+        if (k != i) next.ownAt[m++] = h.ownAt[k] - (h.ownAt[k] > goneA) - (h.ownAt[k] > goneB);
+    for (int k = 0, m = 0; k < n; ++k)
+        if (k != j)
+            next.otherAt[m++] = h.otherAt[k] - (h.otherAt[k] > goneA) - (h.otherAt[k] > goneB);
+    return next;
+}
+
+inline std::uint64_t stateKey(std::uint64_t hands, int ties, int lead) {
+    return hands | (std::uint64_t(ties) << TiesShift) |
+           (std::uint64_t(lead + LeadBias) << LeadShift);
 }
 
 void remove(const int* from, int n, int skip, int* to) {
@@ -45,18 +87,33 @@ void remove(const int* from, int n, int skip, int* to) {
     std::copy(from + skip + 1, from + n, to + skip);
 }
 
-// The responder's value from a state (hands ascending, n cards each), ties before the turn
-// and the responder's lead; cardValues, if set, gets each own card's value.
-double respond(Search& s, int n, const int* own, const int* other, int ties, int lead,
-               double* cardValues) {
+// The class of each card of one side, as the index of its lowest card: the cards of a run
+// that only this side holds (no card of the other side between) lead to the same states
+// and play alike against every card, so what follows them is worked out once. By values
+// every card is its own class.
+void classesOf(const Search& s, int n, std::uint64_t pattern, const int* at, std::uint64_t own,
+               int* cls) {
+    for (int i = 0; i < n; ++i) {
+        const bool joins = !s.byValues && i > 0 && symbolAt(pattern, at[i]) == own &&
+                           at[i - 1] == at[i] - 1 && symbolAt(pattern, at[i - 1]) == own;
+        cls[i] = joins ? cls[i - 1] : i;
+    }
+}
+
+// The responder's value from a state (hands ascending, n cards each, hands their key), ties
+// before the turn and the responder's lead; cardValues, if set, gets each own card's value.
+double respond(Search& s, int n, const int* own, const int* other, const Hands& hands, int ties,
+               int lead, double* cardValues) {
     const int turn = s.cards - n;
+    const std::uint64_t key = stateKey(hands.key, ties, s.byLead ? lead : 0);
+    DealLevel& memo = s.memo[n];
+    makeRoom(memo);
+    if (cardValues == nullptr) {
+        const std::size_t slot = probe(memo.slots, key);
+        if (memo.slots[slot].key == key) return memo.slots[slot].value;
+    }
     int carry = 0;
     for (int r = 1; r <= ties; ++r) carry += s.stakes[turn - r];
-    const std::uint64_t key = keyOf(s, n, own, other, ties, s.byLead ? lead : 0);
-    if (cardValues == nullptr) {
-        const auto found = s.memo.find(key);
-        if (found != s.memo.end()) return found->second;
-    }
     int deck[Suitsize] = {};
     for (int i = 0; i < n; ++i) deck[i] = s.stakes[turn + n - 1 - i];
     deck[n - 1] += carry;
@@ -64,29 +121,61 @@ double respond(Search& s, int n, const int* own, const int* other, int ties, int
     s.policy->mix(n, other, own, deck, -lead, mix);
     if (s.first != nullptr) s.first->mix(n, own, other, deck, lead, ownMix);
     const int stake = deck[n - 1];
+    int ownClass[Suitsize], otherClass[Suitsize];
+    classesOf(s, n, hands.key, hands.ownAt, FirstOnly, ownClass);
+    classesOf(s, n, hands.key, hands.otherAt, SecondOnly, otherClass);
+    double classValue[Suitsize];
+    bool classDone[Suitsize] = {};
     double best = -1e300, expected = 0;
     int ownLeft[Suitsize], otherLeft[Suitsize];
     for (int i = 0; i < n; ++i) {
-        double v = 0;
         if (s.first != nullptr && ownMix[i] <= 0 && cardValues == nullptr) continue;
-        remove(own, n, i, ownLeft);
-        for (int j = 0; j < n; ++j) {
-            if (mix[j] <= 0) continue;
-            const int gain = own[i] > other[j] ? stake : own[i] < other[j] ? -stake : 0;
-            double rest = 0;
-            if (n > 1) {
-                remove(other, n, j, otherLeft);
-                rest = respond(s, n - 1, ownLeft, otherLeft, gain == 0 ? ties + 1 : 0, lead + gain,
-                               nullptr);
+        double v = 0;
+        if (classDone[ownClass[i]]) {
+            v = classValue[ownClass[i]];
+        } else {
+            // What follows own card i and each class of the policy's cards.
+            double rest[Suitsize];
+            bool known[Suitsize] = {};
+            Hands after[Suitsize];
+            // Every child's slot is fetched first, so that their misses in the cache overlap.
+            if (n > 1)
+                for (int j = 0; j < n; ++j) {
+                    if (mix[j] <= 0 || otherClass[j] != j) continue;
+                    after[j] = handsAfter(s, n, hands, own, other, i, j);
+                    const int gain = own[i] > other[j] ? stake : own[i] < other[j] ? -stake : 0;
+                    prefetchSlot(s.memo[n - 1].slots,
+                                 stateKey(after[j].key, gain == 0 ? ties + 1 : 0,
+                                          s.byLead ? lead + gain : 0));
+                }
+            remove(own, n, i, ownLeft);
+            for (int j = 0; j < n; ++j) {
+                if (mix[j] <= 0) continue;
+                const int gain = own[i] > other[j] ? stake : own[i] < other[j] ? -stake : 0;
+                const int c = otherClass[j];
+                if (!known[c]) {
+                    known[c] = true;
+                    rest[c] = 0;
+                    if (n > 1) {
+                        // The class's first card with a share of the mix stands for it.
+                        if (c != j) after[j] = handsAfter(s, n, hands, own, other, i, j);
+                        remove(other, n, j, otherLeft);
+                        rest[c] = respond(s, n - 1, ownLeft, otherLeft, after[j],
+                                          gain == 0 ? ties + 1 : 0, lead + gain, nullptr);
+                    }
+                }
+                v += mix[j] * (gain + rest[c]);
             }
-            v += mix[j] * (gain + rest);
         }
+        classValue[ownClass[i]] = v;
+        classDone[ownClass[i]] = true;
         if (cardValues != nullptr) cardValues[i] = v;
         best = std::max(best, v);
         if (s.first != nullptr) expected += ownMix[i] * v;
     }
     if (s.first != nullptr) best = expected;
-    s.memo[key] = best;
+    memo.slots[probe(memo.slots, key)] = {key, best};
+    ++memo.used;
     return best;
 }
 
@@ -132,7 +221,7 @@ static DealStatus search(const DealPosition& position, DealPolicy* first, DealPo
         first->startDeal(mirrored);
     }
     double sorted[Suitsize];
-    *value = respond(s, n, own, other, 0, position.lead, sorted);
+    *value = respond(s, n, own, other, handsOf(s, n, own, other), 0, position.lead, sorted);
     if (cardValues != nullptr)
         for (int i = 0; i < n; ++i) cardValues[ownOrder[i]] = sorted[i];
     return DealStatus::Solved;

@@ -17,8 +17,12 @@ class DealPolicy {
     virtual bool readsValues() const = 0;
     // True when the mix depends on the score so far.
     virtual bool readsLead() const { return false; }
-    // Called once before the states of a position are asked for.
-    virtual void startDeal(const DealPosition& position) { (void)position; }
+    // Called once before the states of a position are asked for. False when the player
+    // cannot play the deal (its solution failed): then there is nothing to respond to.
+    virtual bool startDeal(const DealPosition& position) {
+        (void)position;
+        return true;
+    }
     // Writes the probability of playing each of own[0..cardsLeft-1] (ascending) against
     // other, with deck as the engine passes it (deck[cardsLeft-1] the current stake with its
     // carry) and lead the player's points minus the other side's so far.
@@ -30,7 +34,8 @@ class DealPolicy {
 // writes its value (the expected point difference for the first side) and each of the
 // first side's cards' values (playing it now, then best-responding), in the position's hand
 // order. BadPosition as solveDeal; also for a policy that reads values when a card is not in
-// 1..26, and for one that reads the score when stakes and lead pass 127 points.
+// 1..26, and for one that reads the score when stakes and lead pass 127 points. Unsolvable
+// when a policy cannot play the deal.
 DealStatus bestResponse(const DealPosition& position, DealPolicy& policy, double* value,
                         double* cardValues);
 

@@ -1,92 +1,149 @@
 #include "exact/dealsolver.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "exact/handpattern.h"
+#include "exact/statetable.h"
 #include "exact/zerosum.h"
 
 namespace tarn {
 
 namespace {
 
-// A state's hands as a sequence of symbols from the lowest value up, two bits each, the
-// lowest value in the lowest bits; 0 ends the sequence.
-constexpr std::uint64_t FirstOnly = 1, SecondOnly = 2, Both = 3;
 constexpr int CarryShift = 52, LeadShift = 56, LeadBias = 128;
-constexpr std::uint64_t LowBits = 0x5555555555555555ull;
-
-inline std::uint64_t symbolAt(std::uint64_t pattern, int p) {
-    return (pattern >> (2 * p)) & 3;
-}
-
-inline std::uint64_t removeSymbol(std::uint64_t pattern, int p) {
-    const std::uint64_t low = pattern & ((std::uint64_t{1} << (2 * p)) - 1);
-    return low | ((pattern >> (2 * p + 2)) << (2 * p));
-}
-
-inline std::uint64_t setSymbol(std::uint64_t pattern, int p, std::uint64_t symbol) {
-    return pattern ^ ((symbolAt(pattern, p) ^ symbol) << (2 * p));
-}
-
-// The same hands seen from the other side: first-only and second-only trade places.
-inline std::uint64_t swapSides(std::uint64_t pattern) {
-    return ((pattern & LowBits) << 1) | ((pattern >> 1) & LowBits);
-}
-
-// The pattern after the first side plays its card at position a and the second side its
-// card at position b (a == b: the tie of a value both hold).
-std::uint64_t afterPlay(std::uint64_t pattern, int a, int b) {
-    if (a == b) return removeSymbol(pattern, a);
-    // Change the higher position first so the lower one keeps its place.
-    const int high = std::max(a, b), low = std::min(a, b);
-    for (int p : {high, low}) {
-        const std::uint64_t s = symbolAt(pattern, p);
-        const bool mine = p == a;
-        if (s == Both)
-            pattern = setSymbol(pattern, p, mine ? SecondOnly : FirstOnly);
-        else
-            pattern = removeSymbol(pattern, p);
-    }
-    return pattern;
-}
 
 inline int sign(int x) {
     return (x > 0) - (x < 0);
 }
 
-// The lines of one side's matrix: the position of each class of equivalent cards (a run of
-// cards only this side holds, or a value both hold) and how many cards it has.
-struct Lines {
-    int count = 0;
-    int position[Suitsize];
-    int size[Suitsize];
+// The gain of the first side in the last turn: one card each, the pattern either one value
+// both hold or one value each.
+inline int lastGain(std::uint64_t pattern, int stake) {
+    const std::uint64_t s = symbolAt(pattern, 0);
+    return s == Both ? 0 : s == FirstOnly ? -stake : stake;
+}
+
+struct Bounds {
+    int low, high;
 };
 
-void linesOf(std::uint64_t pattern, std::uint64_t own, Lines* lines) {
-    lines->count = 0;
-    std::uint64_t previous = 0;
-    for (int p = 0; p < 2 * Suitsize; ++p) {
-        const std::uint64_t s = symbolAt(pattern, p);
-        if (s == 0) break;
-        if (s == own && previous == own)
-            ++lines->size[lines->count - 1];
-        else if (s == own || s == Both) {
-            lines->position[lines->count] = p;
-            lines->size[lines->count] = 1;
-            ++lines->count;
-        }
-        previous = s;
+// The state's bounds for the win objective (DealBounds), by backward induction over the
+// hands and ties alone: low = max over rows of min over columns of gain + the child's low,
+// high = min over columns of max over rows of gain + the child's high.
+Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties) {
+    const int turn = table.cards - cardsLeft;
+    const int stake = table.stakes[turn] + table.carried[turn][ties];
+    if (cardsLeft == 1) {
+        const int gain = lastGain(pattern, stake);
+        return {gain, gain};
     }
+    const std::uint64_t swapped = swapSides(pattern);
+    if (swapped < pattern) {
+        const Bounds b = boundsOf(table, cardsLeft, swapped, ties);
+        return {-b.high, -b.low};
+    }
+    const std::uint64_t key = pattern | (std::uint64_t(ties) << CarryShift);
+    DealBoundsLevel& level = table.bounds[cardsLeft];
+    makeRoom(level);
+    const std::size_t slot = probe(level.slots, key);
+    if (level.slots[slot].key == key) return {level.slots[slot].low, level.slots[slot].high};
+    Lines rows, cols;
+    linesOf(pattern, FirstOnly, &rows);
+    linesOf(pattern, SecondOnly, &cols);
+    int rowLow[Suitsize], colHigh[Suitsize];
+    for (int i = 0; i < rows.count; ++i) rowLow[i] = INT_MAX;
+    for (int j = 0; j < cols.count; ++j) colHigh[j] = INT_MIN;
+    for (int i = 0; i < rows.count; ++i)
+        for (int j = 0; j < cols.count; ++j) {
+            const int a = rows.position[i], b = cols.position[j];
+            const int gain = a > b ? stake : a < b ? -stake : 0;
+            const Bounds c =
+                boundsOf(table, cardsLeft - 1, afterPlay(pattern, a, b), a == b ? ties + 1 : 0);
+            rowLow[i] = std::min(rowLow[i], gain + c.low);
+            colHigh[j] = std::max(colHigh[j], gain + c.high);
+        }
+    // The children are on lower levels, so the slot found above is still this key's.
+    DealBounds& b = level.slots[slot];
+    b.key = key;
+    b.low = *std::max_element(rowLow, rowLow + rows.count);
+    b.high = *std::min_element(colHigh, colHigh + cols.count);
+    ++level.used;
+    return {b.low, b.high};
+}
+
+// A state in the form it is solved in: the smaller pattern of the two views, the lead from
+// that side, and the sign that turns its value into the asked side's. Known is set when the
+// value needs no table: the last turn, a lead that the stakes left cannot undo, the same
+// state from both sides, or (win objective) a state its bounds decide.
+struct Canonical {
+    std::uint64_t pattern;
+    int lead;
+    double flip;
+    bool known;
+    double value;
+};
+
+Canonical canonical(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead) {
+    const int turn = table.cards - cardsLeft;
+    const bool win = table.objective == DealObjective::Win;
+    if (win) {
+        const int open = table.carried[turn][ties] + table.stillToCome[turn];
+        if (lead > open || -lead > open) return {pattern, lead, 1, true, double(sign(lead))};
+    }
+    const std::uint64_t swapped = swapSides(pattern);
+    const bool mirrored = swapped == pattern;
+    if (mirrored && lead == 0) return {pattern, lead, 1, true, 0};
+    Canonical c{pattern, lead, 1, false, 0};
+    if (swapped < pattern || (mirrored && lead < 0)) c = {swapped, -lead, -1, false, 0};
+    if (cardsLeft == 1) {
+        const int gain = lastGain(c.pattern, table.stakes[turn] + table.carried[turn][ties]);
+        c.known = true;
+        c.value = c.flip * (win ? sign(c.lead + gain) : gain);
+    } else if (win) {
+        const Bounds b = boundsOf(table, cardsLeft, c.pattern, ties);
+        if (c.lead + b.low > 0 || c.lead + b.high < 0) {
+            c.known = true;
+            c.value = c.lead + b.low > 0 ? c.flip : -c.flip;
+        }
+    }
+    return c;
+}
+
+inline std::uint64_t keyOf(std::uint64_t pattern, int ties, int lead) {
+    return pattern | (std::uint64_t(ties) << CarryShift) |
+           (std::uint64_t(lead + LeadBias) << LeadShift);
 }
 
 double stateValue(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead);
 
 // Fills matrix (rows.count x cols.count, stride Suitsize) with the value for the first side
-// of each pair of lines played at this state.
+// of each pair of lines played at this state. Every child's slot is fetched first, so that
+// their misses in the cache overlap; then the values are read, the children not met yet
+// solved on the way.
 void fillMatrix(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead,
                 const Lines& rows, const Lines& cols, double* matrix) {
     const int turn = table.cards - cardsLeft;
     const int stake = table.stakes[turn] + table.carried[turn][ties];
     const bool win = table.objective == DealObjective::Win;
+    if (cardsLeft > 2) {
+        const DealLevel& below = table.levels[cardsLeft - 1];
+        for (int i = 0; i < rows.count; ++i)
+            for (int j = 0; j < cols.count; ++j) {
+                const int a = rows.position[i], b = cols.position[j];
+                const int gain = a > b ? stake : a < b ? -stake : 0;
+                const std::uint64_t next = afterPlay(pattern, a, b);
+                const int nextTies = a == b ? ties + 1 : 0, nextLead = win ? lead + gain : 0;
+                const std::uint64_t swapped = swapSides(next);
+                const bool swap = swapped < next || (swapped == next && nextLead < 0);
+                prefetchSlot(below.slots,
+                             keyOf(swap ? swapped : next, nextTies, swap ? -nextLead : nextLead));
+                if (win)
+                    prefetchSlot(table.bounds[cardsLeft - 1].slots,
+                                 (swapped < next ? swapped : next) |
+                                     (std::uint64_t(nextTies) << CarryShift));
+            }
+    }
     for (int i = 0; i < rows.count; ++i)
         for (int j = 0; j < cols.count; ++j) {
             const int a = rows.position[i], b = cols.position[j];
@@ -116,79 +173,27 @@ bool solveState(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties
            ZeroSumStatus::Solved;
 }
 
-std::size_t slotOf(const DealLevel& level, std::uint64_t key) {
-    std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-    const std::size_t mask = level.keys.size() - 1;
-    std::size_t slot = h & mask;
-    while (level.keys[slot] != 0 && level.keys[slot] != key) slot = (slot + 1) & mask;
-    return slot;
-}
-
-void grow(DealLevel& level) {
-    std::vector<std::uint64_t> keys;
-    std::vector<double> values;
-    keys.swap(level.keys);
-    values.swap(level.values);
-    const std::size_t size = keys.empty() ? 64 : 2 * keys.size();
-    level.keys.assign(size, 0);
-    level.values.assign(size, 0);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (keys[i] != 0) {
-            const std::size_t slot = slotOf(level, keys[i]);
-            level.keys[slot] = keys[i];
-            level.values[slot] = values[i];
-        }
-}
-
 // The value for the first side of the state with cardsLeft cards each (at least 1), the
 // hands' pattern, ties: the number of ties just before this turn, and the first side's lead
 // (win objective; 0 for points).
 double stateValue(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead) {
-    const int turn = table.cards - cardsLeft;
-    if (table.objective == DealObjective::Win) {
-        const int open = table.carried[turn][ties] + table.stillToCome[turn];
-        if (lead > open || -lead > open) return sign(lead);
-    }
-    // Solve each state in the form whose pattern is the smaller of the two views.
-    const std::uint64_t swapped = swapSides(pattern);
-    const bool mirrored = swapped == pattern;
-    if (mirrored && lead == 0) return 0;  // the same state from both sides
-    double flip = 1;
-    if (swapped < pattern || (mirrored && lead < 0)) {
-        pattern = swapped;
-        lead = -lead;
-        flip = -1;
-    }
-    if (cardsLeft == 1) {
-        // One card each: the pattern is both holding one value, or one value each.
-        const int stake = table.stakes[turn] + table.carried[turn][ties];
-        const int gain = symbolAt(pattern, 0) == Both        ? 0
-                         : symbolAt(pattern, 0) == FirstOnly ? -stake
-                                                             : stake;
-        return flip * (table.objective == DealObjective::Win ? sign(lead + gain) : gain);
-    }
-    const std::uint64_t key = pattern | (std::uint64_t(ties) << CarryShift) |
-                              (std::uint64_t(lead + LeadBias) << LeadShift);
+    const Canonical c = canonical(table, cardsLeft, pattern, ties, lead);
+    if (c.known) return c.value;
+    const std::uint64_t key = keyOf(c.pattern, ties, c.lead);
     DealLevel& level = table.levels[cardsLeft];
-    if (level.keys.empty()) grow(level);
-    std::size_t slot = slotOf(level, key);
-    if (level.keys[slot] == key) return flip * level.values[slot];
+    makeRoom(level);
+    const std::size_t slot = probe(level.slots, key);
+    if (level.slots[slot].key == key) return c.flip * level.slots[slot].value;
 
     Lines rows, cols;
     double matrix[Suitsize * Suitsize], rowMix[Suitsize], colMix[Suitsize], value = 0;
-    if (!solveState(table, cardsLeft, pattern, ties, lead, &rows, &cols, matrix, rowMix, colMix,
+    if (!solveState(table, cardsLeft, c.pattern, ties, c.lead, &rows, &cols, matrix, rowMix, colMix,
                     &value))
         table.failed = true;
     // The children live on the next level down, so the slot found above is still free.
-    if (2 * (level.used + 1) > level.keys.size()) {
-        grow(level);
-        slot = slotOf(level, key);
-    }
-    level.keys[slot] = key;
-    level.values[slot] = value;
+    level.slots[slot] = {key, value};
     ++level.used;
-    return flip * value;
+    return c.flip * value;
 }
 
 // The pattern of two hands and the position of every card in it; false if a hand holds a
@@ -236,6 +241,15 @@ long long dealStates(const DealTable& table) {
     long long n = 0;
     for (const DealLevel& level : table.levels) n += static_cast<long long>(level.used);
     return n;
+}
+
+double dealTableBytes(const DealTable& table) {
+    double bytes = 0;
+    for (const DealLevel& level : table.levels)
+        bytes += double(level.slots.capacity()) * sizeof(DealSlot);
+    for (const DealBoundsLevel& level : table.bounds)
+        bytes += double(level.slots.capacity()) * sizeof(DealBounds);
+    return bytes;
 }
 
 DealStatus solveDeal(const DealPosition& position, DealObjective objective, DealTable* table,

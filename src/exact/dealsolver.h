@@ -46,10 +46,31 @@ struct DealPosition {
 // difference must fit in its state.
 constexpr int DealWinMaxTotal = 127;
 
+// One solved state: its key (0 in an empty slot) and its value, side by side so that one
+// fetch from memory brings both.
+struct DealSlot {
+    std::uint64_t key = 0;
+    double value = 0;
+};
+
 // The states of one level (cards left), an open-addressing table of solved values.
 struct DealLevel {
-    std::vector<std::uint64_t> keys;  // 0: empty slot
-    std::vector<double> values;
+    std::vector<DealSlot> slots;
+    std::size_t used = 0;
+};
+
+// For the win objective: the point difference the first side can make sure of from a
+// state's hands and carry (low), and the one the second side can hold it to (high), each
+// by pure play against an opponent who sees its card first. A state whose lead plus low is
+// above 0 is won whatever is played, one whose lead plus high is below 0 lost; neither is
+// kept in the levels.
+struct DealBounds {
+    std::uint64_t key = 0;  // the hands and the ties, as a state's key without the lead
+    int low = 0, high = 0;
+};
+
+struct DealBoundsLevel {
+    std::vector<DealBounds> slots;
     std::size_t used = 0;
 };
 
@@ -62,6 +83,7 @@ struct DealTable {
     int carried[Suitsize][Suitsize + 1] = {};  // [t][r]: carry onto turn t after r ties
     int stillToCome[Suitsize + 1] = {};        // [t]: the stakes of turns t.. (no carry)
     DealLevel levels[Suitsize + 1];            // by cards left
+    DealBoundsLevel bounds[Suitsize + 1];      // by cards left, for the win objective
     long long solves = 0;                      // matrix games solved
     bool failed = false;                       // some matrix game was not solved
 };
@@ -73,6 +95,9 @@ DealStatus solveDeal(const DealPosition& position, DealObjective objective, Deal
 
 // The number of states kept in the table.
 long long dealStates(const DealTable& table);
+
+// The bytes the table's levels and bounds take.
+double dealTableBytes(const DealTable& table);
 
 // The solution at one state of the table's deal, for both sides, each card in the order
 // of the given hands: the value for the first side, each side's equilibrium mix (equivalent

@@ -1,6 +1,10 @@
 #include "exact/zerosum.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "exact/bigint.h"
 
 namespace tarn {
 
@@ -50,20 +54,23 @@ struct Tableau {
     int rowLabel[MaxLines], colLabel[MaxLines];
 };
 
+// Each row is updated whole, the pivot column with the rest, and that column's entry then
+// set: a loop without a test in it, which the compiler vectorises (the same products and
+// differences, entry by entry).
 template <typename Real>
 void pivot(Tableau<Real>& t, int p, int e) {
     const Real piv = t.cell[p][e];
     const Real inv = 1 / piv;
+    const Real* pivotRow = t.cell[p];
     for (int i = 0; i <= t.rows; ++i) {
         if (i == p) continue;
-        const Real factor = t.cell[i][e] * inv;
+        Real* row = t.cell[i];
+        const Real factor = row[e] * inv;
         if (factor == 0) continue;
-        for (int j = 0; j <= t.cols; ++j)
-            if (j != e) t.cell[i][j] -= t.cell[p][j] * factor;
-        t.cell[i][e] = -factor;
+        for (int j = 0; j <= t.cols; ++j) row[j] -= pivotRow[j] * factor;
+        row[e] = -factor;
     }
-    for (int j = 0; j <= t.cols; ++j)
-        if (j != e) t.cell[p][j] *= inv;
+    for (int j = 0; j <= t.cols; ++j) t.cell[p][j] *= inv;
     t.cell[p][e] = inv;
     const int label = t.rowLabel[p];
     t.rowLabel[p] = t.colLabel[e];
@@ -157,6 +164,123 @@ bool solveByProgram(int rows, int cols, const double* matrix, int stride, double
            zeroSumAllowedGap(rows, cols, matrix, stride);
 }
 
+// A finite double as m x 2^exponent with m a whole number below 2^53 in size.
+void splitDouble(double x, std::int64_t* m, int* exponent) {
+    int e = 0;
+    const double fraction = std::frexp(x, &e);
+    *m = static_cast<std::int64_t>(std::ldexp(fraction, 53));
+    *exponent = e - 53;
+}
+
+// The game solved in exact arithmetic, for games too close for extended precision: every
+// entry is an integer times a power of two, so scaled by one power of two the shifted
+// matrix and the right-hand side 1 are integers, and the simplex method runs on an integer
+// tableau over a common denominator (each pivot's new entries are whole quotients by the
+// pivot before). Bland's rule (entering and leaving by smallest label) cannot cycle, so it
+// always ends at the optimum, which is then rounded to doubles. True when that rounded
+// solution passes the gap check.
+bool solveExactly(int rows, int cols, const double* matrix, int stride, double low,
+                  double* rowStrategy, double* colStrategy, double* value) {
+    int least = 0;
+    for (int i = 0; i <= rows; ++i)
+        for (int j = 0; j < (i < rows ? cols : 1); ++j) {
+            const double x = i < rows ? at(matrix, stride, i, j) : low;
+            if (x == 0) continue;
+            std::int64_t m;
+            int e;
+            splitDouble(x, &m, &e);
+            if (e < least) least = e;
+        }
+    // x times 2^-least, a whole number.
+    auto scaled = [least](double x) {
+        std::int64_t m = 0;
+        int e = least;
+        if (x != 0) splitDouble(x, &m, &e);
+        return bigFromScaled(m, e - least);
+    };
+    const BigInt one = bigFromScaled(1, -least);
+    const BigInt shift = bigSubtract(one, scaled(low));  // every shifted entry is at least one
+
+    std::vector<std::vector<BigInt>> cell(rows + 1, std::vector<BigInt>(cols + 1));
+    int rowLabel[MaxLines], colLabel[MaxLines];
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) cell[i][j] = bigAdd(scaled(at(matrix, stride, i, j)), shift);
+        cell[i][cols] = one;
+        rowLabel[i] = cols + i;
+    }
+    for (int j = 0; j < cols; ++j) {
+        cell[rows][j] = bigFromInt(-1);
+        colLabel[j] = j;
+    }
+    cell[rows][cols] = BigInt();
+    BigInt denominator = bigFromInt(1);
+    for (;;) {
+        int e = -1;
+        for (int j = 0; j < cols; ++j)
+            if (bigSign(cell[rows][j]) < 0 && (e < 0 || colLabel[j] < colLabel[e])) e = j;
+        if (e < 0) break;
+        int p = -1;
+        for (int i = 0; i < rows; ++i) {
+            if (bigSign(cell[i][e]) <= 0) continue;
+            if (p < 0) {
+                p = i;
+                continue;
+            }
+            // ratio i against ratio p, both pivots positive
+            const int c = bigCompare(bigMultiply(cell[i][cols], cell[p][e]),
+                                     bigMultiply(cell[p][cols], cell[i][e]));
+            if (c < 0 || (c == 0 && rowLabel[i] < rowLabel[p])) p = i;
+        }
+        if (p < 0) return false;  // unbounded: cannot happen with positive entries
+        const BigInt pivotEntry = cell[p][e];
+        for (int i = 0; i <= rows; ++i) {
+            if (i == p) continue;
+            for (int j = 0; j <= cols; ++j)
+                if (j != e)
+                    cell[i][j] = bigDivideExact(bigSubtract(bigMultiply(cell[i][j], pivotEntry),
+                                                            bigMultiply(cell[i][e], cell[p][j])),
+                                                denominator);
+            if (bigSign(cell[i][e]) != 0) cell[i][e].negative = !cell[i][e].negative;
+        }
+        cell[p][e] = denominator;
+        denominator = pivotEntry;
+        const int label = rowLabel[p];
+        rowLabel[p] = colLabel[e];
+        colLabel[e] = label;
+    }
+
+    const BigInt& sum = cell[rows][cols];  // the optimum times the denominator
+    if (bigSign(sum) <= 0) return false;
+    for (int i = 0; i < rows; ++i) rowStrategy[i] = 0;
+    for (int j = 0; j < cols; ++j) colStrategy[j] = 0;
+    for (int i = 0; i < rows; ++i)
+        if (rowLabel[i] < cols) colStrategy[rowLabel[i]] = bigRatio(cell[i][cols], sum);
+    BigInt duals;
+    for (int j = 0; j < cols; ++j)
+        if (colLabel[j] >= cols) duals = bigAdd(duals, cell[rows][j]);
+    if (bigSign(duals) <= 0) return false;
+    for (int j = 0; j < cols; ++j)
+        if (colLabel[j] >= cols) rowStrategy[colLabel[j] - cols] = bigRatio(cell[rows][j], duals);
+    // value = denominator / sum - shift / one
+    *value = bigRatio(bigSubtract(bigMultiply(denominator, one), bigMultiply(shift, sum)),
+                      bigMultiply(sum, one));
+    return zeroSumGap(rows, cols, matrix, stride, rowStrategy, colStrategy) <=
+           zeroSumAllowedGap(rows, cols, matrix, stride);
+}
+
+// Checks the shape and the entries; writes the smallest entry.
+bool goodShape(int rows, int cols, const double* matrix, int stride, double* low) {
+    if (rows < 1 || cols < 1 || rows > MaxLines || cols > MaxLines || stride < cols) return false;
+    *low = HUGE_VAL;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const double a = at(matrix, stride, i, j);
+            if (!std::isfinite(a)) return false;
+            if (a < *low) *low = a;
+        }
+    return true;
+}
+
 }  // namespace
 
 double zeroSumGap(int rows, int cols, const double* matrix, int stride, const double* rowStrategy,
@@ -184,17 +308,19 @@ double zeroSumAllowedGap(int rows, int cols, const double* matrix, int stride) {
     return ZeroSumTolerance * (1 + largest);
 }
 
+ZeroSumStatus solveZeroSumGameExactly(int rows, int cols, const double* matrix, int stride,
+                                      double* rowStrategy, double* colStrategy, double* value) {
+    double low;
+    if (!goodShape(rows, cols, matrix, stride, &low)) return ZeroSumStatus::BadShape;
+    return solveExactly(rows, cols, matrix, stride, low, rowStrategy, colStrategy, value)
+               ? ZeroSumStatus::Solved
+               : ZeroSumStatus::Inaccurate;
+}
+
 ZeroSumStatus solveZeroSumGame(int rows, int cols, const double* matrix, int stride,
                                double* rowStrategy, double* colStrategy, double* value) {
-    if (rows < 1 || cols < 1 || rows > MaxLines || cols > MaxLines || stride < cols)
-        return ZeroSumStatus::BadShape;
-    double low = HUGE_VAL;
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) {
-            const double a = at(matrix, stride, i, j);
-            if (!std::isfinite(a)) return ZeroSumStatus::BadShape;
-            if (a < low) low = a;
-        }
+    double low;
+    if (!goodShape(rows, cols, matrix, stride, &low)) return ZeroSumStatus::BadShape;
     for (int i = 0; i < rows; ++i) rowStrategy[i] = 0;
     for (int j = 0; j < cols; ++j) colStrategy[j] = 0;
 
@@ -210,7 +336,8 @@ ZeroSumStatus solveZeroSumGame(int rows, int cols, const double* matrix, int str
     if (solveByProgram<double>(rows, cols, matrix, stride, shift, rowStrategy, colStrategy,
                                value) ||
         solveByProgram<long double>(rows, cols, matrix, stride, shift, rowStrategy, colStrategy,
-                                    value))
+                                    value) ||
+        solveExactly(rows, cols, matrix, stride, low, rowStrategy, colStrategy, value))
         return ZeroSumStatus::Solved;
     return ZeroSumStatus::Inaccurate;
 }

@@ -1,6 +1,7 @@
 // Exact solution of small two-player zero-sum matrix games: the value and an optimal mixed
 // strategy for each side, by a pure saddle point when there is one and otherwise by a
-// linear program solved with a small simplex method.
+// linear program solved with a small simplex method, in double, then in extended precision,
+// then in exact arithmetic, until the solution passes its check.
 #pragma once
 
 namespace tarn {
@@ -27,6 +28,14 @@ enum class ZeroSumStatus {
 // and allocates nothing; deterministic for a given matrix.
 ZeroSumStatus solveZeroSumGame(int rows, int cols, const double* matrix, int stride,
                                double* rowStrategy, double* colStrategy, double* value);
+
+// The same game solved in exact arithmetic alone, what solveZeroSumGame falls back to when
+// its games are too close for extended precision (entries that should be equal and differ
+// in the sixteenth digit): much slower, it allocates, and its solution is the exact optimum
+// of the given entries rounded to doubles. Inaccurate only if that rounding fails the gap
+// check, which a game of a few dozen lines does not.
+ZeroSumStatus solveZeroSumGameExactly(int rows, int cols, const double* matrix, int stride,
+                                      double* rowStrategy, double* colStrategy, double* value);
 
 // The best-response gap of a pair of strategies: the largest payoff of a pure row against
 // colStrategy minus the smallest payoff of a pure column against rowStrategy. Never below 0

@@ -1,6 +1,8 @@
 #include "players/exactplayer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "game/random.h"
@@ -24,7 +26,8 @@ std::vector<CachedDeal> cache;
 }  // namespace
 
 std::shared_ptr<DealTable> sharedDeal(DealObjective objective, int cards, const int* stakes,
-                                      const int* first, const int* second) {
+                                      const int* first, const int* second, DealStatus* status) {
+    *status = DealStatus::Solved;
     for (std::size_t i = 0; i < cache.size(); ++i) {
         const CachedDeal& c = cache[i];
         if (c.objective == objective && c.cards == cards &&
@@ -40,7 +43,8 @@ std::shared_ptr<DealTable> sharedDeal(DealObjective objective, int cards, const 
     std::copy(second, second + cards, position.second);
     auto table = std::make_shared<DealTable>();
     double value;
-    if (solveDeal(position, objective, table.get(), &value) != DealStatus::Solved) return nullptr;
+    *status = solveDeal(position, objective, table.get(), &value);
+    if (*status != DealStatus::Solved) return nullptr;
     CachedDeal entry{objective, cards, {}, table};
     std::copy(stakes, stakes + cards, entry.stakes);
     if (cache.size() == CachedDeals) cache.pop_back();
@@ -48,25 +52,35 @@ std::shared_ptr<DealTable> sharedDeal(DealObjective objective, int cards, const 
     return table;
 }
 
+// Names the deal whose solution failed on standard error; the game is then abandoned.
+static int giveUp(const std::string& player, int cardsLeft, const int* deck) {
+    std::string deal;
+    for (int t = cardsLeft - 1; t >= 0; --t) deal += std::to_string(deck[t]) + (t > 0 ? "," : "");
+    std::fprintf(stderr, "%s: the deal %s cannot be solved; the game is abandoned\n",
+                 player.c_str(), deal.c_str());
+    return AbandonCard;
+}
+
 int ExactStrategy::chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                               const int* deck) {
     DealTurnSolution turn;
-    bool solved = false;
-    for (int attempt = 0; attempt < 2 && !solved; ++attempt) {
+    DealStatus status = DealStatus::BadPosition;
+    for (int attempt = 0; attempt < 2 && status != DealStatus::Solved; ++attempt) {
         if (table == nullptr || attempt == 1) {
             // The deal from here on: the stakes in the order they come up, the current one
             // with its carry.
             int stakes[Suitsize];
             for (int t = 0; t < cardsLeft; ++t) stakes[t] = deck[cardsLeft - 1 - t];
-            table = sharedDeal(objective, cardsLeft, stakes, myHand, otherHand);
+            table = sharedDeal(objective, cardsLeft, stakes, myHand, otherHand, &status);
+            if (status == DealStatus::Unsolvable) return giveUp(name, cardsLeft, deck);
             if (table == nullptr) return myHand[0];
         }
         if (table->cards < cardsLeft) continue;
         const int carry = deck[cardsLeft - 1] - table->stakes[table->cards - cardsLeft];
-        solved = solveDealTurn(table.get(), cardsLeft, myHand, otherHand, carry, lead, &turn) ==
-                 DealStatus::Solved;
+        status = solveDealTurn(table.get(), cardsLeft, myHand, otherHand, carry, lead, &turn);
     }
-    if (!solved) return myHand[0];
+    if (status == DealStatus::Unsolvable) return giveUp(name, cardsLeft, deck);
+    if (status != DealStatus::Solved) return myHand[0];
     // The card the drawn number falls on; a card of probability 0 is never played.
     double r = uniformRandom();
     int last = 0;

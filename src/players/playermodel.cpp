@@ -97,11 +97,16 @@ class ExactPolicy : public DealPolicy {
     explicit ExactPolicy(DealObjective objective) : objective(objective) {}
     bool readsValues() const override { return false; }
     bool readsLead() const override { return objective == DealObjective::Win; }
-    void startDeal(const DealPosition& position) override {
+    // A deal whose hands hold a card twice is played as the player plays it, by its lowest
+    // card; one whose solution failed cannot be responded to.
+    bool startDeal(const DealPosition& position) override {
         int stakes[Suitsize];
         std::copy(position.stakes, position.stakes + position.cards, stakes);
         stakes[0] += position.carry;
-        table = sharedDeal(objective, position.cards, stakes, position.second, position.first);
+        DealStatus status;
+        table =
+            sharedDeal(objective, position.cards, stakes, position.second, position.first, &status);
+        return status != DealStatus::Unsolvable;
     }
     void mix(int n, const int* own, const int* other, const int* deck, int lead,
              double* p) override {

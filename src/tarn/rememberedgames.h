@@ -6,11 +6,11 @@
 // playing it would, without playing it.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 
-#include "base/base.h"
 #include "game/engine.h"
+#include "game/gametable.h"
 
 namespace tarn {
 
@@ -22,11 +22,6 @@ constexpr size_t RememberedOutputLimit = 64u << 20;
 
 class GameMemory {
   public:
-    GameMemory() = default;
-    GameMemory(const GameMemory&) = delete;
-    GameMemory& operator=(const GameMemory&) = delete;
-    ~GameMemory();
-
     // One game of a and b as playGame plays it: given back when its start state is in the
     // table, else played and, when it was played to its end, remembered.
     GameEnd play(Game& game, Strategy* a, Strategy* b, GameObserver* observer);
@@ -34,20 +29,10 @@ class GameMemory {
     long long gamesRemembered = 0, gamesGivenBack = 0;
 
   private:
-    // One start state's game: 48 bytes, at most one per state of the generator.
-    struct Entry {
-        std::uint32_t endState;
-        std::int32_t scoreA, scoreB;
-        std::uint32_t outputAt, outputLength;  // its printed output, within `output`
-        std::int8_t cardA[Suitsize], cardB[Suitsize];
-        bool known;
-    };
-    static_assert(sizeof(Entry) == 48, "tarn(6) states 48 bytes a remembered game");
-    GameEnd giveBack(const Entry& entry, std::uint32_t start, Game& game, Strategy* a, Strategy* b,
+    GameEnd giveBack(const KeptGame& kept, Game& game, Strategy* a, Strategy* b,
                      GameObserver* observer);
 
-    Entry* table = nullptr;  // RandomStates entries, zeroed pages taken as they are used
-    bool tableFailed = false;
+    GameTable table;     // each game's record ends where its printed output ends in `output`
     std::string output;  // the printed output of the remembered games, one after another
 };
 

@@ -2,7 +2,8 @@
 # Runs every computer-only example of the README and of the manual page, as shown, and
 # expects each to succeed. Examples are the "$ " lines of the README's console blocks and
 # of the rendered manual page. Each document runs in a fresh directory whose tarn.log
-# holds "SEED 12345"; its examples run in order in one shell, so later ones may use files
+# holds "SEED 12345" and where examples/ is the source tree's, with the C example player built
+# beside the Python one; its examples run in order in one shell, so later ones may use files
 # that earlier ones made. Examples with the interactive player are listed, not run.
 # Usage: examples_test.sh SOURCE_DIR TARN_BINARY
 set -u
@@ -36,8 +37,10 @@ interactive() {
 # variables and files carry over from one example to the next. Fails if any example fails.
 run_examples() (
   _document=$1 _ran=0 _failed=0
-  mkdir -p "$scratch/$_document" && cd "$scratch/$_document" || exit 1
+  mkdir -p "$scratch/$_document/examples" && cd "$scratch/$_document" || exit 1
   echo 'SEED 12345' >tarn.log
+  cp "$source_dir"/examples/randomplayer.* examples/
+  cp "$(dirname "$tarn")/examples/randomplayer" examples/
   mapfile -t _lines
   for _line in "${_lines[@]}"; do
     if LC_ALL=C grep -q '[^ -~]' <<<"$_line"; then

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Installing into a prefix puts every program and its manual page where the GNU layout
+# Installing into a prefix puts every program and manual page where the GNU layout
 # wants them, and the Makefile's install target does the same install.
 # Usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -u
@@ -20,6 +20,10 @@ for page in "$source_dir"/man/*.6; do
   cmp -s "$page" "$prefix/share/man/man6/$name.6" || fail "man6/$name.6 differs or is missing"
   [ -x "$prefix/bin/$name" ] || fail "bin/$name is missing"
 done
+
+# The player protocol's page, in section 7.
+cmp -s "$source_dir/man/tarn-player.7" "$prefix/share/man/man7/tarn-player.7" ||
+  fail "man7/tarn-player.7 differs or is missing"
 
 # The installed program is the game: it starts with its banner.
 (cd "$prefix" && ./bin/tarn -c0 >/dev/null 2>err)

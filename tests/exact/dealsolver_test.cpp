@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exact/zerosum.h"
+#include "exactreference.h"
 
 namespace tarn {
 
@@ -234,6 +235,60 @@ TEST(DealSolver, InterleavingStatesMatchPlainStatesAndAreEquilibria) {
                 DealStatus::Solved);
             PlainSolver plain{stakes, objective, {}, {}};
             walk(&table, plain, a, b, 0, objective == DealObjective::Win ? round % 3 - 1 : 0);
+        }
+    }
+}
+
+// Deals played to win whose solution once failed: states among them hold matrix games too
+// close for floating point. Each deal solves, and each such state's value in the deal's
+// table is the independent rational solve's of that state as a position of its own.
+TEST(DealSolver, DealsWithGamesTooCloseForFloatingPointAreSolved) {
+    struct Hard {
+        int cardsLeft, lead;
+        Cards first, second;
+    };
+    struct Deal {
+        const char* what;
+        Cards stakes;
+        bool whole;  // solve the whole deal, or each hard state as a position of its own
+        std::vector<Hard> hard;
+    };
+    const std::vector<Deal> deals = {
+        {"12 cards from state 1",
+         {9, 3, 10, 11, 2, 1, 6, 7, 8, 5, 12, 4},
+         true,
+         {{7, 3, {2, 3, 4, 7, 9, 10, 11}, {1, 2, 4, 5, 6, 8, 10}},
+          {8, 5, {1, 3, 5, 6, 7, 9, 10, 11}, {1, 2, 4, 5, 7, 8, 9, 10}}}},
+        {"12 cards from state 5",
+         {5, 1, 12, 7, 10, 6, 2, 11, 3, 8, 9, 4},
+         true,
+         {{7, 1, {1, 4, 5, 8, 9, 11, 12}, {2, 3, 5, 6, 7, 9, 10}}}},
+        {"13 cards from state 1",
+         {8, 10, 13, 11, 12, 3, 1, 5, 2, 9, 7, 6, 4},
+         false,
+         {{8, 10, {1, 2, 3, 4, 5, 9, 10, 11}, {1, 2, 5, 6, 7, 8, 9, 11}}}},
+    };
+    for (const Deal& d : deals) {
+        SCOPED_TRACE(d.what);
+        const int n = static_cast<int>(d.stakes.size());
+        DealTable table;
+        double value = 0;
+        if (d.whole) {
+            ASSERT_EQ(
+                solveDeal(position(d.stakes, upTo(n), upTo(n)), DealObjective::Win, &table, &value),
+                DealStatus::Solved);
+        }
+        for (const Hard& h : d.hard) {
+            const Cards rest(d.stakes.end() - h.cardsLeft, d.stakes.end());
+            const DealPosition p = position(rest, h.first, h.second, 0, h.lead);
+            DealTurnSolution s;
+            if (!d.whole) {
+                ASSERT_EQ(solveDeal(p, DealObjective::Win, &table, &value), DealStatus::Solved);
+            }
+            ASSERT_EQ(
+                solveDealTurn(&table, h.cardsLeft, h.first.data(), h.second.data(), 0, h.lead, &s),
+                DealStatus::Solved);
+            EXPECT_NEAR(s.value, referenceDealValue(p, DealObjective::Win), 1e-12);
         }
     }
 }

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "exactreference.h"
+
 namespace tarn {
 
 namespace {
@@ -186,6 +188,79 @@ TEST(ZeroSum, NearDegenerateGamesMeetTheTolerance) {
         ASSERT_EQ(s.status, ZeroSumStatus::Solved);
         EXPECT_GE(guaranteed(m, s.row), s.value - 1e-9);
         EXPECT_LE(conceded(m, s.col), s.value + 1e-9);
+    }
+}
+
+// Games from the states of 12-card deals played to win, whose lines differ in the sixteenth
+// digit (0.98333333333333317 against ...339): both floating-point programs end far off
+// optimal (gaps up to 5e-3), and the exact fallback solves them.
+TEST(ZeroSum, GamesTooCloseForExtendedPrecisionAreSolvedExactly) {
+    const std::vector<Matrix> games = {
+        {{1, 0.9684933141691876, 0.98333333333333317, 0.99132947976878616, 1, 1},
+         {1, 1, 0.98329853862212935, 0.99098730028676774, 1, 1},
+         {1, 1, 0.98333333333333339, 0.98329853862212935, 1, 1},
+         {1, 1, 1, 1, 0.96536385210615827, 1},
+         {0.80706542863801545, 0.80756267612813071, 0.91489361702127647, 0.95334786376369518, 1,
+          0.96536385210615849},
+         {0.63590417706918845, 0.63629667457377148, 0.80255840017212465, 0.84908053412946094,
+          0.93613624268227769, 0.96564258327939045},
+         {0.38438178450449478, 0.39143257674846232, 0.72309992747799345, 0.77863610770111302,
+          0.91342853979851668, 1}},
+        {{0.98619080187623021, 0.98248997679921923, 0.98790135293214276, 0.98790137299853487, 1, 1,
+          1, 1},
+         {1, 1, 0.98225696609775892, 0.98227199966629675, 1, 1, 1, 1},
+         {1, 1, 1, 0.97137485699566017, 0.98674202492184038, 0.99164358488205373,
+          0.99178629327799483, 1},
+         {1, 1, 1, 1, 0.9865937974718515, 0.99136378865927455, 0.99151096731907784, 1},
+         {1, 1, 1, 1, 0.9867420249218406, 0.9865937974718515, 0.98700858393172575, 1},
+         {0.83276887009805689, 0.83709925639726679, 0.87422961932246634, 0.90020164375443823, 1, 1,
+          0.95546912184251176, 0.97400894683561035},
+         {0.48994282924033472, 0.49572184388423501, 0.54469285079662333, 0.57348796968769822,
+          0.83194295370921489, 0.90164753053075675, 0.91879773710188495, 0.95546912184251176},
+         {0.09911975137025486, 0.14067773171291509, 0.21580453676261024, 0.26498504032599968,
+          0.75325267499863324, 0.84136055206976756, 0.87250323819975373, 1}},
+        {{0.93566767106579984, 0.95308798669504191, 0.97518276482811705, 1, 1},
+         {1, 0.93874882949408645, 0.96385515923227683, 1, 1},
+         {1, 0.93874882949408667, 0.93874882949408645, 1, 1},
+         {1, 1, 1, 0.88243165181491179, 1},
+         {1, 1, 1, 0.88246036143111151, 0.88243165181491179},
+         {0.64753977789870731, 0.73123075450442232, 0.77077348232195986, 1, 1}},
+    };
+    for (const Matrix& m : games) {
+        SCOPED_TRACE(::testing::Message() << m.size() << " x " << m[0].size());
+        const Solved s = solve(m);
+        ASSERT_EQ(s.status, ZeroSumStatus::Solved);
+        expectDistribution(s.row);
+        expectDistribution(s.col);
+        EXPECT_LE(conceded(m, s.col) - guaranteed(m, s.row), 1e-15);
+        EXPECT_NEAR(s.value, referenceZeroSum(m).value, 1e-15);
+    }
+}
+
+// The exact solve alone against the independent rational one, on random games whose
+// entries are fractions of many digits or a few small integers (ties and degenerate
+// pivots), scaled from 1e-12 to 1e12: the same value, and strategies optimal to rounding.
+TEST(ZeroSum, ExactSolveAgreesWithRationalReference) {
+    std::mt19937 gen(5);
+    for (int round = 0; round < 120; ++round) {
+        const int rows = 1 + static_cast<int>(gen() % 9), cols = 1 + static_cast<int>(gen() % 9);
+        const double scale = std::pow(10.0, static_cast<int>(gen() % 25) - 12);
+        Matrix m(rows, std::vector<double>(cols));
+        for (auto& line : m)
+            for (double& x : line)
+                x = scale * (round % 2 ? static_cast<int>(gen() % 5) - 2.0
+                                       : std::uniform_real_distribution<double>(-1, 1)(gen));
+        SCOPED_TRACE(::testing::Message() << rows << " x " << cols << " scale " << scale);
+        std::vector<double> flat, row(rows), col(cols);
+        for (const auto& line : m) flat.insert(flat.end(), line.begin(), line.end());
+        double value = 0;
+        ASSERT_EQ(
+            solveZeroSumGameExactly(rows, cols, flat.data(), cols, row.data(), col.data(), &value),
+            ZeroSumStatus::Solved);
+        expectDistribution(row);
+        expectDistribution(col);
+        EXPECT_NEAR(value, referenceZeroSum(m).value, 1e-15 * scale);
+        EXPECT_LE(zeroSumGap(rows, cols, flat.data(), cols, row.data(), col.data()), 1e-15 * scale);
     }
 }
 

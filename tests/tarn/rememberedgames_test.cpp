@@ -72,18 +72,22 @@ TEST(RememberedGames, GiveTheSameEventsOutputAndStateAsPlaying) {
     struct Case {
         const char *a, *b;
         int size, games, verbosity;
+        long long givenBack;
     } cases[] = {
         // Where the games fall into a cycle within these counts: t000 after 838 games,
         // t010 after 642, t001 against t200 at 10 cards after 1811.
-        {"t000", "t000", 13, 1200, 1},
-        {"t010", "t010", 13, 1000, 2},
-        {"t001", "t200", 10, 2200, 0},
+        {"t000", "t000", 13, 1200, 1, 362},
+        {"t010", "t010", 13, 1000, 2, 358},
+        {"t001", "t200", 10, 2200, 0, 389},
+        // A game of one card takes 3 draws, prime to the generator's 134456 states: the
+        // first game comes back after every state has started one, after the table's last.
+        {"random", "random", 1, 134456 + 100, 0, 100},
     };
     for (const Case& c : cases) {
         Outcome played = playMatch(c.a, c.b, c.size, c.games, c.verbosity, false);
         Outcome remembered = playMatch(c.a, c.b, c.size, c.games, c.verbosity, true);
         SCOPED_TRACE(std::string(c.a) + " " + c.b + " -c" + std::to_string(c.size));
-        EXPECT_GT(remembered.givenBack, 300);
+        EXPECT_EQ(remembered.givenBack, c.givenBack);
         EXPECT_EQ(remembered.events, played.events);
         EXPECT_EQ(remembered.printed, played.printed);
         EXPECT_EQ(remembered.state, played.state);

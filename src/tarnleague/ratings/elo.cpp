@@ -5,9 +5,6 @@
 
 namespace tarn {
 
-// The two-sided 95% point of the standard normal distribution.
-static const double Z95 = 1.96;
-
 PairMoments pairMoments(const long long counts[PairOutcomes]) {
     long long pairs = 0;
     double sum = 0;

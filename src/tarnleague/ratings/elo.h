@@ -11,6 +11,10 @@ namespace tarn {
 // they are seen from. Turned to the other side, counts[k] becomes counts[4 - k].
 constexpr int PairOutcomes = 5;
 
+// The two-sided 95% point of the standard normal distribution: every interval here is
+// +- Z95 standard errors.
+constexpr double Z95 = 1.96;
+
 // A closed range of values, low <= high.
 struct Bounds {
     double low, high;

@@ -49,14 +49,18 @@ bool beatsBeyondInterval(const League& league, int a, int b, double& score) {
     return m.pairs >= 2 && scoreBounds(m).low > 0.5;
 }
 
-// The players by rank, then weight (more first, beyond 1e-9), then name.
+// Equilibrium weights that differ by no more than this count as equal: they differ by
+// rounding only (copies of a player, a symmetric cycle), far below the 1e-6 printed.
+static const double SameWeight = 1e-9;
+
+// The players by rank, then weight (more first, beyond SameWeight), then name.
 static std::vector<int> rankOrder(const League& league, const Equilibrium& eq) {
     std::vector<int> order(league.players.size());
     for (size_t i = 0; i < order.size(); i++) order[i] = (int)i;
     std::sort(order.begin(), order.end(), [&](int x, int y) {
         if (eq.ranks[x] != eq.ranks[y]) return eq.ranks[x] < eq.ranks[y];
-        // Weights that differ by rounding only (copies, a symmetric cycle) count as equal.
-        if (std::fabs(eq.weights[x] - eq.weights[y]) > 1e-9) return eq.weights[x] > eq.weights[y];
+        if (std::fabs(eq.weights[x] - eq.weights[y]) > SameWeight)
+            return eq.weights[x] > eq.weights[y];
         return league.players[x] < league.players[y];
     });
     return order;

@@ -48,7 +48,7 @@ const DataField columnFields[Columns] = {{"rank", Num},
 static Bounds diffBounds(const Tally& t, long long pairs) {
     double n = (double)pairs, mean = (double)t.sumDiff / n;
     double variance = std::max((double)t.sumPairDiffSquares / n - mean * mean, 0.0);
-    double half = 1.96 * std::sqrt(variance / n);
+    double half = Z95 * std::sqrt(variance / n);
     return {(mean - half) / 2, (mean + half) / 2};
 }
 

@@ -55,18 +55,12 @@ struct Rating {
     double value, low, high;
 };
 
-}  // namespace
-
-std::string leaguePicture(const League& league, int anchor) {
-    std::vector<Standing> standings = leagueStandings(league);
-    Rankings r = leagueRankings(league, standings, anchor);
-    int n = (int)league.players.size();
-    std::vector<int> order = r.pointsOrder;
-    if (order.empty())
-        for (const Standing& s : standings) order.push_back(s.player);
+// Each player's rating, by player: the joint fit's where it exists, else Elo against the
+// field, with no interval in an exact league or below two game pairs.
+std::vector<Rating> ratingsOf(const League& league, const std::vector<Standing>& standings,
+                              const Rankings& r) {
     bool exact = leagueIsExact(league), joint = r.fitStatus == FitStatus::Ok;
-
-    std::vector<Rating> ratings((size_t)n);
+    std::vector<Rating> ratings(league.players.size());
     for (const Standing& s : standings) {
         Rating& x = ratings[s.player];
         long long pairs = pairMoments(s.tally.counts).pairs;
@@ -79,87 +73,133 @@ std::string leaguePicture(const League& league, int anchor) {
         }
         if (exact || pairs < 2) x.low = x.high = x.value;
     }
-    double least = 0, most = 0;
-    for (const Rating& x : ratings) least = std::min(least, x.low), most = std::max(most, x.high);
-    double step = 50;
-    while ((most - least) / step > 8) step *= 2;
-    least = std::floor(least / step) * step;
-    most = std::ceil(most / step) * step;
-    if (most <= least) most = least + step;
+    return ratings;
+}
 
+// The rating axis: from least to most in steps of 50, 100, 200 .. Elo, at most 8 of them,
+// 0 and every rating and interval within it.
+struct Axis {
+    double least = 0, most = 0, step = 50;
+};
+
+Axis axisOf(const std::vector<Rating>& ratings) {
+    Axis a;
+    for (const Rating& x : ratings)
+        a.least = std::min(a.least, x.low), a.most = std::max(a.most, x.high);
+    while ((a.most - a.least) / a.step > 8) a.step *= 2;
+    a.least = std::floor(a.least / a.step) * a.step;
+    a.most = std::ceil(a.most / a.step) * a.step;
+    if (a.most <= a.least) a.most = a.least + a.step;
+    return a;
+}
+
+// Where the parts of the picture stand: the names are as wide as the longest, the plot beside
+// them, the heat map beside the plot with its names again, its column names turned above it.
+struct Layout {
+    int nameWidth, cell, plotLeft, tableLeft, headHeight, top, bottom, width, height;
+    Axis axis;
+    // The x of an Elo value on the plot.
+    double x(double elo) const {
+        return plotLeft + (elo - axis.least) / (axis.most - axis.least) * PlotWidth;
+    }
+};
+
+Layout layoutOf(const League& league, const Axis& axis) {
+    int n = (int)league.players.size();
     size_t longest = 6;
     for (const std::string& p : league.players) longest = std::max(longest, p.size());
-    int nameWidth = (int)longest * CharWidth + 8, cell = std::max(48, (int)longest * CharWidth);
-    int plotLeft = Margin + nameWidth, tableLeft = plotLeft + PlotWidth + Gap + nameWidth;
-    int headHeight = 64 + (int)longest * 6;
-    int width = std::max(tableLeft + n * cell, tableLeft - nameWidth + 300) + Margin;
-    int height = headHeight + n * RowHeight + 40;
-    auto x = [&](double elo) { return plotLeft + (elo - least) / (most - least) * PlotWidth; };
+    Layout l;
+    l.axis = axis;
+    l.nameWidth = (int)longest * CharWidth + 8;
+    l.cell = std::max(48, (int)longest * CharWidth);
+    l.plotLeft = Margin + l.nameWidth;
+    l.tableLeft = l.plotLeft + PlotWidth + Gap + l.nameWidth;
+    l.headHeight = 64 + (int)longest * 6;
+    l.width = std::max(l.tableLeft + n * l.cell, l.tableLeft - l.nameWidth + 300) + Margin;
+    l.height = l.headHeight + n * RowHeight + 40;
+    l.top = l.headHeight;
+    l.bottom = l.headHeight + n * RowHeight;
+    return l;
+}
 
+// The opening of the file: the canvas, the title and the two headings.
+std::string headingsOf(const League& league, const Rankings& r, const Layout& l) {
+    bool exact = leagueIsExact(league), joint = r.fitStatus == FitStatus::Ok;
+    int n = (int)league.players.size();
     std::string svg = format(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
         "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\" font-size=\"12\">\n"
         "<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n",
-        width, height, width, height, width, height);
-    long long pairs = 0;
-    for (const PairResult& p : league.pairs) pairs += pairMoments(p.tally.counts).pairs;
+        l.width, l.height, l.width, l.height, l.width, l.height);
     svg += format("<text x=\"%d\" y=\"24\" font-size=\"15\" font-weight=\"bold\">", Margin) +
            xml("League of " + counted(n, "player") + ", " + counted(league.cards, "card") + ": " +
-               counted(pairs, "game pair") + (exact ? ", exact" : "")) +
+               counted(gamePairs(league), "game pair") + (exact ? ", exact" : "")) +
            "</text>\n";
     std::string what = joint ? "Joint Elo, " + league.players[r.anchor] + " at 0"
                              : std::string("Elo against the field");
     if (!exact) what += ", with its 95% interval";
-    svg += format("<text x=\"%d\" y=\"48\">", plotLeft) + xml(what) + "</text>\n";
+    svg += format("<text x=\"%d\" y=\"48\">", l.plotLeft) + xml(what) + "</text>\n";
     svg += format(
         "<text x=\"%d\" y=\"48\">Score %% of the row player against the "
         "column</text>\n",
-        tableLeft - nameWidth);
+        l.tableLeft - l.nameWidth);
+    return svg;
+}
 
-    // The rating axis: a line at each step, labelled.
-    int top = headHeight, bottom = headHeight + n * RowHeight;
-    for (double e = least; e <= most + step / 2; e += step) {
-        svg += format("<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"%s\"/>\n", x(e),
-                      top - 4, x(e), bottom, e == 0 ? "#888888" : "#dddddd");
+// The rating plot: a line at each step of the axis, labelled; then each player's name, its
+// interval and its rating, in the order given.
+std::string plotOf(const League& league, const std::vector<int>& order,
+                   const std::vector<Rating>& ratings, const Layout& l) {
+    const Axis& a = l.axis;
+    std::string svg;
+    for (double e = a.least; e <= a.most + a.step / 2; e += a.step) {
+        svg += format("<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"%s\"/>\n", l.x(e),
+                      l.top - 4, l.x(e), l.bottom, e == 0 ? "#888888" : "#dddddd");
         svg += format(
             "<text x=\"%.1f\" y=\"%d\" text-anchor=\"middle\" font-size=\"10\">%s"
             "</text>\n",
-            x(e), bottom + 14, fixed(e, 0).c_str());
+            l.x(e), l.bottom + 14, fixed(e, 0).c_str());
     }
-    for (int k = 0; k < n; k++) {
-        int p = order[k], y = top + k * RowHeight + RowHeight / 2;
+    for (size_t k = 0; k < order.size(); k++) {
+        int p = order[k], y = l.top + (int)k * RowHeight + RowHeight / 2;
         const Rating& v = ratings[p];
-        svg += format("<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", plotLeft - 8, y + 4) +
+        svg += format("<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", l.plotLeft - 8, y + 4) +
                xml(league.players[p]) + "</text>\n";
         if (v.high > v.low)
             svg += format(
                 "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#1f4e9a\" "
                 "stroke-width=\"2\"/>\n",
-                x(v.low), y, x(v.high), y);
-        svg += format("<circle cx=\"%.1f\" cy=\"%d\" r=\"4\" fill=\"#1f4e9a\"/>\n", x(v.value), y);
+                l.x(v.low), y, l.x(v.high), y);
+        svg +=
+            format("<circle cx=\"%.1f\" cy=\"%d\" r=\"4\" fill=\"#1f4e9a\"/>\n", l.x(v.value), y);
         svg += format(
             "<text x=\"%.1f\" y=\"%d\" font-size=\"10\" text-anchor=\"middle\">%s"
             "</text>\n",
-            x(v.value), y - 6, fixed(v.value, 1).c_str());
+            l.x(v.value), y - 6, fixed(v.value, 1).c_str());
     }
+    return svg;
+}
 
-    // The heat map: rows and columns in the same order, the number in every cell.
+// The heat map: rows and columns in the same order, the number in every cell.
+std::string heatMapOf(const League& league, const std::vector<int>& order, const Layout& l) {
+    int n = (int)order.size();
+    std::string svg;
     for (int c = 0; c < n; c++) {
-        int cx = tableLeft + c * cell + cell / 2;
+        int cx = l.tableLeft + c * l.cell + l.cell / 2;
         svg += format(
                    "<text x=\"%d\" y=\"%d\" text-anchor=\"start\" "
                    "transform=\"rotate(-45 %d %d)\">",
-                   cx, top - 6, cx, top - 6) +
+                   cx, l.top - 6, cx, l.top - 6) +
                xml(league.players[order[c]]) + "</text>\n";
     }
     for (int k = 0; k < n; k++) {
-        int a = order[k], y = top + k * RowHeight;
-        svg += format("<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", tableLeft - 8,
+        int a = order[k], y = l.top + k * RowHeight;
+        svg += format("<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", l.tableLeft - 8,
                       y + RowHeight / 2 + 4) +
                xml(league.players[a]) + "</text>\n";
         for (int c = 0; c < n; c++) {
-            int b = order[c], cx = tableLeft + c * cell;
+            int b = order[c], cx = l.tableLeft + c * l.cell;
             Tally t = a == b ? Tally() : headToHead(league, a, b);
             std::string fill = "#eeeeee", label;
             if (t.games > 0) {
@@ -170,15 +210,29 @@ std::string leaguePicture(const League& league, int anchor) {
             svg += format(
                 "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\" "
                 "stroke=\"#ffffff\"/>\n",
-                cx, y, cell, RowHeight, fill.c_str());
+                cx, y, l.cell, RowHeight, fill.c_str());
             if (!label.empty())
                 svg += format(
                     "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\" font-size=\"11\">%s"
                     "</text>\n",
-                    cx + cell / 2, y + RowHeight / 2 + 4, label.c_str());
+                    cx + l.cell / 2, y + RowHeight / 2 + 4, label.c_str());
         }
     }
-    return svg + "</svg>\n";
+    return svg;
+}
+
+}  // namespace
+
+std::string leaguePicture(const League& league, int anchor) {
+    std::vector<Standing> standings = leagueStandings(league);
+    Rankings r = leagueRankings(league, standings, anchor);
+    std::vector<int> order = r.pointsOrder;
+    if (order.empty())
+        for (const Standing& s : standings) order.push_back(s.player);
+    std::vector<Rating> ratings = ratingsOf(league, standings, r);
+    Layout l = layoutOf(league, axisOf(ratings));
+    return headingsOf(league, r, l) + plotOf(league, order, ratings, l) +
+           heatMapOf(league, order, l) + "</svg>\n";
 }
 
 }  // namespace tarn

@@ -1,0 +1,77 @@
+// Two hands as one pattern: the sequence, from the lowest value up, of values held by the
+// first side only, the second side only, or both, two bits a value (the lowest value in the
+// lowest bits, 0 after the last). Only this interleaving matters to a player who does not
+// read the card values themselves.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "base/base.h"
+
+namespace tarn {
+
+constexpr std::uint64_t FirstOnly = 1, SecondOnly = 2, Both = 3;
+constexpr std::uint64_t LowBits = 0x5555555555555555ull;
+
+inline std::uint64_t symbolAt(std::uint64_t pattern, int p) {
+    return (pattern >> (2 * p)) & 3;
+}
+
+inline std::uint64_t removeSymbol(std::uint64_t pattern, int p) {
+    const std::uint64_t low = pattern & ((std::uint64_t{1} << (2 * p)) - 1);
+    return low | ((pattern >> (2 * p + 2)) << (2 * p));
+}
+
+inline std::uint64_t setSymbol(std::uint64_t pattern, int p, std::uint64_t symbol) {
+    return pattern ^ ((symbolAt(pattern, p) ^ symbol) << (2 * p));
+}
+
+// The same hands seen from the other side: first-only and second-only trade places.
+inline std::uint64_t swapSides(std::uint64_t pattern) {
+    return ((pattern & LowBits) << 1) | ((pattern >> 1) & LowBits);
+}
+
+// The pattern after the first side plays its card at position a and the second side its
+// card at position b (a == b: the tie of a value both hold).
+inline std::uint64_t afterPlay(std::uint64_t pattern, int a, int b) {
+    if (a == b) return removeSymbol(pattern, a);
+    // Change the higher position first so the lower one keeps its place.
+    const int high = std::max(a, b), low = std::min(a, b);
+    for (int p : {high, low}) {
+        const std::uint64_t s = symbolAt(pattern, p);
+        const bool mine = p == a;
+        if (s == Both)
+            pattern = setSymbol(pattern, p, mine ? SecondOnly : FirstOnly);
+        else
+            pattern = removeSymbol(pattern, p);
+    }
+    return pattern;
+}
+
+// The lines of one side's matrix: the position of each class of equivalent cards (a run of
+// cards only this side holds, or a value both hold) and how many cards it has.
+struct Lines {
+    int count = 0;
+    int position[Suitsize];
+    int size[Suitsize];
+};
+
+inline void linesOf(std::uint64_t pattern, std::uint64_t own, Lines* lines) {
+    lines->count = 0;
+    std::uint64_t previous = 0;
+    for (int p = 0; p < 2 * Suitsize; ++p) {
+        const std::uint64_t s = symbolAt(pattern, p);
+        if (s == 0) break;
+        if (s == own && previous == own)
+            ++lines->size[lines->count - 1];
+        else if (s == own || s == Both) {
+            lines->position[lines->count] = p;
+            lines->size[lines->count] = 1;
+            ++lines->count;
+        }
+        previous = s;
+    }
+}
+
+}  // namespace tarn
