@@ -131,6 +131,20 @@ int solvePosition(Options& o) {
     return 0;
 }
 
+// The review the options ask for.
+int review(const Options& o) {
+    ReviewRequest request;
+    request.path = o.review;
+    request.onlyGame = o.game;
+    request.seedGiven = o.seedGiven;
+    request.seed = o.seed;
+    request.form.json = o.json;
+    request.form.verbose = o.verbose;
+    request.form.decimals = o.decimals;
+    request.form.objective = o.objective;
+    return reviewLog(request, stderr);
+}
+
 }  // namespace
 
 int tarnsolveMain(int argc, char** argv) {
@@ -153,7 +167,7 @@ int tarnsolveMain(int argc, char** argv) {
             status = solvePosition(o);
             break;
         case Mode::Review:
-            status = reviewLog(o.review, o.game, stdout, stderr);
+            status = review(o);
             break;
         case Mode::Play:
             return playAgainstExact(o.cards, o.log);
