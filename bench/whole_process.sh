@@ -8,6 +8,8 @@
 #     START_TIME, START_CLOCK, END_TIME and END_CLOCK values;
 #   start-up: `tarn random random -n1` on a log of 100 MB (many runs, made here once);
 #   tarnstat on that log, and whether the two reports are the same;
+#   tarnstat --verify of a 500,000-game log of t000 against t000 (one run, made here once), and
+#     whether the two reports are the same;
 #   the solver alone: bench/tarn_bench's solveMatrixGame/V/13/openings (the opening
 #     matrices of 64 games), where both builds have the benchmark;
 #   the peak resident size of a 20-game and a 20,000-game run of t000 against t000.
@@ -17,11 +19,11 @@
 #   TYPES="RelWithDebInfo Release" (the default: the dev preset's -O2 and the ci preset's and
 #   packagers' -O3) picks the build types of commits; a directory is taken as it stands for
 #   each of them, so give commits (HEAD for the checkout's last commit) to measure both.
-#   ROWS="t000 t010 random startup tarnstat solver" (the default) picks the rows.
+#   ROWS="t000 t010 random startup tarnstat verify solver" (the default) picks the rows.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${3:-5}
-rows=${ROWS:-t000 t010 random startup tarnstat solver}
+rows=${ROWS:-t000 t010 random startup tarnstat verify solver}
 types=${TYPES:-RelWithDebInfo Release}
 work=$(mktemp -d /tmp/tarn-whole.XXXXXX)
 cleanup() {
@@ -183,6 +185,33 @@ tarnstat_row() {
   fi
 }
 
+# Row "verify": tarnstat --verify of a log of one 500,000-game run of t000 against t000, which
+# falls into its cycle of games after about a thousand; the two reports compared.
+verify_row() {
+  local r side
+  if [ ! -f "$work/verify.log" ]; then
+    mkdir -p "$work/makeverify"
+    echo "SEED 12345" > "$work/makeverify/tarn.log"
+    (cd "$work/makeverify" && "${dirs[after]}/tarn" t000 t000 -n500000 > /dev/null 2>&1)
+    mv "$work/makeverify/tarn.log" "$work/verify.log"
+  fi
+  for r in $(seq "$rounds"); do
+    for side in before after; do
+      mkdir -p "$work/verify.$side"
+      ln -sf "$work/verify.log" "$work/verify.$side/tarn.log"
+      timed "$work/verify.$side" $(pin "$r") "${dirs[$side]}/tarnstat" --verify tarn.log |
+        awk '{print $1 * 1000}' >> "$work/verifytime.$side"
+    done
+  done
+  report "tarnstat --verify, 500,000 t000 games" verifytime ms down 20
+  if cmp -s "$work/verify.before/out" "$work/verify.after/out" &&
+     cmp -s "$work/verify.before/err" "$work/verify.after/err"; then
+    echo "verify: reports identical ($(wc -l < "$work/verify.after/out") lines)" >> "$work/notes"
+  else
+    echo "verify: reports DIFFERENT" >> "$work/notes"
+  fi
+}
+
 # Row "solver": microseconds per iteration (64 solves) of solveMatrixGame/V/13/openings,
 # one benchmark process per round and side (CPU time); its value and draws counters
 # compared.
@@ -231,6 +260,7 @@ for row in $rows; do
     random) games_row random 200000 1 ;;
     startup) startup_row ;;
     tarnstat) tarnstat_row ;;
+    verify) verify_row ;;
     solver) solver_row ;;
     *) echo "unknown row $row" >&2; exit 2 ;;
   esac

@@ -43,7 +43,8 @@ one_process() {
     sed -e 's/ --shard [^ ]*//; s/ --plan [^ ]*//; s/ --out [^ ]*/ --out one/; s/ *>.*//'
 }
 array_script=$(readme_block '^#SBATCH --array')
-submit=$(readme_block '^sbatch ')
+submit=$(readme_block '^sbatch --wait shards.sh$')
+mend=$(readme_block '^for k in ')
 plan_run=$(readme_block '^parallel ')
 
 # Everything lives in one directory: keys, sockets, configuration, state, logs and the
@@ -99,7 +100,7 @@ cleanup() {
   exit "$status"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM
+trap 'exit 1' INT TERM HUP PIPE
 
 # Three free TCP ports on the loopback, for slurmctld, slurmd and sshd: taken from a range
 # that no standard service uses, past any that something already listens on.
@@ -170,6 +171,35 @@ echo "   $(ls -d "$work"/slurm/ab/shard-* | wc -l) shards merged into the one-pr
   "($(wc -l <"$work/slurm/ab.txt") lines) after $((SECONDS - step)) s"
 
 step=$SECONDS
+echo "== a shard that lost its last unit, found and played again as the README says"
+shard=$(sed -n 's/^sbatch .*--array=\([0-9]*\) .*/\1/p' <<<"$mend")
+[ -n "$shard" ] || fail "cannot read which shard the README submits again"
+last=$(cd "$work/slurm/ab/shard-$shard" && ls u*.result | tail -n 1)
+rm "$work/slurm/ab/shard-$shard/$last" "$work/slurm/ab/shard-$shard/${last%.result}".log*
+set +e
+(cd "$work/slurm" && tarnleague --report ab/shard-* >partial.txt 2>partial.err)
+status=$?
+set -e
+[ "$status" -eq 3 ] || fail "a merge with a unit missing ended with status $status, not 3"
+grep -q '^Partial report: ' "$work/slurm/partial.txt" || fail "a partial merge is not marked"
+rm "$work"/slurm/slurm-*.out
+(cd "$work/slurm" && timeout 900 sh -e -c "$mend" >mend.txt) || fail "the README's mending"
+# Every shard reports all its units finished but the one that lost a unit.
+sed -n 's/^Shard \([0-9]*\) of [0-9]*: \([0-9]*\) of its \([0-9]*\) units finished.*/\1 \2 \3/p' \
+  "$work/slurm/mend.txt" >"$work/slurm/shards.txt"
+[ "$(wc -l <"$work/slurm/shards.txt")" -eq "$(ls -d "$work"/slurm/ab/shard-* | wc -l)" ] ||
+  fail "the README's loop did not report every shard: $(cat "$work/slurm/mend.txt")"
+while read -r k finished units; do
+  if [ "$k" = "$shard" ]; then want=$((units - 1)); else want=$units; fi
+  [ "$finished" -eq "$want" ] || fail "shard $k has $finished of its $units units finished"
+done <"$work/slurm/shards.txt"
+(cd "$work/slurm" && tarnleague --report ab/shard-* >again.txt 2>/dev/null) ||
+  fail "the merge after the shard was played again"
+cmp "$work/slurm/one.txt" "$work/slurm/again.txt" ||
+  fail "the merge after the shard was played again differs from the league in one process"
+echo "   shard $shard found short of one unit, submitted again and merged after $((SECONDS - step)) s"
+
+step=$SECONDS
 echo "== the README's plan through GNU parallel over ssh to 127.0.0.1"
 ssh-keygen -q -t ed25519 -N '' -f "$work/ssh/host_key"
 ssh-keygen -q -t ed25519 -N '' -f "$work/ssh/login_key"
@@ -204,7 +234,7 @@ EOF
 await "ssh -F '$work/ssh/config' tarnhost true"
 remote_tmp=$(ssh -F "$work/ssh/config" tarnhost 'echo $HOME')/.parallel/tmp
 before=$(ls -A "$remote_tmp" 2>/dev/null || true)
-echo "2/ssh -F $work/ssh/config tarnhost" >"$work/parallel/hosts"
+echo "1/ssh -F $work/ssh/config tarnhost" >"$work/parallel/hosts"
 (cd "$work/parallel" && HOME=$work/home timeout 900 sh -e -c "$plan_run" >shards.txt) ||
   fail "the README's plan through GNU parallel"
 [ "$(ls -A "$remote_tmp" 2>/dev/null || true)" = "$before" ] ||

@@ -8,16 +8,44 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
+
+#include "base/text.h"
 
 namespace tarn {
 
+// The most processors a count gives.
+static const long ProcessorsMost = 4096;
+
+// A count of CPUs that Slurm gives in a variable: a whole number from 1 up, or 0 when the
+// variable is unset or holds something else.
+static long slurmCount(const char* text) {
+    unsigned long long n = 0;
+    if (text == nullptr || !readWholeCount(text, 1ULL << 30, n)) return 0;
+    return (long)n;
+}
+
+int processorsFrom(const ProcessorSources& sources) {
+    long n = sources.affinity > 0 ? sources.affinity : sources.online;
+    if (sources.slurmJob != nullptr) {
+        long task = slurmCount(sources.cpusPerTask);
+        if (task == 0) task = slurmCount(sources.cpusOnNode);
+        if (task == 0 && (sources.affinity <= 0 || sources.affinity >= sources.online)) task = 1;
+        if (task > 0 && (n <= 0 || task < n)) n = task;
+    }
+    return n < 1 ? 1 : n > ProcessorsMost ? (int)ProcessorsMost : (int)n;
+}
+
 int processorCount() {
+    ProcessorSources sources;
     cpu_set_t set;
-    long n = 0;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
-    if (n <= 0) n = sysconf(_SC_NPROCESSORS_ONLN);
-    return n < 1 ? 1 : n > 4096 ? 4096 : (int)n;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) sources.affinity = CPU_COUNT(&set);
+    sources.online = sysconf(_SC_NPROCESSORS_ONLN);
+    sources.slurmJob = std::getenv("SLURM_JOB_ID");
+    sources.cpusPerTask = std::getenv("SLURM_CPUS_PER_TASK");
+    sources.cpusOnNode = std::getenv("SLURM_CPUS_ON_NODE");
+    return processorsFrom(sources);
 }
 
 bool openPool(WorkerPool& pool, long long tasks) {

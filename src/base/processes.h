@@ -14,8 +14,23 @@
 
 namespace tarn {
 
-// The processors this process may run on: those of its CPU affinity, else those online;
-// 1 to 4096.
+// What a processor count is made of: the CPUs of the process's affinity mask (0 when it
+// cannot be read), the processors online, and the variables of a Slurm job (null when unset).
+struct ProcessorSources {
+    long affinity = 0, online = 0;
+    const char* slurmJob = nullptr;     // SLURM_JOB_ID, set in every Slurm job
+    const char* cpusPerTask = nullptr;  // SLURM_CPUS_PER_TASK, from --cpus-per-task
+    const char* cpusOnNode = nullptr;   // SLURM_CPUS_ON_NODE, the job's CPUs on this node
+};
+
+// The processors to use, 1 to 4096: those of the affinity mask, else those online. In a
+// Slurm job, those of its task: SLURM_CPUS_PER_TASK, else SLURM_CPUS_ON_NODE, no more than
+// the mask holds; with neither, the mask unless it spans the whole node, and one (Slurm's
+// own share for a task) when it does, since a node without CPU binding gives every task
+// the mask of the whole node.
+int processorsFrom(const ProcessorSources& sources);
+
+// processorsFrom this process's CPU affinity, the processors online and its environment.
 int processorCount();
 
 // The block the workers share with their parent.

@@ -37,7 +37,8 @@ ScanEvent peekLogged(LoggedLines& log) {
 struct Replay {
     LoggedLines log;
     GameObserver* follower = nullptr;
-    bool computer = false;  // two computer players: input cannot run out, only a stop cut it
+    bool computer = false;   // two computer players: input cannot run out, only a stop cut it
+    int keepingNothing = 0;  // of the two players, those that keep nothing between games
     // The log ran out while the engine played on (a computer run stopped by a signal or a
     // failed write): the engine finishes that game to see every state the run could have
     // stopped in.
@@ -198,13 +199,16 @@ std::unique_ptr<Strategy> replayPlayer(Replay* replay, const std::string& name, 
         why = name + " is an interactive player";
         return nullptr;
     }
+    if (player->keepsNothingBetweenGames()) replay->keepingNothing++;
     return std::make_unique<StopWatchedPlayer>(replay, std::move(player));
 }
 
 // Plays the logged games, one more when a game was cut short or a person played (to see
-// whether input ended at the next game's first card).
+// whether input ended at the next game's first card). With a memory, a game is given back
+// from it only when the log holds the game's final score: then the replay cannot run out of
+// logged lines within it, the one place where the states inside a game are looked at.
 void playReplay(Replay& r, const LoggedRun& run, std::uint32_t seed, int cards, Strategy* a,
-                Strategy* b, bool human) {
+                Strategy* b, bool human, GameMemory* memory) {
     long long games = run.games + (run.movesInGame > 0 ? 1 : 0) + (human ? 1 : 0);
     setRandomSeed(seed);
     ReplayObserver observer(&r);
@@ -212,7 +216,8 @@ void playReplay(Replay& r, const LoggedRun& run, std::uint32_t seed, int cards, 
     game.size = cards;
     GameEnd end = GameEnd::Again;
     for (long long g = 0; g < games; g++) {
-        end = playGame(game, a, b, &observer);
+        end = memory != nullptr ? memory->play(game, a, b, &observer, r.game <= run.games)
+                                : playGame(game, a, b, &observer);
         if (r.differs || r.stopped || r.collecting || end != GameEnd::Again) break;
     }
     // A computer run may have stopped after its last logged game, in a game it did not log.
@@ -324,7 +329,7 @@ bool isPersonName(const std::string& name) {
 
 ReplayResult replayLoggedRun(std::FILE* file, long long limit, const LoggedRun& run,
                              std::uint32_t seed, int cards, StrategyFactory& players,
-                             GameObserver* follower) {
+                             GameObserver* follower, GameMemory* memory) {
     std::unique_ptr<Replay> replay(new Replay());
     replay->follower = follower;
     std::string why;
@@ -337,7 +342,8 @@ ReplayResult replayLoggedRun(std::FILE* file, long long limit, const LoggedRun& 
     long long end = run.endOffset > run.startOffset ? run.endOffset : limit;
     if (limit >= 0 && end > limit) end = limit;
     startScanning(replay->log.scanner, file, run.startOffset, run.startLine, end);
-    playReplay(*replay, run, seed, cards, a.get(), b.get(), human);
+    if (human || replay->keepingNothing < 2) memory = nullptr;
+    playReplay(*replay, run, seed, cards, a.get(), b.get(), human, memory);
     return judgeReplay(*replay, run);
 }
 

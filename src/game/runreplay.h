@@ -11,6 +11,7 @@
 #include "base/base.h"
 #include "game/engine.h"
 #include "game/logruns.h"
+#include "game/rememberedgames.h"
 #include "game/strategy.h"
 
 namespace tarn {
@@ -40,9 +41,21 @@ bool isPersonName(const std::string& name);
 // reaches, or a final seed it does not end on, differ; a run without END lines is CutOff when
 // its logged part replays. follower, when given, sees only what matched the log: each game's
 // start (the random state before its deal), each move and each final score, in order.
+// memory, when given and both players keep nothing between games, is the remembered games of
+// these two players at this card count: games met before are given back from it, and the
+// games played are kept in it.
 ReplayResult replayLoggedRun(std::FILE* file, long long limit, const LoggedRun& run,
                              std::uint32_t seed, int cards, StrategyFactory& players,
-                             GameObserver* follower);
+                             GameObserver* follower, GameMemory* memory = nullptr);
+
+// What a caller that replays runs of players that must be told of each replay (outside
+// players, told each game's seat and seed) does before each one: gets its players ready, and
+// names what is to see the replay's games as the engine plays them (null: nothing).
+class ReplayPreparation {
+  public:
+    virtual ~ReplayPreparation() = default;
+    virtual GameObserver* prepare() = 0;
+};
 
 // One turn of a logged game as the engine showed it to player A: the hands, the deck with any
 // carried stake in deck[cardsLeft-1], the scores so far, and the two cards then played.

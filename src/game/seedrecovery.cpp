@@ -83,6 +83,7 @@ struct Search {
     const LoggedRun& run;
     int cards;
     StrategyFactory& players;
+    ReplayPreparation* preparation;
     FirstGame first;
     std::set<std::uint32_t> tried;  // the first draws of the seeds tried: one game each
     RecoveredSeed found;
@@ -94,7 +95,8 @@ struct Search {
             DealtGame dealt = dealLoggedGame(cards, seed, first.cardsA, first.cardsB);
             if (dealt.scoreA != first.scoreA || dealt.scoreB != first.scoreB) return true;
         }
-        ReplayResult r = replayLoggedRun(file, limit, run, seed, cards, players, nullptr);
+        GameObserver* watcher = preparation != nullptr ? preparation->prepare() : nullptr;
+        ReplayResult r = replayLoggedRun(file, limit, run, seed, cards, players, watcher);
         if (r.outcome != ReplayOutcome::Exact && r.outcome != ReplayOutcome::CutOff) return true;
         if (found.status == Recovery::Found) {
             found.status = Recovery::Ambiguous;
@@ -155,9 +157,10 @@ std::vector<NamedSecond> secondsNamedBy(const std::string& text) {
 }
 
 RecoveredSeed recoverSeed(std::FILE* file, long long limit, const LoggedRun& run, int cards,
-                          StrategyFactory& players) {
+                          StrategyFactory& players, ReplayPreparation* preparation) {
     const std::vector<NamedSecond> named = secondsNamedBy(run.startTime);
-    Search search{file, limit, run, cards, players, firstGameOf(file, limit, run), {}, {}};
+    Search search{file, limit, run, cards, players, preparation, firstGameOf(file, limit, run),
+                  {},   {}};
     if (named.empty()) {
         search.found.status = Recovery::NoTime;
         return search.found;

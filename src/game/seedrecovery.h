@@ -53,8 +53,9 @@ struct RecoveredSeed {
 // players makes (as replayLoggedRun), in the reader's zone and, when none replays the run
 // there and its first game is finished, in every zone. A candidate whose deal cannot give
 // the first game's logged score is passed over without a replay.
+// With a preparation, each replay is prepared first, and what it names sees the games.
 RecoveredSeed recoverSeed(std::FILE* file, long long limit, const LoggedRun& run, int cards,
-                          StrategyFactory& players);
+                          StrategyFactory& players, ReplayPreparation* preparation = nullptr);
 
 // How the seed was found, for a report: "seed 1798744255, recovered from the start time"
 // (and, in another zone, " read as UTC+05:30").

@@ -9,7 +9,7 @@
 #include "base/signals.h"
 #include "game/engine.h"
 #include "game/random.h"
-#include "tarn/rememberedgames.h"
+#include "game/rememberedgames.h"
 
 namespace tarn {
 

@@ -34,8 +34,8 @@ struct TurnReview {
     int stake = 0, carry = 0;  // the stake card of the turn and what ties carried onto it
     int lead = 0;              // A's points less B's before the turn
     int cardA = 0, cardB = 0;
-    int handA[Suitsize] = {}, handB[Suitsize] = {};  // before the turn, ascending
-    double value = 0;                                // V, for A
+    int handA[Suitsize] = {}, handB[Suitsize] = {};   // before the turn, ascending
+    double value = 0;                                 // V, for A
     double mixA[Suitsize] = {}, mixB[Suitsize] = {};  // by the hands' order
     std::vector<int> bestA, bestB;  // the optimal cards: the mix's support and their equals
     double gaveUpA = 0, gaveUpB = 0, luck = 0;
@@ -45,7 +45,7 @@ struct GameReview {
     DealStatus status = DealStatus::Solved;  // else the deal could not be solved
     DealObjective objective = DealObjective::Points;
     int cards = 0;
-    bool finished = false;  // every turn was logged
+    bool finished = false;       // every turn was logged
     int scoreA = 0, scoreB = 0;  // after the reviewed turns
     double dealValue = 0;
     double gaveUpA = 0, gaveUpB = 0, luck = 0;

@@ -26,7 +26,9 @@ enum LongOption {
     Lead,
     Seed,
     Decimals,
-    Hints
+    Hints,
+    Engine,
+    Engines
 };
 
 const option longOptions[] = {{"cards", required_argument, nullptr, 'c'},
@@ -44,6 +46,8 @@ const option longOptions[] = {{"cards", required_argument, nullptr, 'c'},
                               {"seed", required_argument, nullptr, Seed},
                               {"decimals", required_argument, nullptr, Decimals},
                               {"hints", no_argument, nullptr, Hints},
+                              {"engine", required_argument, nullptr, Engine},
+                              {"engines", required_argument, nullptr, Engines},
                               {"help", no_argument, nullptr, 'h'},
                               {"version", no_argument, nullptr, Version},
                               {nullptr, 0, nullptr, 0}};
@@ -152,6 +156,10 @@ std::string takeOption(int c, const char* value, Options& o, Reading& r) {
                 return format("--decimals takes 0 to 12, not %s", value);
             o.decimals = static_cast<int>(n);
             return "";
+        case Engine:
+            return defineEngine(o.roster, value);
+        case Engines:
+            return defineEngines(o.roster, value);
         case Objective:
             if (std::strcmp(value, "points") != 0 && std::strcmp(value, "win") != 0)
                 return format("--objective takes points or win, not %s", value);

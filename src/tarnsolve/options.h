@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exact/dealsolver.h"
+#include "outside/roster.h"
 
 namespace tarn {
 
@@ -25,6 +26,7 @@ struct Options {
     std::uint32_t seed = 0;
     int decimals = 3;
     bool json = false, verbose = false, hints = false;
+    Roster roster;  // the outside players of --engine and --engines
 };
 
 // Reads the command line into o; "" or the message of a usage error. For a position the

@@ -11,7 +11,6 @@
 #include "game/logruns.h"
 #include "game/runreplay.h"
 #include "game/seedrecovery.h"
-#include "players/registry.h"
 #include "tarnsolve/gamereview.h"
 
 namespace tarn {
@@ -58,6 +57,27 @@ class GameFollower : public GameObserver {
     std::vector<int> cardsA, cardsB;
 };
 
+// Gets the roster's players ready for each replay, their seats told of its games.
+class RosterPreparation : public ReplayPreparation {
+  public:
+    explicit RosterPreparation(RosterStrategies& players) : players(players) {}
+    GameObserver* prepare() override {
+        players.startReplay();
+        return &players.seats();
+    }
+    RosterStrategies& players;
+};
+
+// Replays the run with the roster's players, the follower (if any) seeing what matched.
+ReplayResult replayWith(std::FILE* file, const LoggedRun& log, std::uint32_t seed, int cards,
+                        RosterPreparation& roster, GameObserver* follower) {
+    ObserverPair seatsAndFollower(roster.prepare(), follower);
+    ReplayResult r = replayLoggedRun(file, -1, log, seed, cards, roster.players, &seatsAndFollower);
+    if (r.outcome == ReplayOutcome::Unchecked && !roster.players.why.empty())
+        r.text = "not checked: " + roster.players.why;
+    return r;
+}
+
 // Where a run's replay starts: its seed and card count, or why they are not known.
 struct RunStart {
     ReviewedRun run;
@@ -82,7 +102,7 @@ std::string countsText(const std::vector<int>& fit) {
 }
 
 // A seed known (logged or given): the card count, when only one of those possible replays it.
-void countFromSeed(std::FILE* file, const LoggedRun& log, RunStart& s) {
+void countFromSeed(std::FILE* file, const LoggedRun& log, RosterPreparation& roster, RunStart& s) {
     const std::vector<int> counts = cardCounts(log);
     if (counts.size() == 1) {
         s.run.cards = counts[0];
@@ -90,22 +110,23 @@ void countFromSeed(std::FILE* file, const LoggedRun& log, RunStart& s) {
     }
     std::vector<int> fit;
     for (int n : counts)
-        if (replays(replayLoggedRun(file, -1, log, s.run.seed, n, leagueStrategies, nullptr)))
-            fit.push_back(n);
-    if (fit.empty()) s.problem = format("no card count replays it from seed %lu", (unsigned long)s.run.seed);
+        if (replays(replayWith(file, log, s.run.seed, n, roster, nullptr))) fit.push_back(n);
+    if (fit.empty())
+        s.problem = format("no card count replays it from seed %lu", (unsigned long)s.run.seed);
     if (fit.size() > 1) s.problem = countsText(fit);
     if (fit.size() == 1) s.run.cards = fit[0];
 }
 
 // No seed logged or given: the one recovered from the start time, with the card count.
-void recoverStart(std::FILE* file, const LoggedRun& log, RunStart& s) {
+void recoverStart(std::FILE* file, const LoggedRun& log, RosterPreparation& roster, RunStart& s) {
     std::vector<int> fit;
     RecoveredSeed found;
     for (int n : cardCounts(log)) {
-        const RecoveredSeed r = recoverSeed(file, -1, log, n, leagueStrategies);
+        const RecoveredSeed r = recoverSeed(file, -1, log, n, roster.players, &roster);
         if (r.status == Recovery::NoTime) {
             s.problem =
-                "no SEED line before it, and its start time is no time: give its seed with --seed S";
+                "no SEED line before it, and its start time is no time: give its seed with --seed "
+                "S";
             return;
         }
         if (r.status == Recovery::Ambiguous) {
@@ -133,7 +154,8 @@ void recoverStart(std::FILE* file, const LoggedRun& log, RunStart& s) {
     s.run.seedText = recoveryNote(found);
 }
 
-RunStart startOf(std::FILE* file, const LoggedRun& log, const ReviewRequest& request) {
+RunStart startOf(std::FILE* file, const LoggedRun& log, const ReviewRequest& request,
+                 RosterPreparation& roster) {
     RunStart s;
     s.run.number = log.number;
     s.run.nameA = log.nameA;
@@ -146,26 +168,26 @@ RunStart startOf(std::FILE* file, const LoggedRun& log, const ReviewRequest& req
     } else if (log.hasStartSeed || request.seedGiven) {
         s.run.seed = log.hasStartSeed ? (std::uint32_t)log.startSeed : request.seed;
         s.run.seedFrom = log.hasStartSeed ? "log" : "option";
-        s.run.seedText = format("seed %lu%s", (unsigned long)s.run.seed,
-                                log.hasStartSeed ? "" : ", as given");
-        countFromSeed(file, log, s);
+        s.run.seedText =
+            format("seed %lu%s", (unsigned long)s.run.seed, log.hasStartSeed ? "" : ", as given");
+        countFromSeed(file, log, roster, s);
     } else {
-        recoverStart(file, log, s);
+        recoverStart(file, log, roster, s);
     }
     return s;
 }
 
 // Reviews one run; "" or what stopped its review.
-std::string reviewRun(std::FILE* file, const LoggedRun& log, ReviewRequest& request) {
-    RunStart s = startOf(file, log, request);
+std::string reviewRun(std::FILE* file, const LoggedRun& log, ReviewRequest& request,
+                      RosterPreparation& roster) {
+    RunStart s = startOf(file, log, request, roster);
     if (!s.problem.empty()) {
         printUnreviewedRun(request.form, log.number, s.problem);
         return s.problem;
     }
     startRun(request.form, s.run);
     GameFollower follower(request.form, s.run.cards, request.onlyGame);
-    const ReplayResult r =
-        replayLoggedRun(file, -1, log, s.run.seed, s.run.cards, leagueStrategies, &follower);
+    const ReplayResult r = replayWith(file, log, s.run.seed, s.run.cards, roster, &follower);
     follower.finish();
     std::string problem;
     if (r.outcome == ReplayOutcome::Unchecked)
@@ -173,15 +195,17 @@ std::string reviewRun(std::FILE* file, const LoggedRun& log, ReviewRequest& requ
     else if (r.outcome == ReplayOutcome::Differs && !r.onlyTheEndDiffers)
         problem = r.text + "; the review stops there";
     else if (request.onlyGame > follower.games)
-        problem = format("no game %lld: the log holds %s", request.onlyGame,
-                         follower.games == 1 ? "1 game" : format("%lld games", follower.games).c_str());
+        problem =
+            format("no game %lld: the log holds %s", request.onlyGame,
+                   follower.games == 1 ? "1 game" : format("%lld games", follower.games).c_str());
     endRun(request.form, problem);
     return problem;
 }
 
 }  // namespace
 
-int reviewLog(ReviewRequest& request, std::FILE* err) {
+int reviewLog(ReviewRequest& request, RosterStrategies& players, std::FILE* err) {
+    RosterPreparation roster(players);
     std::FILE* file = std::fopen(request.path.c_str(), "rb");
     if (file == nullptr) {
         std::fprintf(err, "tarnsolve: cannot read %s: %s\n", request.path.c_str(),
@@ -203,7 +227,7 @@ int reviewLog(ReviewRequest& request, std::FILE* err) {
     int status = 0;
     startReview(request.form, request.path);
     for (const LoggedRun& run : runs) {
-        const std::string problem = reviewRun(file, run, request);
+        const std::string problem = reviewRun(file, run, request, roster);
         if (problem.empty()) continue;
         std::fflush(request.form.out);
         std::fprintf(err, "tarnsolve: run %d: %s\n", run.number, problem.c_str());

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "outside/roster.h"
 #include "tarnsolve/reviewform.h"
 
 namespace tarn {
@@ -18,11 +19,12 @@ struct ReviewRequest {
     ReviewForm form;
 };
 
-// Reviews the games of the log and writes the review to the request's form. A run with no
+// Reviews the games of the log, its players made by players, and writes the review to the
+// request's form. A run with no
 // SEED line before it starts from the given seed, or else from the one recovered from its
 // start time; a run whose games are all cut short is tried with every card count its moves
 // allow. Returns 0, or 1 after writing to err why a run could not be reviewed (or not to its
 // end), why the file could not be read, or that a run has no game onlyGame.
-int reviewLog(ReviewRequest& request, std::FILE* err);
+int reviewLog(ReviewRequest& request, RosterStrategies& players, std::FILE* err);
 
 }  // namespace tarn

@@ -13,6 +13,8 @@
 #include "base/text.h"
 #include "exact/bestresponse.h"
 #include "exact/dealsolver.h"
+#include "outside/outsidepolicy.h"
+#include "outside/roster.h"
 #include "players/playermodel.h"
 #include "players/registry.h"
 #include "tarnsolve/options.h"
@@ -27,8 +29,8 @@ constexpr int UsageStatus = 2;
 
 const char* const usageLines =
     "usage: tarnsolve -cN --deck D1,D2,... [--hands A1,.../B1,...] [--carry C]\n"
-    "                 [--against PLAYER] [--json]\n"
-    "       tarnsolve --review LOG [--game K]\n"
+    "                 [--against PLAYER] [--json] [--engine DEFINITION] [--engines FILE]\n"
+    "       tarnsolve --review LOG [--game K] [--engine DEFINITION] [--engines FILE]\n"
     "       tarnsolve --play [-cN] [-lLOG]\n";
 
 const char* const helpLines =
@@ -44,6 +46,8 @@ const char* const helpLines =
     "      --json           the answer as JSON: value, strategy, card_values\n"
     "      --review LOG     each turn of the log's games set against the exact solution\n"
     "      --game K         review the Kth game of each run only\n"
+    "      --engine DEF     an outside player (see tarn-player(7)): name=NAME cmd=PROGRAM ...\n"
+    "      --engines FILE   the outside players of a file, one definition a line\n"
     "      --play           play at tarn's board against the exact player\n"
     "  -l LOG               the log of --play (default tarn.log)\n"
     "  -h, --help           print this help and exit\n"
@@ -79,6 +83,54 @@ void printAnswer(const Options& o, double value, const double* mix, const double
                     number(cardValues[i]).c_str());
 }
 
+// The best response to an outside player, its mix asked at every state; -1, or the exit
+// status after the message of a player that cannot start or does not answer mix.
+int respondToOutside(Options& o, const EngineDefinition& d, const DealPosition& p, double& value,
+                     double* cardValues, DealStatus& status) {
+    OutsidePlayer player(d, errorFileOf(o.roster.errorDir, d.name, 0));
+    StartFailure failure;
+    if (!player.start(failure)) {
+        std::fprintf(stderr, "tarnsolve: player %s cannot start: %s\n", d.name.c_str(),
+                     startFailureText(failure, d.time.hang).c_str());
+        return UsageStatus;
+    }
+    if (!player.features().mix) {
+        std::fprintf(stderr, "tarnsolve: %s does not answer mix, so its play is not known\n",
+                     d.name.c_str());
+        return UsageStatus;
+    }
+    OutsidePolicy policy(player);
+    status = bestResponse(p, policy, &value, cardValues);
+    if (!policy.answered()) {
+        std::fprintf(stderr, "tarnsolve: %s stopped answering mix\n", d.name.c_str());
+        return 1;
+    }
+    o.against = d.name;
+    return -1;
+}
+
+// The best response to the --against player (a player of the registry whose play is known,
+// or an outside player); -1, or the exit status after a message.
+int respondTo(Options& o, const DealPosition& p, double& value, double* cardValues,
+              DealStatus& status) {
+    if (const EngineDefinition* d = definitionOf(o.roster, o.against))
+        return respondToOutside(o, *d, p, value, cardValues, status);
+    std::unique_ptr<Strategy> player;
+    const Lookup found = findLeagueStrategy(o.against.c_str(), player);
+    PlayerModel model;
+    if (found == Lookup::Found) model = modelOf(player.get());
+    if (model.policy == nullptr) {
+        std::fprintf(stderr, "tarnsolve: %s is no computer player whose play is known\n",
+                     o.against.c_str());
+        std::fputs("\n Valid strategies listed below:\n", stderr);
+        printLeagueStrategyHelp(stderr);
+        return UsageStatus;
+    }
+    o.against = player->name;
+    status = bestResponse(p, *model.policy, &value, cardValues);
+    return -1;
+}
+
 int solvePosition(Options& o) {
     DealPosition p;
     p.cards = o.cards;
@@ -99,19 +151,8 @@ int solvePosition(Options& o) {
         for (int i = 0; i < o.cards; ++i)
             mix[i] = turn.firstMix[i], cardValues[i] = turn.firstCardValue[i];
     } else {
-        std::unique_ptr<Strategy> player;
-        const Lookup found = findLeagueStrategy(o.against.c_str(), player);
-        PlayerModel model;
-        if (found == Lookup::Found) model = modelOf(player.get());
-        if (model.policy == nullptr) {
-            std::fprintf(stderr, "tarnsolve: %s is no computer player whose play is known\n",
-                         o.against.c_str());
-            std::fputs("\n Valid strategies listed below:\n", stderr);
-            printLeagueStrategyHelp(stderr);
-            return UsageStatus;
-        }
-        o.against = player->name;
-        status = bestResponse(p, *model.policy, &value, cardValues);
+        int stopped = respondTo(o, p, value, cardValues, status);
+        if (stopped >= 0) return stopped;
         // The best response plays its best card, the lowest of equal ones.
         int best = 0;
         for (int i = 1; i < o.cards; ++i)
@@ -142,7 +183,8 @@ int review(const Options& o) {
     request.form.verbose = o.verbose;
     request.form.decimals = o.decimals;
     request.form.objective = o.objective;
-    return reviewLog(request, stderr);
+    RosterStrategies players(o.roster);
+    return reviewLog(request, players, stderr);
 }
 
 }  // namespace

@@ -46,6 +46,27 @@ bool isComputerPlayer(const std::string& name) {
     return computer;
 }
 
+// The games played for the run's pair and card count: found among the recent ones, or made
+// (in place of the least recently used of four).
+static PlayedGames& playedFor(PlayedPairs& pairs, const RunInfo& run) {
+    std::string a = canonicalName(run.nameA), b = canonicalName(run.nameB);
+    std::vector<std::unique_ptr<PlayedGames>>& recent = pairs.recent;
+    size_t at = 0;
+    while (at < recent.size() &&
+           (recent[at]->nameA != a || recent[at]->nameB != b || recent[at]->cards != run.cards))
+        at++;
+    if (at == recent.size()) {
+        if (recent.size() == 4) recent.erase(recent.begin());
+        recent.push_back(std::make_unique<PlayedGames>());
+        at = recent.size() - 1;
+        recent[at]->nameA = a;
+        recent[at]->nameB = b;
+        recent[at]->cards = run.cards;
+    }
+    std::rotate(recent.begin() + (long)at, recent.begin() + (long)at + 1, recent.end());
+    return *recent.back();
+}
+
 // The verdict on a run that cannot be checked.
 static ReplayResult notChecked(const RunInfo& run, const std::string& why) {
     return run.ended
@@ -53,13 +74,17 @@ static ReplayResult notChecked(const RunInfo& run, const std::string& why) {
                : ReplayResult{ReplayOutcome::CutOff, "cut off (no END lines); not checked: " + why};
 }
 
-ReplayResult replayRun(std::FILE* file, long long limit, const RunInfo& run) {
+ReplayResult replayRun(std::FILE* file, long long limit, const RunInfo& run, PlayedPairs& played) {
     std::string why = uncheckableReason(run);
     if (!why.empty() && (run.hasStartSeed || !replayObstacle(run).empty()))
         return notChecked(run, why);
-    if (run.hasStartSeed)
+    if (run.hasStartSeed) {
+        GameMemory* memory = isComputerPlayer(run.nameA) && isComputerPlayer(run.nameB)
+                                 ? &playedFor(played, run).memory
+                                 : nullptr;
         return replayLoggedRun(file, limit, run, (std::uint32_t)run.startSeed, run.cards,
-                               leagueStrategies, nullptr);
+                               leagueStrategies, nullptr, memory);
+    }
     const RecoveredSeed found = recoverSeed(file, limit, run, run.cards, leagueStrategies);
     if (found.status == Recovery::Found) {
         ReplayResult r = found.replay;
@@ -95,48 +120,15 @@ static std::unique_ptr<Strategy> computerPlayer(const std::string& name) {
     return registryPlayer(name);
 }
 
-// The games played for the run's pair and card count: found among the recent ones, or made
-// (in place of the least recently used of four).
-static PlayedGames& playedFor(PlayedPairs& pairs, const RunInfo& run) {
-    std::string a = canonicalName(run.nameA), b = canonicalName(run.nameB);
-    std::vector<PlayedGames>& recent = pairs.recent;
-    size_t at = 0;
-    while (at < recent.size() &&
-           (recent[at].nameA != a || recent[at].nameB != b || recent[at].cards != run.cards))
-        at++;
-    if (at == recent.size()) {
-        if (recent.size() == 4) recent.erase(recent.begin());
-        recent.push_back(PlayedGames());
-        at = recent.size() - 1;
-        recent[at].nameA = a;
-        recent[at].nameB = b;
-        recent[at].cards = run.cards;
-        recent[at].hash.assign(RandomStates, 0);
-        recent[at].next.assign(RandomStates, 0);
-    }
-    std::rotate(recent.begin() + (long)at, recent.begin() + (long)at + 1, recent.end());
-    return recent.back();
-}
-
 // The hash of the game played from a start state and the state after it: played through
-// the engine, or as the pair played it before.
+// the engine, or given back as the pair played it before.
 static bool playFrom(std::uint32_t state, Strategy* a, Strategy* b, Game& game, PlayedGames& played,
                      std::uint64_t& hash, std::uint32_t& next) {
-    bool known = state < RandomStates && played.hash[state] != 0;
-    if (known) {
-        hash = played.hash[state];
-        next = played.next[state];
-        return true;
-    }
     GameHasher hasher;
     setRandomSeed(state);
-    if (playGame(game, a, b, &hasher) == GameEnd::Abandoned) return false;
+    if (played.memory.play(game, a, b, &hasher) == GameEnd::Abandoned) return false;
     hash = hasher.last;
     next = getRandomSeed();
-    if (state < RandomStates) {
-        played.hash[state] = hash;
-        played.next[state] = next;
-    }
     return true;
 }
 

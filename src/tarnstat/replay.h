@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/rememberedgames.h"
 #include "game/runreplay.h"
 #include "tarnstat/runs.h"
 
@@ -25,23 +27,24 @@ struct ReplayCounts {
 // ends inside a game only when a signal or a failed write stopped it.
 bool isComputerPlayer(const std::string& name);
 
-// Replays a run read by a scanner of the same file: from its starting seed, with the
-// logged names and card count, through the engine, comparing every move and final score.
-ReplayResult replayRun(std::FILE* file, long long limit, const RunInfo& run);
-
-// The games that judging repeats has played, for the few pairs last played: for each start
-// state below RandomStates, the hash of the game played from it (0: none yet) and the state
-// after it. Runs of one pair walk the same states, so later runs follow what earlier ones
-// played instead of playing it again.
+// The games that judging repeats and the replay have played, for the few pairs last played,
+// each pair's remembered by start state (names in lower case, at one card count). Runs of one
+// pair walk the same states, so later runs and the replay of a run follow what was played
+// before instead of playing it again.
 struct PlayedGames {
-    std::string nameA, nameB;  // in lower case
+    std::string nameA, nameB;
     int cards = 0;
-    std::vector<std::uint64_t> hash;
-    std::vector<std::uint32_t> next;
+    GameMemory memory;
 };
 struct PlayedPairs {
-    std::vector<PlayedGames> recent;  // the most recently used last
+    std::vector<std::unique_ptr<PlayedGames>> recent;  // the most recently used last
 };
+
+// Replays a run read by a scanner of the same file: from its starting seed, with the
+// logged names and card count, through the engine, comparing every move and final score;
+// the games of two computer players that keep nothing between games are taken from, and
+// kept in, played.
+ReplayResult replayRun(std::FILE* file, long long limit, const RunInfo& run, PlayedPairs& played);
 
 // Whether a run of two computer players falls into a cycle, from the hashes of its first
 // finished games (a scanner's gameHashes) and its distinct count: No when no game repeats;

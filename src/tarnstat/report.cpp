@@ -282,7 +282,7 @@ static ReplayResult verifyRun(const LogReport& r, const RunInfo& run) {
     const std::vector<LogVerdicts>* verdicts = r.totals.verdicts;
     bool found = verdicts != nullptr && r.totals.logIndex < verdicts->size() &&
                  findVerdict((*verdicts)[r.totals.logIndex], run.number, result);
-    if (!found) result = replayRun(r.file, r.size, run);
+    if (!found) result = replayRun(r.file, r.size, run, r.totals.played);
     countReplay(r, run.number, result);
     return result;
 }

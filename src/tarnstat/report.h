@@ -52,7 +52,7 @@ struct StatTotals {
     int status = 0;           // 0, 1 (a run differs or is cut off), 2 (a log cannot be read)
     long long runRows = 0;    // rows printed in the CSV or JSON form
     bool printedLog = false;  // a log's text has been printed (the next is set apart)
-    PlayedPairs played;       // by judging repeated games
+    PlayedPairs played;       // by judging repeated games and by the replay
     std::vector<LeagueSummary> leagues;
     bool ordinaryRuns = false;  // a run outside a league's logs was read
     // The outcomes of --verify worked out before the report (by worker processes), one per

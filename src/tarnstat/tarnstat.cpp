@@ -10,7 +10,7 @@
 #include "base/base.h"
 #include "base/processes.h"
 #include "base/text.h"
-#include "tarnstat/logfile.h"
+#include "logfile/logfile.h"
 #include "tarnstat/verify.h"
 
 namespace tarn {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "tarnstat/logfile.h"
+#include "logfile/logfile.h"
 #include "tarnstat/runs.h"
 
 namespace tarn {
@@ -33,7 +33,7 @@ using Task = VerifyWork::Task;
 
 // Replays a task's runs, handing each outcome to keep(run, result).
 template <typename Keep>
-static void replayTask(const std::string& name, const Task& task, Keep keep) {
+static void replayTask(const std::string& name, const Task& task, PlayedPairs& played, Keep keep) {
     std::string why;
     std::FILE* file = openLogForReading(name, why);
     if (file == nullptr) return;
@@ -43,7 +43,7 @@ static void replayTask(const std::string& name, const Task& task, Keep keep) {
         ScanEvent e = nextScanEvent(*s);
         if (e == ScanEvent::End || e == ScanEvent::ReadError) break;
         if (e != ScanEvent::RunEnd || (s->run.number - 1) % task.parts != task.part) continue;
-        keep(s->run.number, replayRun(file, s->log.reader.filePosition, s->run));
+        keep(s->run.number, replayRun(file, s->log.reader.filePosition, s->run, played));
     }
     std::fclose(file);
 }
@@ -62,8 +62,9 @@ static std::vector<Task> tasksOf(size_t logs, int jobs) {
 // length text" records to out (length 0 for "replays exactly"). Returns its exit status.
 static int run(const std::vector<std::string>& names, const std::vector<Task>& tasks,
                WorkerPool& pool, std::FILE* out) {
+    PlayedPairs played;
     for (long t; (t = (long)takeTask(pool)) >= 0;) {
-        replayTask(names[(size_t)tasks[(size_t)t].log], tasks[(size_t)t],
+        replayTask(names[(size_t)tasks[(size_t)t].log], tasks[(size_t)t], played,
                    [&](int run, const ReplayResult& result) {
                        // The usual text is left out: an empty one stands for it.
                        bool usual = result.text == "replays exactly";
@@ -128,8 +129,9 @@ bool startVerifying(const std::vector<std::string>& names, int jobs, VerifyWork&
 bool finishVerifying(VerifyWork& work, std::vector<LogVerdicts>& verdicts) {
     verdicts.assign(work.names.size(), LogVerdicts());
     if (work.jobs == 1) {
+        PlayedPairs played;
         for (const Task& task : work.tasks)
-            replayTask(work.names[(size_t)task.log], task,
+            replayTask(work.names[(size_t)task.log], task, played,
                        [&](int run, const ReplayResult& result) {
                            keepVerdict(verdicts[(size_t)task.log], run, result);
                        });

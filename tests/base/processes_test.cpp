@@ -41,6 +41,43 @@ std::multiset<int> readInts(int fd) {
 
 }  // namespace
 
+// Outside Slurm the count is the affinity mask's; in a Slurm job the task's CPUs, as many as
+// it asked for, at most what its mask holds, and never the whole node by default.
+TEST(Processes, ASlurmTaskCountsItsOwnCpusNeverTheWholeNode) {
+    struct Case {
+        const char* what;
+        long affinity, online;
+        const char *job, *perTask, *onNode;
+        int count;
+    };
+    const Case cases[] = {
+        {"no Slurm: the mask", 4, 15, nullptr, nullptr, nullptr, 4},
+        {"no Slurm, no mask: those online", 0, 15, nullptr, "3", "2", 15},
+        {"no Slurm, nothing known", 0, -1, nullptr, nullptr, nullptr, 1},
+        {"no Slurm, more than the most", 5000, 5000, nullptr, nullptr, nullptr, 4096},
+        {"--cpus-per-task, bound", 3, 15, "7", "3", "3", 3},
+        {"--cpus-per-task, unbound (task/none)", 15, 15, "7", "3", "3", 3},
+        {"--cpus-per-task beyond the mask", 2, 15, "7", "3", "3", 2},
+        {"no --cpus-per-task, unbound: the job's CPUs here", 15, 15, "7", nullptr, "2", 2},
+        {"no --cpus-per-task, bound", 2, 15, "7", nullptr, "2", 2},
+        {"no Slurm counts, bound", 2, 15, "7", nullptr, nullptr, 2},
+        {"no Slurm counts, unbound: one", 15, 15, "7", nullptr, nullptr, 1},
+        {"no Slurm counts, no mask: one", 0, 15, "7", nullptr, nullptr, 1},
+        {"counts that are no numbers", 15, 15, "7", "two", "", 1},
+        {"a count of 0 passes to the next", 15, 15, "7", "0", "4", 4},
+        {"an exclusive node: all its CPUs", 15, 15, "7", nullptr, "15", 15},
+    };
+    for (const Case& c : cases) {
+        ProcessorSources s;
+        s.affinity = c.affinity;
+        s.online = c.online;
+        s.slurmJob = c.job;
+        s.cpusPerTask = c.perTask;
+        s.cpusOnNode = c.onNode;
+        EXPECT_EQ(processorsFrom(s), c.count) << c.what;
+    }
+}
+
 TEST(Processes, TheProcessorCountIsThatOfTheCpuAffinity) {
     int n = processorCount();
     EXPECT_GE(n, 1);

@@ -27,10 +27,27 @@ class DrawingPlayer : public Strategy {
     }
 };
 
-// Makes drawers by their name only.
+// Draws until a draw falls below 1/32 and plays a card of its hand by that draw. A game of
+// five cards takes about 330 draws, so a run goes once round the generator's states in about
+// 400 games and then soon comes back to a state a game started from, and into a cycle of
+// games, as the payoff-matrix players' runs do; it keeps nothing between games.
+class CyclingPlayer : public Strategy {
+  public:
+    CyclingPlayer() : Strategy("cycler") {}
+    int chooseCard(int cardsLeft, const int* myHand, const int*, const int*) override {
+        double r;
+        while ((r = uniformRandom()) >= 1.0 / 32) {
+        }
+        return myHand[(int)(32 * r * cardsLeft)];
+    }
+    bool keepsNothingBetweenGames() const override { return true; }
+};
+
+// Makes drawers and cyclers by their name only.
 class Drawers : public StrategyFactory {
   public:
     std::unique_ptr<Strategy> create(const char* name) override {
+        if (std::string(name) == "cycler") return std::make_unique<CyclingPlayer>();
         return std::string(name) == "drawer" ? std::make_unique<DrawingPlayer>() : nullptr;
     }
     void printHelp(std::FILE*) override {}
@@ -74,16 +91,17 @@ class Follower : public GameObserver {
     std::vector<std::string> seen;
 };
 
-// Replays the first run of the log at path.
-ReplayResult replayFirst(const std::string& path, std::uint32_t seed, Follower* follower) {
+// Replays the first run of the log at path, with the remembered games given.
+ReplayResult replayFirst(const std::string& path, std::uint32_t seed, Follower* follower,
+                         GameMemory* memory = nullptr) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     auto scanner = std::make_unique<RunScanner>();
     startScanning(*scanner, file, 0, 1, -1);
     while (nextScanEvent(*scanner) != ScanEvent::RunEnd) {
     }
     Drawers drawers;
-    ReplayResult r =
-        replayLoggedRun(file, -1, scanner->run, seed, scanner->run.cards, drawers, follower);
+    ReplayResult r = replayLoggedRun(file, -1, scanner->run, seed, scanner->run.cards, drawers,
+                                     follower, memory);
     std::fclose(file);
     return r;
 }
@@ -158,6 +176,97 @@ TEST(RunReplay, PlaysThePersonsLoggedCardsUpToWhereTheyLeft) {
     r = replayFirst(path, 99, nullptr);
     EXPECT_EQ(r.outcome, ReplayOutcome::Unchecked);
     EXPECT_EQ(r.text, "not checked: no player is named nobody");
+}
+
+// The offset of the line that the n-th occurrence (from 1) of key starts in text.
+size_t nthLine(const std::string& text, const char* key, long n) {
+    size_t at = 0;
+    for (long k = 0; k < n; k++) at = text.find(std::string("\n") + key, at + 1);
+    return at + 1;
+}
+
+TEST(RunReplay, GivesTheSameVerdictsFromRememberedGames) {
+    TempDir dir;
+    const std::string path = dir.file("tarn.log");
+    const int cards = 5, games = 1500, stopGame = 1400, stopTurn = 3;
+    {
+        CyclingPlayer a, b;
+        logRun(path, 4242, cards, games, a, b);
+    }
+    // The state after A's choice of the turn after the last logged move of a stopped game: a
+    // state tarn may stop in.
+    std::uint32_t stopState = 0;
+    {
+        struct Noting : CyclingPlayer {
+            int turn = 0, noteAt = 0;
+            std::uint32_t noted = 0;
+            int chooseCard(int n, const int* my, const int* other, const int* deck) override {
+                int card = CyclingPlayer::chooseCard(n, my, other, deck);
+                if (++turn == noteAt) noted = getRandomSeed();
+                return card;
+            }
+        } a;
+        CyclingPlayer b;
+        a.noteAt = (stopGame - 1) * cards + stopTurn + 1;
+        setRandomSeed(4242);
+        Game game;
+        game.size = cards;
+        for (int g = 0; g < stopGame; g++) playGame(game, &a, &b, nullptr);
+        stopState = a.noted;
+    }
+
+    const std::string log = readFile(path);
+    const std::string endLines = log.substr(log.find("END_TIME"));
+    const std::string endClock = endLines.substr(0, endLines.find("SEED "));
+    const std::string cut =
+        log.substr(0, nthLine(log, "MOVES", (stopGame - 1) * cards + stopTurn + 1));
+    std::string move = log, score = log;
+    size_t at = nthLine(move, "MOVES", 1199 * cards + 2);
+    move[at + 7] = move[at + 7] == '1' ? '2' : '1';
+    at = nthLine(score, "FINAL_SCORE", 1300);
+    score.insert(at + 13, "1");
+    struct Case {
+        const char* name;
+        std::string log;
+        ReplayOutcome outcome;
+    } cases[] = {
+        {"as logged", log, ReplayOutcome::Exact},
+        {"a move changed", move, ReplayOutcome::Differs},
+        {"a final score changed", score, ReplayOutcome::Differs},
+        {"the final seed changed", log.substr(0, log.rfind("SEED ")) + "SEED 7\n",
+         ReplayOutcome::Differs},
+        {"cut off in a game", cut, ReplayOutcome::CutOff},
+        {"stopped in a game", cut + endClock + format("SEED %u\n", stopState),
+         ReplayOutcome::Exact},
+        {"stopped elsewhere", cut + endClock + format("SEED %u\n", stopState ^ 1),
+         ReplayOutcome::Differs},
+        {"the last game left out",
+         log.substr(0, nthLine(log, "MOVES", (games - 1) * cards + 1)) + endLines,
+         ReplayOutcome::Exact},
+    };
+    GameMemory filled;  // by the first replay: every game of the others comes from it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir.file("case.log"), c.log);
+        Follower played, fresh, full;
+        ReplayResult r = replayFirst(dir.file("case.log"), 4242, &played);
+        EXPECT_EQ(r.outcome, c.outcome) << r.text;
+        GameMemory memory;
+        long long givenBefore = filled.gamesGivenBack;
+        for (auto* m : {&memory, &filled}) {
+            ReplayResult remembered =
+                replayFirst(dir.file("case.log"), 4242, m == &memory ? &fresh : &full, m);
+            EXPECT_EQ(remembered.outcome, r.outcome);
+            EXPECT_EQ(remembered.text, r.text);
+            EXPECT_EQ(remembered.onlyTheEndDiffers, r.onlyTheEndDiffers);
+        }
+        EXPECT_EQ(fresh.seen, played.seen);
+        EXPECT_EQ(full.seen, played.seen);
+        EXPECT_GT(memory.gamesGivenBack, 100);  // the run came back into its cycle
+        if (&c != &cases[0]) {
+            EXPECT_GT(filled.gamesGivenBack - givenBefore, 1000);
+        }
+    }
 }
 
 }  // namespace tarn

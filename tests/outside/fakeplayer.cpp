@@ -8,7 +8,8 @@
 // starterror, quit) at the start. Modes that play well: random (draws 1 sent ahead), asks
 // (no numbers ahead: asks for one with draw each turn), ahead3 (three sent ahead, one used),
 // seed (feature seed: plays by its own rule of the seed), nomix (random without feature mix),
-// values (random, its mix declared without feature interleaving),
+// values (random, its mix declared without feature interleaving), unreplayable (random
+// without feature stateless),
 // stderr (writes 3 MiB to standard error first), child (starts a sleeping child in its group
 // and records its pid). With RECORD, every line received is appended to that file, and the
 // start writes the descriptors the program holds and its working directory there.
@@ -120,7 +121,8 @@ int main(int argc, char** argv) {
         if (w[0] == "hello") {
             if (mode == "silent") continue;
             if (mode == "quit") return 0;
-            std::string features = "id name fake " + mode + "\nfeature stateless\n";
+            std::string features = "id name fake " + mode + "\n";
+            if (mode != "unreplayable") features += "feature stateless\n";
             if (mode == "asks")
                 features += "feature draws 0\n";
             else if (mode == "ahead3")

@@ -222,8 +222,10 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     close(out[0]);
     close(err[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.peakKb = usage.ru_maxrss;
     return result;
 }
 

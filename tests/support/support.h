@@ -43,6 +43,7 @@ struct RunResult {
     std::string out;  // standard output
     std::string err;  // standard error
     int status;       // exit status, or 128 + signal number
+    long peakKb = 0;  // the most memory the program held at once (its peak resident set)
 };
 
 // Limits for the child: run as an unprivileged user when started as root (so file

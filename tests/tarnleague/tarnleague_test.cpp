@@ -127,6 +127,19 @@ std::string onPath(const std::string& name) {
     return "";
 }
 
+// Removes a directory of files, if it is there.
+void removeDir(const std::string& path) {
+    for (const std::string& name : namesIn(path)) unlink((path + "/" + name).c_str());
+    rmdir(path.c_str());
+}
+
+// Copies every file of a league's directory into a new directory.
+void copyLeague(const std::string& from, const std::string& to) {
+    mkdir(to.c_str(), 0755);
+    for (const std::string& name : namesIn(from))
+        writeFile(to + "/" + name, readFile(from + "/" + name));
+}
+
 std::string binaryDir() {
     std::string binary = TARNLEAGUE_BINARY;
     return binary.substr(0, binary.rfind('/'));
@@ -186,9 +199,19 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
          true,
          2},
         {{"--shard", "3/2", "t000", "random"}, "tarnleague: --shard cannot take 3/2\n", true, 2},
-        {{"--shard", "2/4", "--games", "16", "t000", "random"},
+        {{"--shard", "2/4", "--games", "16", "--seed", "1", "t000", "random"},
          "tarnleague: this league has 1 unit of work: at most as many shards\n",
          false,
+         2},
+        {{"--shard", "2/4", "--games", "5000", "t000", "random"},
+         "tarnleague: --shard 2/4 without --seed: every shard must draw the same start states, "
+         "so give each the same --seed S (--plan 4 prints all 4 commands with one)\n",
+         true,
+         2},
+        {{"-c5", "t000", "random", "--shard", "1/2"},
+         "tarnleague: --shard 1/2 without --seed: every shard must draw the same start states, "
+         "so give each the same --seed S (--plan 2 prints all 2 commands with one)\n",
+         true,
          2},
         {{"-j", "0", "t000", "random"}, "tarnleague: -j cannot take 0\n", true, 2},
         {{"--frob", "t000", "random"}, "tarnleague: unknown option --frob\n", true, 2},
@@ -249,6 +272,29 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
     }
 }
 
+// In a Slurm job the workers fit the task's CPUs: SLURM_CPUS_PER_TASK sets the count that -j
+// defaults to and that bounds it (four per processor), whatever the node has.
+TEST(TarnLeague, InASlurmJobTheWorkersFitTheTasksCpus) {
+    TempDir dir;
+    auto inJob = [&dir](const std::string& cpus, std::vector<std::string> args) {
+        args.insert(args.begin(), {"SLURM_JOB_ID=7", "SLURM_CPUS_PER_TASK=" + cpus,
+                                   "SLURM_CPUS_ON_NODE=" + cpus, TARNLEAGUE_BINARY});
+        return runProgram("/usr/bin/env", args, "", dir.path());
+    };
+    for (const std::string cpus : {"1", "2"}) {  // no more than any machine has
+        const std::string most = std::to_string(4 * std::stoi(cpus));
+        const std::string beyond = std::to_string(4 * std::stoi(cpus) + 1);
+        RunResult refused = inJob(cpus, {"-j", beyond, "t000", "random"});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(lines(refused.err)[0], "tarnleague: -j cannot take " + beyond + " (at most " +
+                                             most + ": four per processor)")
+            << cpus;
+        RunResult ran = inJob(cpus, {"-j", most, "--games", "3", "-c3", "--seed", "1", "--out",
+                                     "j" + cpus, "t000", "random"});
+        EXPECT_EQ(ran.status, 0) << ran.err;
+    }
+}
+
 // Every game of a league is byte for byte the game tarn -n1 plays from its start state, and
 // every pair plays the same distinct states from both seats: a sample drawn from the seed,
 // and the first and last states of the enumeration.
@@ -279,6 +325,18 @@ TEST(TarnLeague, EveryGameIsTheGameTarnPlaysFromItsStartState) {
         TempDir all;
         RunResult run = runLeague({"--all", "--shard", shard, "-c4", "t000", "match"}, all.path());
         ASSERT_EQ(run.status, 0) << run.err;
+        // Its report is the shard's own: its figures are no sample of the league's.
+        std::string k = std::string(shard).substr(0, std::string(shard).find('/'));
+        ASSERT_FALSE(run.out.empty());
+        EXPECT_EQ(lines(run.out)[0],
+                  "Shard " + k + " of 132: 1 of its 1 units finished, of the league's 132");
+        EXPECT_NE(run.out.find("\nThe figures are those of shard " + k +
+                               " of 132 alone: " + (k == "1" ? "1024" : "312") +
+                               " game pairs; --report over the directories of all 132 shards "
+                               "gives the league's.\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("sample"), std::string::npos) << run.out;
         std::vector<Block> games = leagueBlocks(all.file("league"));
         ASSERT_EQ(games.size(),
                   shard[0] == '1' && shard[1] == '/' ? 2048u : 2u * (134456 - 131 * 1024));
@@ -492,10 +550,56 @@ TEST(TarnLeague, APlanRunThroughGnuParallelMergesToTheSingleRunsReport) {
         EXPECT_EQ(merged.err, "");
         EXPECT_EQ(merged.out, one.out) << form;
     }
-    RunResult part = runLeague({"--report", "sh/shard-1", "sh/shard-3"}, dir.path());
-    EXPECT_EQ(part.status, 0);
-    EXPECT_NE(part.err.find("of the league's 18 units are finished here"), std::string::npos)
-        << part.err;
+    // Shards missing: the partial report, marked, and status 3 in every form.
+    for (const std::string form : {"", "--csv", "--json"}) {
+        std::vector<std::string> args = {"--report", "sh/shard-1", "sh/shard-3"};
+        if (!form.empty()) args.push_back(form);
+        RunResult part = runLeague(args, dir.path());
+        EXPECT_EQ(part.status, 3) << form;
+        EXPECT_EQ(part.err,
+                  "tarnleague: 12 of the league's 18 units are finished here; the report covers "
+                  "those\n");
+        std::vector<std::string> out = lines(part.out);
+        ASSERT_GE(out.size(), 2u);
+        const std::string of = "artial report: 12 of the league's 18 units";
+        const std::string mark = form.empty() ? "P" + of
+                                 : form == "--csv"
+                                     ? "# p" + of
+                                     : "  \"partial\": {\"units_finished\": 12, \"units\": 18},";
+        EXPECT_EQ(out[form == "--json" ? 1 : 0], mark) << form;
+    }
+    // One shard's directory alone: its own report, finished or not, and no sample.
+    for (const std::string form : {"", "--csv", "--json"}) {
+        std::vector<std::string> args = {"--report", "sh/shard-2"};
+        if (!form.empty()) args.push_back(form);
+        RunResult own = runLeague(args, dir.path());
+        EXPECT_EQ(own.status, 3) << form;
+        std::vector<std::string> out = lines(own.out);
+        ASSERT_GE(out.size(), 3u);
+        const std::string shard = "hard 2 of 3: 6 of its 6 units finished, of the league's 18";
+        const std::string mark = form.empty()      ? "S" + shard
+                                 : form == "--csv" ? "# s" + shard
+                                                   : "  \"shard\": {\"shard\": 2, \"shards\": 3, "
+                                                     "\"units_finished\": 6, \"units\": 6},";
+        EXPECT_EQ(out[form == "--json" ? 1 : 0], mark) << form;
+        EXPECT_EQ(own.out.find("sample"), std::string::npos) << own.out;
+        if (form == "--json") {
+            EXPECT_EQ(out[2], "  \"partial\": {\"units_finished\": 6, \"units\": 18},");
+        } else if (form.empty()) {
+            EXPECT_NE(own.out.find("\nThe figures are those of shard 2 of 3 alone: "),
+                      std::string::npos);
+        }
+    }
+    EXPECT_NE(ran.out.find("Shard 2 of 3: 6 of its 6 units finished, of the league's 18\n"),
+              std::string::npos)
+        << "the shard's run reports as the shard";
+    copyLeague(dir.file("sh/shard-2"), dir.file("short"));
+    ASSERT_EQ(unlink(dir.file("short/u000011.result").c_str()), 0);
+    ASSERT_EQ(unlink(dir.file("short/u000011.log").c_str()), 0);
+    RunResult shortOne = runLeague({"--report", "short"}, dir.path());
+    EXPECT_EQ(shortOne.status, 3);
+    EXPECT_EQ(lines(shortOne.out)[0],
+              "Shard 2 of 3: 5 of its 6 units finished, of the league's 18");
     RunResult twice = runLeague({"--report", "sh/shard-1", "sh/shard-2", "sh/shard-1"}, dir.path());
     EXPECT_EQ(twice.status, 1);
     EXPECT_EQ(twice.err, "tarnleague: unit 0 is in both sh/shard-1 and sh/shard-1\n");
@@ -634,19 +738,6 @@ TEST(TarnLeague, ProgressIsDrawnOnATerminalAndNotOnAPipe) {
 
 namespace {
 
-// Removes a directory of files, if it is there.
-void removeDir(const std::string& path) {
-    for (const std::string& name : namesIn(path)) unlink((path + "/" + name).c_str());
-    rmdir(path.c_str());
-}
-
-// Copies every file of a league's directory into a new directory.
-void copyLeague(const std::string& from, const std::string& to) {
-    mkdir(to.c_str(), 0755);
-    for (const std::string& name : namesIn(from))
-        writeFile(to + "/" + name, readFile(from + "/" + name));
-}
-
 // The league every damaged-file case starts from: 3 players, 40 start states at 5 cards,
 // 16 states a unit: 9 units.
 const std::vector<std::string> smallLeague = {"--games", "40",   "-c5",    "--seed",
@@ -728,7 +819,7 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
         {"an emptied log",
          [&] { writeFile(file("u000007.log"), ""); },
          {"--report", "L"},
-         0,
+         3,
          "tarnleague: L/u000007.log" + length + "left out\n" + eight,
          "Partial report: 8 of the league's 9 units"},
         {"an emptied log, resumed",
@@ -764,19 +855,19 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
         {"a damaged result",
          [&] { writeFile(file("u000005.result"), "tarnleague result 2\n"); },
          {"--report", "L"},
-         0,
+         3,
          "tarnleague: L/u000005.result: is damaged; the unit is left out\n" + eight,
          "Partial report: 8 of the league's 9 units"},
         {"a result whose log is gone (a commit cut short)",
          [&] { unlink(file("u000006.log").c_str()); },
          {"--report", "L", "--csv"},
-         0,
+         3,
          eight,
          "# partial report: 8 of the league's 9 units"},
         {"a result whose log is gone, as JSON",
          [&] { unlink(file("u000006.log").c_str()); },
          {"--report", "L", "--json"},
-         0,
+         3,
          eight,
          "{"},
         {"no plan, and another league's command",

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -95,6 +96,108 @@ TEST(Tarnsolve, RefusesBadCommandLinesWithStatusTwo) {
     const RunResult r = solve({"--deck", "1,2", "--against", "human"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("exactwin: "), std::string::npos);
+}
+
+// An outside player's mix asked at every state: the best response to the examples, which
+// play random's rule, is the one to random, whether the mix is asked once per interleaving or
+// at every state (the fake player's values mode).
+TEST(Tarnsolve, BestRespondsToAnOutsidePlayer) {
+    TempDir dir;
+    const std::vector<std::string> position = {"--deck", "4,7,1,6,2,5,3", "--carry", "2"};
+    std::vector<std::string> args = position;
+    args.insert(args.end(), {"--against", "random", "--json"});
+    const RunResult expected = solve(args, dir.path());
+    ASSERT_EQ(expected.status, 0);
+    const std::vector<std::string> engines = {
+        "name=py cmd=python3 arg=" EXAMPLES_DIR "/randomplayer.py",
+        "name=py cmd=" CRANDOM_BINARY,
+        "name=py cmd=" FAKEPLAYER_BINARY " arg=values",
+    };
+    for (const std::string& engine : engines) {
+        args = position;
+        args.insert(args.end(), {"--engine", engine, "--against", "PY", "--json"});
+        const RunResult r = solve(args, dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected.out) << engine;
+        EXPECT_EQ(r.err, "");
+    }
+    args = position;
+    args.insert(args.end(), {"--engine", "name=py cmd=" CRANDOM_BINARY, "--against", "py"});
+    const RunResult r = solve(args, dir.path());
+    EXPECT_EQ(r.out.substr(0, r.out.find(':')), "value of the best response to py");
+    EXPECT_EQ(access(dir.file("py.stderr").c_str(), F_OK), 0);
+}
+
+// Definitions that do not read or clash, a player that cannot start and one whose play is
+// not known are refused before anything is solved.
+TEST(Tarnsolve, RefusesOutsidePlayersItCannotUse) {
+    TempDir dir;
+    writeFile(dir.file("engines"), "# mine\nname=a cmd=a\nname=b cmd=b speed=2\n");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> usage = {
+        {{"--engine", "name=p"}, "tarnsolve: --engine: no cmd= setting\n"},
+        {{"--engine", "name=p cmd=p tc=0"},
+         "tarnsolve: --engine: not a number of seconds from 0.001 to 86400: tc=0\n"},
+        {{"--engine", "name=Random cmd=p"},
+         "tarnsolve: --engine: Random is the name of a player of tarn's own\n"},
+        {{"--engine", "name=p cmd=p", "--engine", "name=P cmd=q"},
+         "tarnsolve: --engine: P is defined twice\n"},
+        {{"--engines", "engines"},
+         "tarnsolve: --engines engines, line 3: unknown setting: speed=2\n"},
+        {{"--engines", "none"},
+         "tarnsolve: --engines: cannot read none: No such file or directory\n"},
+    };
+    for (const auto& c : usage) {
+        std::vector<std::string> args = c.first;
+        args.insert(args.end(), {"--deck", "1,2", "--against", "p"});
+        const RunResult r = solve(args, dir.path());
+        EXPECT_EQ(r.status, 2) << c.second;
+        EXPECT_EQ(r.err.substr(0, r.err.find("usage:")), c.second);
+    }
+    const std::vector<std::pair<std::string, std::string>> players = {
+        {"name=p cmd=/no/such/program",
+         "tarnsolve: player p cannot start: No such file or directory\n"},
+        {"name=p cmd=" FAKEPLAYER_BINARY " arg=nomix",
+         "tarnsolve: p does not answer mix, so its play is not known\n"},
+    };
+    for (const auto& c : players) {
+        const RunResult r =
+            solve({"--deck", "1,2", "--engine", c.first, "--against", "p"}, dir.path());
+        EXPECT_EQ(r.status, 2) << c.second;
+        EXPECT_EQ(r.err, c.second);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// A logged run of random against t000 is the run of the Python example against t000: it
+// reviews the same under the example's name, and a player that is not replayable is named
+// when the review stops.
+TEST(Tarnsolve, ReviewsTheGamesOfAnOutsidePlayer) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 4711\n");
+    ASSERT_EQ(runTarn({"-c5", "-n3", "random", "t000"}, "", dir.path()).status, 0);
+    const RunResult expected = solve({"--review", "tarn.log"}, dir.path());
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    std::string log = readFile(dir.file("tarn.log"));
+    log.replace(log.find("STRATA random"), 13, "STRATA py");
+    writeFile(dir.file("py.log"), log);
+    const RunResult r = solve({"--review", "py.log", "--engine",
+                               "name=py cmd=python3 arg=" EXAMPLES_DIR "/randomplayer.py"},
+                              dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string renamed = expected.out;
+    for (size_t at; (at = renamed.find(": random (A)")) != std::string::npos;)
+        renamed.replace(at, 12, ": py (A)");
+    EXPECT_EQ(r.out, renamed);
+    const RunResult unknown = solve({"--review", "py.log"}, dir.path());
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err,
+              "tarnsolve: run 1: not checked: no player is named py; the review stops there\n");
+    writeFile(dir.file("engines"), "name=py cmd=" FAKEPLAYER_BINARY " arg=unreplayable\n");
+    const RunResult unreplayable =
+        solve({"--review", "py.log", "--engines", "engines"}, dir.path());
+    EXPECT_EQ(unreplayable.status, 1);
+    EXPECT_EQ(unreplayable.err,
+              "tarnsolve: run 1: not checked: py is not replayable; the review stops there\n");
 }
 
 // Two people's logged game on the stakes 1, 2, 3 (both hold 1, 2, 3). Both play 1 first in

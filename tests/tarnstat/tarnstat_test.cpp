@@ -1,9 +1,9 @@
 // tarnstat end to end: the command line, damaged and unreadable logs.
 #include "tarnstat/tarnstat.h"
 
-#include "tarnstat/logfile.h"
+#include "logfile/logfile.h"
 
-#ifdef TARNSTAT_ZLIB
+#ifdef TARN_LOGFILE_ZLIB
 #include <zlib.h>
 #endif
 
@@ -294,7 +294,7 @@ TEST(CommandLine, VerifyOnWorkersReportsAsOneProcessDoes) {
 }
 
 TEST(CommandLine, ReadsAGzipLogAsThePlainOne) {
-#ifndef TARNSTAT_ZLIB
+#ifndef TARN_LOGFILE_ZLIB
     GTEST_SKIP() << "built without zlib";
 #else
     ASSERT_TRUE(readsGzipLogs());
@@ -313,11 +313,124 @@ TEST(CommandLine, ReadsAGzipLogAsThePlainOne) {
         EXPECT_EQ(packed.out, expected.out.replace(0, 8, name));
         EXPECT_EQ(packed.status, 0);
     }
-    std::string damaged = readFile(dir.file("packed"));
-    writeFile(dir.file("damaged.gz"), damaged.substr(0, damaged.size() / 2));
-    RunResult r = runTarnstat({"damaged.gz"}, dir.path());
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("tarnstat: cannot read damaged.gz: ", 0), 0u) << r.err;
+#endif
+}
+
+#ifdef TARN_LOGFILE_ZLIB
+
+// The text, repeated so many times, compressed as gzip(1) does it into path.
+void writeGzip(const std::string& path, const std::string& text, size_t times = 1) {
+    gzFile out = gzopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    for (size_t i = 0; i < times; i++)
+        ASSERT_EQ(gzwrite(out, text.data(), (unsigned)text.size()), (int)text.size());
+    ASSERT_EQ(gzclose(out), Z_OK);
+}
+
+// How much more memory a run that reads more may show for reasons of its own (the allocator,
+// the pages of the program touched): far less than the megabytes a bomb adds.
+constexpr long BombMemorySlackKb = 4096;
+
+// tarnstat run in dir under a mount namespace of its own, with a tmpfs of one page mounted on
+// /tmp and filled, and TMPDIR naming it; status 99 where no tmpfs can be mounted.
+RunResult runTarnstatWithFullTmp(const std::vector<std::string>& args, const std::string& dir) {
+    std::string script =
+        "mount -t tmpfs -o size=4k tarn-test /tmp || exit 99; "
+        "cat /dev/zero >/tmp/fill 2>/dev/null; TMPDIR=/tmp; export TMPDIR; exec \"$0\" \"$@\"";
+    std::vector<std::string> all = {"-m", "sh", "-c", script, TARNSTAT_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    return runProgram("/usr/bin/unshare", all, "", dir);
+}
+
+#endif
+
+// A compressed log is read whole, as the plain log it holds, or not at all (status 2, with
+// what is wrong): whatever room the temporary directory or the file-size limit leaves, and in
+// the same memory whatever it inflates to.
+TEST(CommandLine, ReadsACompressedLogWholeOrNotAtAll) {
+#ifndef TARN_LOGFILE_ZLIB
+    GTEST_SKIP() << "built without zlib";
+#else
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 12345\n");
+    ASSERT_EQ(runTarn({"-n2000", "-c5", "random", "match"}, "", dir.path()).status, 0);
+    ASSERT_EQ(runTarn({"-n300", "t000", "random"}, "", dir.path()).status, 0);
+    const std::string plain = readFile(dir.file("tarn.log"));
+    ASSERT_GT(plain.size(), 100000u);  // far beyond the file-size limit below
+    writeGzip(dir.file("whole.gz"), plain);
+    const std::string packed = readFile(dir.file("whole.gz"));
+    writeFile(dir.file("cut.gz"), packed.substr(0, packed.size() / 2));
+    std::string flipped = packed;
+    flipped[packed.size() / 3] = (char)(flipped[packed.size() / 3] ^ 0x10);
+    writeFile(dir.file("damaged.gz"), flipped);
+    // What the plain log gives, with the compressed one's name; and the summary alone.
+    auto asWhole = [&](std::vector<std::string> args) {
+        args.push_back("tarn.log");
+        RunResult r = runTarnstat(args, dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out.replace(0, 8, "whole.gz");
+    };
+    const std::string verified = asWhole({"--verify", "-v"}), listed = asWhole({"-v"});
+    const std::string none = "\nReplay: 0 of 0 runs replay exactly, 0 differ, 0 not checked\n";
+    const std::vector<std::string> verify = {"--verify", "-v"}, list = {"-v"};
+    enum Setting { Plainly, FileSizeLimit, FileSizeSignal, FullTmp };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* log;
+        Setting setting;
+        int status;
+        std::string out, err;  // err: a prefix of it
+    } cases[] = {
+        // clang-format off
+        {"whole", verify, "whole.gz", Plainly, 0, verified, ""},
+        {"a file-size limit below what it inflates to", verify, "whole.gz", FileSizeLimit, 0,
+         verified, ""},
+        {"the same, its signal not ignored", verify, "whole.gz", FileSizeSignal, 0, verified, ""},
+        // (--verify keeps its workers' findings in a temporary file, which a full TMPDIR denies)
+        {"a full TMPDIR", list, "whole.gz", FullTmp, 0, listed, ""},
+        {"cut short", verify, "cut.gz", Plainly, 2, none,
+         "tarnstat: cannot read cut.gz: damaged gzip data (cut off before its end)\n"},
+        {"a byte changed", verify, "damaged.gz", Plainly, 2, none,
+         "tarnstat: cannot read damaged.gz: damaged gzip data ("},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        args.push_back(c.log);
+        RunLimits limits;
+        limits.fileSizeLimit = c.setting == FileSizeLimit || c.setting == FileSizeSignal ? 4096 : 0;
+        limits.fileSizeSignalIgnored = c.setting != FileSizeSignal;
+        RunResult r = c.setting == FullTmp
+                          ? runTarnstatWithFullTmp(args, dir.path())
+                          : runProgram(TARNSTAT_BINARY, args, "", dir.path(), limits);
+        if (c.setting == FullTmp && r.status == 99) {
+            std::cout << "[   SKIP   ] no tmpfs can be mounted here: " << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.err.compare(0, c.err.size(), c.err), 0) << r.err;
+        }
+    }
+
+    // Bombs: logs of NUL bytes, one inflating to eight times what the other does, read in the
+    // same memory (one line too long, no runs).
+    std::vector<long> peaks;
+    for (size_t megabytes : {32, 256}) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB of NUL bytes");
+        writeGzip(dir.file("bomb.gz"), std::string(1 << 20, '\0'), megabytes);
+        RunResult r = runTarnstat({"bomb.gz"}, dir.path());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "bomb.gz: no runs\n");
+        EXPECT_EQ(r.err, "tarnstat: bomb.gz:1: line too long for a line of the log\n");
+        peaks.push_back(r.peakKb);
+    }
+    EXPECT_LT(peaks[1], peaks[0] + BombMemorySlackKb) << peaks[0] << " KB, then " << peaks[1];
 #endif
 }
 

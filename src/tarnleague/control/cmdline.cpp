@@ -265,6 +265,14 @@ std::string optionsAgree(const Reading& r, const std::vector<std::string>& words
     if (r.sprt && words.size() != 2) message = "--sprt plays exactly two players";
     if (r.sprt && (r.shard || c.action == Action::Plan))
         message = "a sequential test cannot be split into shards";
+    // Each shard starts on its own: without a seed each would take the clock's, and the
+    // shards would draw different start states that no report can merge.
+    if (!r.all && !r.sprt && plan.shards > 1 && !c.seedGiven)
+        message = format(
+            "--shard %d/%d without --seed: every shard must draw the same start "
+            "states, so give each the same --seed S (--plan %d prints all %d "
+            "commands with one)",
+            plan.shard, plan.shards, plan.shards, plan.shards);
     if (!message.empty()) return message;
     plan.choice = r.all ? StateChoice::All : r.sprt ? StateChoice::Sprt : StateChoice::Sample;
     if (plan.choice == StateChoice::Sample && !r.games) plan.games = 1000;

@@ -58,14 +58,18 @@ Status reportDirectories(const CommandLine& c) {
         if (!status.ok()) return status;
     }
     long long units = unitCount(first);
-    if (first.choice != StateChoice::Sprt && (long long)results.size() < units)
+    bool partial = first.choice != StateChoice::Sprt && (long long)results.size() < units;
+    if (partial)
         std::fprintf(stderr,
                      "tarnleague: %lld of the league's %lld units are finished here; the "
                      "report covers those\n",
                      (long long)results.size(), units);
     std::vector<PlacedUnit> placed;
     for (const UnitResult& r : results) placed.push_back({&r, taken[r.unit]});
-    return finishReport(c, first, results, placed);
+    Status status = finishReport(c, first, results, placed);
+    // Everything asked for is written; the status says the league is not all there.
+    if (status.ok() && partial) status.exit = PartialStatus;
+    return status;
 }
 
 Status resumeDirectory(const CommandLine& c) {

@@ -13,7 +13,8 @@ namespace tarn {
 // Reads a directory's plan.
 Status readPlanOf(const std::string& dir, LeaguePlan& plan);
 
-// The report over one or several directories (shards of one league).
+// The report over one or several directories (shards of one league); PartialStatus when units
+// are missing.
 Status reportDirectories(const CommandLine& c);
 
 // Plays on in a league's directory, the players and plan taken from its plan file.

@@ -13,18 +13,11 @@
 
 namespace tarn {
 
-// How much of the league a report covers: its finished units of all, for the mark of a
-// partial report.
-struct Coverage {
-    long long finished = 0, units = 0;
-    bool partial() const { return finished < units; }
-};
-
 // Prints the report of the finished units (of a sequential test, those it counted), and
 // with --svg draws its picture. A partial report says so first: a line of text, a CSV line
-// starting with "#", a JSON member.
+// starting with "#", a JSON member; the report of one shard says which shard it is.
 static Status printReport(const LeaguePlan& plan, const std::vector<UnitResult>& results,
-                          const CommandLine& c, Coverage coverage) {
+                          const CommandLine& c, ReportPart part, bool oneShard) {
     int anchor = -1;
     Status status = findAnchor(plan, c.anchor, anchor);
     if (!status.ok()) return status;
@@ -35,14 +28,15 @@ static Status printReport(const LeaguePlan& plan, const std::vector<UnitResult>&
         if (form == ReportForm::Text) printSequentialTest(plan, p, stdout);
         for (const UnitResult& r : results)
             if (r.unit < p.units) addResult(league, plan, r);
-        coverage = Coverage();  // its verdict says how far it got
+        part = ReportPart();  // its verdict says how far it got
     } else {
         for (const UnitResult& r : results) addResult(league, plan, r);
     }
-    if (!coverage.partial())
+    if (oneShard) league.shard = plan.shard, league.shards = plan.shards;
+    if (!part.partial())
         printLeague(league, form, stdout, anchor);
     else
-        printPartialLeague(league, form, stdout, anchor, coverage.finished, coverage.units);
+        printPartialLeague(league, form, stdout, anchor, part);
     if (c.distanceStates != 0)
         printDistances(leagueDistances(league, startStates(plan), c.distanceStates), stdout);
     status = reportWritten();
@@ -69,8 +63,17 @@ Status findAnchor(const LeaguePlan& plan, const std::string& name, int& anchor) 
 
 Status finishReport(const CommandLine& c, const LeaguePlan& plan,
                     const std::vector<UnitResult>& results, const std::vector<PlacedUnit>& placed) {
-    Coverage coverage{(long long)results.size(), unitCount(plan)};
-    Status status = printReport(plan, results, c, coverage);
+    ReportPart part;
+    part.finished = (long long)results.size();
+    part.units = unitCount(plan);
+    UnitRange range = shardUnits(plan);
+    part.shardUnits = range.end - range.begin;
+    for (const UnitResult& r : results)
+        if (r.unit >= range.begin && r.unit < range.end) part.shardFinished++;
+    // A run plays one directory, --resume and --report of one directory read one: when that is
+    // a shard's, the report is that shard's own.
+    bool oneShard = plan.shards > 1 && c.dirs.size() <= 1;
+    Status status = printReport(plan, results, c, part, oneShard);
     if (status.ok() && !c.pgn.empty()) status = writePgn(c.pgn, plan, placed);
     return status;
 }

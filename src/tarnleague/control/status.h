@@ -6,6 +6,10 @@
 
 namespace tarn {
 
+// The exit status of --report when the report covers only some of the league's units: it is
+// printed whole, marked partial, and a script can still tell it from a complete one.
+constexpr int PartialStatus = 3;
+
 // What a step of the control came to: done, or the exit status and the message that say why
 // not. The message is printed line by line after the program's name; usage adds the usage
 // lines, players the list of players.

@@ -35,14 +35,27 @@ static std::string leagueText(const League& league, ReportForm form, int anchor)
 }
 
 void printPartialLeague(const League& league, ReportForm form, std::FILE* out, int anchor,
-                        long long finished, long long units) {
+                        const ReportPart& part) {
     std::string text = leagueText(league, form, anchor);
-    std::string of = format("%lld of the league's %lld units", finished, units);
-    if (form == ReportForm::Text) text = "Partial report: " + of + "\n" + text;
-    if (form == ReportForm::Csv) text = "# partial report: " + of + "\n" + text;
-    if (form == ReportForm::Json)
-        text.insert(2, format("  \"partial\": {\"units_finished\": %lld, \"units\": %lld},\n",
-                              finished, units));
+    std::string of = format("%lld of the league's %lld units", part.finished, part.units);
+    std::string textMark = "Partial report: " + of, csvMark = "# partial report: " + of;
+    std::string jsonMark = format("  \"partial\": {\"units_finished\": %lld, \"units\": %lld},\n",
+                                  part.finished, part.units);
+    if (league.shards > 0) {
+        std::string shard =
+            format("%d of %d: %lld of its %lld units finished, of the league's %lld", league.shard,
+                   league.shards, part.shardFinished, part.shardUnits, part.units);
+        textMark = "Shard " + shard;
+        csvMark = "# shard " + shard;
+        jsonMark = format(
+                       "  \"shard\": {\"shard\": %d, \"shards\": %d, \"units_finished\": "
+                       "%lld, \"units\": %lld},\n",
+                       league.shard, league.shards, part.shardFinished, part.shardUnits) +
+                   jsonMark;
+    }
+    if (form == ReportForm::Text) text = textMark + "\n" + text;
+    if (form == ReportForm::Csv) text = csvMark + "\n" + text;
+    if (form == ReportForm::Json) text.insert(2, jsonMark);
     std::fputs(text.c_str(), out);
 }
 

@@ -13,9 +13,18 @@ namespace tarn {
 // for the default).
 void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor = -1);
 
-// Prints the report of a league of which finished of its units are done, said first: a line
-// of text, a CSV line starting with "#", a JSON member.
+// How much of a league a report covers: its finished units of the league's, and for the
+// report of one shard (a League that names its shard), the units of that shard.
+struct ReportPart {
+    long long finished = 0, units = 0;
+    long long shardFinished = 0, shardUnits = 0;
+    bool partial() const { return finished < units; }
+};
+
+// Prints the report of a league of which only a part is done, said first: a line of text, a
+// CSV line starting with "#", a JSON member. The report of one shard names the shard and its
+// units instead (JSON: a shard member before the partial one).
 void printPartialLeague(const League& league, ReportForm form, std::FILE* out, int anchor,
-                        long long finished, long long units);
+                        const ReportPart& part);
 
 }  // namespace tarn

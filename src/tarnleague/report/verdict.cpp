@@ -15,7 +15,23 @@ std::string prose(const std::vector<std::string>& names) {
     return text;
 }
 
-// What the figures rest on: every start state, or a sample of them.
+// What the figures of one shard rest on: its own game pairs, which are no sample of the
+// league's.
+static std::string shardBasisLine(const League& league, long long least, long long most,
+                                  long long scheduled) {
+    std::string pairs = scheduled == 1
+                            ? counted(most, "game pair")
+                            : format("%s game pairs per pair, %s in all",
+                                     least == most ? format("%lld", most).c_str()
+                                                   : format("%lld to %lld", least, most).c_str(),
+                                     counted(gamePairs(league), "game pair").c_str());
+    return format(
+        "The figures are those of shard %d of %d alone: %s; --report over the "
+        "directories of all %d shards gives the league's.",
+        league.shard, league.shards, pairs.c_str(), league.shards);
+}
+
+// What the figures rest on: every start state, or a sample of them, or one shard.
 static std::string basisLine(const League& league) {
     if (leagueIsExact(league))
         return format("The figures are exact: every pair played all %lld start states.",
@@ -28,6 +44,7 @@ static std::string basisLine(const League& league) {
         least = least < 0 ? n : std::min(least, n);
         most = std::max(most, n);
     }
+    if (league.shards > 0) return shardBasisLine(league, least, most, scheduled);
     if (scheduled == 1)
         return format("The figures rest on a sample: %s of the %lld start states.",
                       counted(most, "game pair").c_str(), (long long)RandomStates);

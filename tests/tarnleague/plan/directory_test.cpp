@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "plans.h"
 #include "support.h"
 
 namespace tarn {
@@ -24,7 +25,7 @@ static std::set<std::string> namesIn(const std::string& dir) {
     return names;
 }
 
-TEST(Ledger, AnAtomicWriteLeavesTheWholeFileAndNothingElse) {
+TEST(Directory, AnAtomicWriteLeavesTheWholeFileAndNothingElse) {
     TempDir dir;
     std::string path = dir.file("u000004.result");
     ASSERT_EQ(writeFileAtomically(path, "old\n"), 0);
@@ -38,7 +39,7 @@ TEST(Ledger, AnAtomicWriteLeavesTheWholeFileAndNothingElse) {
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"u000004.result"});
 }
 
-TEST(Ledger, MakingADirectoryMakesItsParentsAndAcceptsOneThatExists) {
+TEST(Directory, MakingADirectoryMakesItsParentsAndAcceptsOneThatExists) {
     TempDir dir;
     EXPECT_EQ(makeDirectory(dir.file("a/b/c")), 0);
     EXPECT_EQ(makeDirectory(dir.file("a/b/c")), 0);
@@ -47,7 +48,7 @@ TEST(Ledger, MakingADirectoryMakesItsParentsAndAcceptsOneThatExists) {
     EXPECT_NE(makeDirectory(dir.file("plain/d")), 0);
 }
 
-TEST(Ledger, ADirectoryIsLockedForOneRunAtATime) {
+TEST(Directory, ADirectoryIsLockedForOneRunAtATime) {
     TempDir dir;
     int error = 0;
     int held = lockDirectory(dir.path(), false, error);
@@ -60,6 +61,43 @@ TEST(Ledger, ADirectoryIsLockedForOneRunAtATime) {
     close(again);
     EXPECT_EQ(lockDirectory(dir.file("missing"), false, error), -1);
     EXPECT_EQ(error, ENOENT);
+}
+
+// Only a unit whose log and result are both there is finished; tidying removes what an
+// interrupted run leaves (temporary files, a result without its log) and nothing else.
+TEST(Directory, AUnitIsFinishedWhenItsLogIsThereAndTidyingRemovesLeftovers) {
+    TempDir dir;
+    LeaguePlan plan = samplePlan({"a", "b"}, 64, 1);  // 4 units of 16
+    for (long long u : {0, 1, 2})
+        writeFile(unitResultPath(dir.path(), u), formatResult(resultOf(plan, u, {1, 3, 8, 3, 1})));
+    writeFile(unitLogPath(dir.path(), 0), "log\n");
+    writeFile(unitLogPath(dir.path(), 2), "log\n");
+    writeFile(unitLogPath(dir.path(), 3), "log\n");  // no result: not finished
+    writeFile(unitResultPath(dir.path(), 2), "damaged\n");
+    for (const char* name : {"u000003.log.tmp.123", "league.plan.tmp.9", "notes.tmp.1", "u12.log"})
+        writeFile(dir.file(name), "x");
+    Finished finished;
+    ASSERT_EQ(readFinished(dir.path(), plan, finished), 0);
+    ASSERT_EQ(finished.results.size(), 1u);
+    EXPECT_EQ(finished.results[0].unit, 0);
+    ASSERT_EQ(finished.troubled.size(), 1u);
+    EXPECT_EQ(finished.troubled[0].unit, 2);
+    EXPECT_EQ(finished.troubled[0].trouble, UnitTrouble::Damaged);
+    EXPECT_EQ(finished.troubled[0].file, unitResultPath(dir.path(), 2));
+    plan.shards = 2;
+    plan.shard = 2;  // units 2 and 3 only
+    ASSERT_EQ(readFinished(dir.path(), plan, finished), 0);
+    EXPECT_TRUE(finished.results.empty());
+
+    ASSERT_EQ(tidyDirectory(dir.path()), 0);
+    for (const char* gone : {"u000001.result", "u000003.log.tmp.123", "league.plan.tmp.9"})
+        EXPECT_NE(access(dir.file(gone).c_str(), F_OK), 0) << gone;
+    for (const char* kept : {"u000000.result", "u000000.log", "u000002.result", "u000003.log",
+                             "notes.tmp.1", "u12.log"})
+        EXPECT_EQ(access(dir.file(kept).c_str(), F_OK), 0) << kept;
+    ASSERT_EQ(removeUnit(dir.path(), 0), 0);
+    EXPECT_NE(access(dir.file("u000000.log").c_str(), F_OK), 0);
+    EXPECT_NE(access(dir.file("u000000.result").c_str(), F_OK), 0);
 }
 
 }  // namespace tarn

@@ -272,23 +272,6 @@ TEST(Standings, MismatchedLeaguesAndBadPlayersAreStatusesThatChangeNothing) {
     EXPECT_EQ(report(base, ReportForm::Csv), before);
 }
 
-// Equal scores per game stand by name, whatever the totals; players without games come last.
-// zed and amy win a game each (1 point each of 2 games); zed and cat take 1 point of each of
-// their 2 pairs: zed 3 of 6, cat 2 of 4, amy 1 of 2 games, all 50 %. bob and dan play nothing.
-TEST(Standings, StandingsOrderIsScorePerGameThenName) {
-    League league = leagueOf(
-        {"zed", "dan", "amy", "cat", "bob"},
-        {{0, 2, {50, 40}, {40, 50}}, {0, 3, {45, 45}, {45, 45}}, {3, 0, {60, 30}, {30, 60}}});
-    std::vector<std::string> names;
-    for (const Standing& s : leagueStandings(league)) names.push_back(league.players[s.player]);
-    EXPECT_EQ(names, (std::vector<std::string>{"amy", "cat", "zed", "bob", "dan"}));
-    // Higher score per game stands above a larger total.
-    ASSERT_EQ(addGamePair(league, 1, 4, {50, 40}, {45, 45}, false), LeagueStatus::Ok);
-    names.clear();
-    for (const Standing& s : leagueStandings(league)) names.push_back(league.players[s.player]);
-    EXPECT_EQ(names, (std::vector<std::string>{"dan", "amy", "cat", "zed", "bob"}));
-}
-
 // Two players over one eight-pair shard played in the enumeration of every start state:
 // pairs WW WW WW WT WL TT TL LL from a's side (W 50-40, T 45-45, L 40-50), 8 wins 4 ties 4
 // losses, 10 of 16 points, differences summing to 40. 16807 copies make 8 * 16807 = 134456

@@ -1,6 +1,7 @@
-#include "tarn/rememberedgames.h"
+#include "game/rememberedgames.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/diagnostics.h"
 #include "base/signals.h"
@@ -8,6 +9,41 @@
 #include "game/strategy.h"
 
 namespace tarn {
+
+GameTable::~GameTable() {
+    std::free(games);
+    std::free(position);
+}
+
+bool GameTable::keep(const KeptGame& game) {
+    std::uint32_t s = game.start;
+    if (s >= RandomStates || (known[s / 64] >> (s % 64) & 1) != 0) return false;
+    if (games == nullptr && !gamesFailed) {
+        games = (KeptGame*)std::calloc(RandomStates, sizeof(KeptGame));
+        gamesFailed = games == nullptr;
+    }
+    if (games == nullptr) return false;
+    games[count] = game;
+    if (position != nullptr) position[s] = count;
+    known[s / 64] |= std::uint64_t(1) << (s % 64);
+    following = ++count;
+    return true;
+}
+
+// A kept game met out of the order it was kept in: the run came back to a state other than
+// the one after the game before, or the first time, at the start of its cycle. The places
+// are made then, once, from the games kept so far.
+const KeptGame* GameTable::findOutOfTurn(std::uint32_t start) {
+    if (position == nullptr && !positionFailed) {
+        position = (std::uint32_t*)std::malloc(RandomStates * sizeof(std::uint32_t));
+        positionFailed = position == nullptr;
+        if (position != nullptr)
+            for (std::uint32_t k = 0; k < count; k++) position[games[k].start] = k;
+    }
+    if (position == nullptr) return nullptr;  // the game is played again
+    following = position[start] + 1;
+    return &games[position[start]];
+}
 
 bool mayRememberGames(const Strategy* a, const Strategy* b) {
     return a->keepsNothingBetweenGames() && b->keepsNothingBetweenGames();
@@ -51,8 +87,8 @@ GameEnd GameMemory::giveBack(const KeptGame& kept, Game& game, Strategy* a, Stra
                              GameObserver* observer) {
     gamesGivenBack++;
     observer->gameStarts(kept.start);
-    std::uint32_t at = &kept == &table[0] ? 0 : (&kept - 1)->recordEnd;
-    std::fwrite(output.data() + at, 1, kept.recordEnd - at, stdout);
+    std::uint32_t at = &kept == &table[0] ? 0 : (&kept - 1)->outputEnd;
+    std::fwrite(output.data() + at, 1, kept.outputEnd - at, stdout);
     for (int k = 0; k < game.size; k++) observer->moveMade(kept.cardA[k], kept.cardB[k]);
     setRandomSeed(kept.end);
     game.scoreA = kept.scoreA;
@@ -65,8 +101,10 @@ GameEnd GameMemory::giveBack(const KeptGame& kept, Game& game, Strategy* a, Stra
     return again ? GameEnd::Again : GameEnd::Stop;
 }
 
-GameEnd GameMemory::play(Game& game, Strategy* a, Strategy* b, GameObserver* observer) {
-    if (const KeptGame* kept = table.find(getRandomSeed())) {
+GameEnd GameMemory::play(Game& game, Strategy* a, Strategy* b, GameObserver* observer,
+                         bool mayGiveBack) {
+    const KeptGame* kept = mayGiveBack ? table.find(getRandomSeed()) : nullptr;
+    if (kept != nullptr) {
         if (mustStop(observer)) return GameEnd::Interrupted;
         return giveBack(*kept, game, a, b, observer);
     }
@@ -78,12 +116,12 @@ GameEnd GameMemory::play(Game& game, Strategy* a, Strategy* b, GameObserver* obs
     bool whole = (end == GameEnd::Again || end == GameEnd::Stop) && recorder.started &&
                  recorder.moves == game.size && recorder.fits;
     if (!whole || output.size() + printed.size() > RememberedOutputLimit) return end;
-    KeptGame& kept = recorder.kept;
-    kept.end = getRandomSeed();
-    kept.scoreA = game.scoreA;
-    kept.scoreB = game.scoreB;
-    kept.recordEnd = (std::uint32_t)(output.size() + printed.size());
-    if (!table.keep(kept)) return end;
+    KeptGame& played = recorder.kept;
+    played.end = getRandomSeed();
+    played.scoreA = game.scoreA;
+    played.scoreB = game.scoreB;
+    played.outputEnd = (std::uint32_t)(output.size() + printed.size());
+    if (!table.keep(played)) return end;
     output += printed;
     gamesRemembered++;
     return end;

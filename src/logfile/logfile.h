@@ -1,6 +1,6 @@
-// Opening a log for tarnstat: a regular file, read as it stands or, when it is compressed
-// with gzip (known by its first two bytes, whatever its name), through zlib into a
-// temporary file that the reader then reads as a plain log.
+// Opening a log for the companions' reading: a regular file, read as it stands or, when it is
+// compressed with gzip (known by its first two bytes, whatever its name), as the plain log it
+// holds, inflated as it is read (logfile/gzipstream.h).
 #pragma once
 
 #include <cstdio>
@@ -8,7 +8,7 @@
 
 namespace tarn {
 
-// True when this tarnstat was built with zlib and reads gzip logs.
+// True when this build reads gzip logs (it found zlib).
 bool readsGzipLogs();
 
 // Opens a log to be read (and read again at any offset); null, with why ("cannot read NAME:

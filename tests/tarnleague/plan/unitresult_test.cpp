@@ -1,0 +1,83 @@
+// unitresult: a unit's result file read back, and the sequential test over units.
+#include "tarnleague/plan/unitresult.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plans.h"
+
+namespace tarn {
+
+// A result reads back when it is the plan's unit of that index and adds up; a result of
+// another league or another unit is foreign; anything else is damage.
+TEST(UnitResult, AResultReadsBackOnlyAsItsOwnUnit) {
+    LeaguePlan plan = samplePlan({"a", "b", "c"}, 40, 1);  // units of 16, 16 and 8 states
+    UnitResult r = resultOf(plan, 7, {1, 2, 3, 1, 1});     // chunk 2, pair 1 (a-c): 8 states
+    std::string text = formatResult(r);
+    UnitResult read;
+    ASSERT_EQ(parseResult(text, plan, 7, read), ResultRead::Ok);
+    EXPECT_EQ(formatResult(read), text);
+    EXPECT_EQ(read.first, 0);
+    EXPECT_EQ(read.second, 2);
+    EXPECT_EQ(read.log.name, "u000007.log");
+    EXPECT_EQ(read.log.bytes, 4);
+    EXPECT_EQ(read.log.checksum, fnv1a64("log\n", 4));
+    EXPECT_EQ(parseResult(text, plan, 6, read), ResultRead::Foreign);  // another unit's name
+    LeaguePlan other = plan;
+    other.seed = 2;
+    EXPECT_EQ(parseResult(text, other, 7, read), ResultRead::Foreign);
+    other = plan;
+    other.players[2] = "d";
+    EXPECT_EQ(parseResult(text, other, 7, read), ResultRead::Foreign);
+    UnitResult none = r;
+    none.log = LogRecord();
+    ASSERT_EQ(parseResult(formatResult(none), plan, 7, read), ResultRead::Ok);
+    EXPECT_EQ(read.log.name, "");
+    auto replaced = [&text](const std::string& from, const std::string& to) {
+        std::string t = text;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    EXPECT_EQ(parseResult(replaced("pair 0 2", "pair 0 1"), plan, 7, read), ResultRead::Foreign);
+    for (const std::string& damaged :
+         {replaced("states 8", "states 9"), replaced("counts 1 2 3 1 1", "counts 1 2 3 1 2"),
+          replaced("games 16", "games 17"), replaced("wins 3", "wins 4"),
+          replaced("log u000007.log 4", "log u000007.log x"),
+          replaced("league " + r.league, "league " + r.league.substr(1)),
+          text.substr(0, text.size() - 1), text + "more\n",
+          std::string("tarnleague result 1") + text.substr(19)})
+        EXPECT_EQ(parseResult(damaged, plan, 7, read), ResultRead::Damaged) << damaged;
+}
+
+// The test counts units in order up to the first missing one, and stops at the first unit
+// after which the LLR is beyond a bound; units after that do not count.
+TEST(UnitResult, TheSequentialTestLooksAfterEachUnitInOrder) {
+    LeaguePlan plan = samplePlan({"a", "b"}, 0, 1);
+    plan.choice = StateChoice::Sprt;
+    plan.sprt = {0, 50, 0.05, 0.05};
+    std::vector<UnitResult> results;
+    for (long long u = 0; u < 40; u++) results.push_back(resultOf(plan, u, {2, 6, 10, 8, 6}));
+    std::vector<const UnitResult*> byUnit((size_t)unitCount(plan), nullptr);
+    long long counts[PairOutcomes] = {};
+    long long expected = -1;
+    for (long long u = 0; u < 40; u++) {
+        for (int k = 0; k < PairOutcomes; k++) counts[k] += results[(size_t)u].tally.counts[k];
+        if (expected < 0 && sprt(counts, 0, 50, 0.05, 0.05).verdict != SprtVerdict::Continue)
+            expected = u + 1;
+    }
+    ASSERT_GT(expected, 1);  // these units decide, and not at once
+    for (long long u = 0; u < 40; u++) byUnit[(size_t)u] = &results[(size_t)u];
+    SprtProgress p = sprtProgress(plan, byUnit);
+    EXPECT_TRUE(p.decided);
+    EXPECT_EQ(p.units, expected);
+    EXPECT_EQ(p.result.verdict, SprtVerdict::AcceptH1);
+    byUnit[(size_t)expected - 2] = nullptr;  // a gap before the decision: undecided there
+    p = sprtProgress(plan, byUnit);
+    EXPECT_FALSE(p.decided);
+    EXPECT_EQ(p.units, expected - 2);
+    EXPECT_EQ(p.result.verdict, SprtVerdict::Continue);
+}
+
+}  // namespace tarn
