@@ -170,6 +170,18 @@ cmp "$work/slurm/one.txt" "$work/slurm/ab.txt" ||
 echo "   $(ls -d "$work"/slurm/ab/shard-* | wc -l) shards merged into the one-process report" \
   "($(wc -l <"$work/slurm/ab.txt") lines) after $((SECONDS - step)) s"
 
+# The CPUs the script asks for are the ones tarnleague counts in a task (four workers per
+# CPU at most, so one more is refused), also with the task's CPU mask widened to the whole
+# node, as a node that binds no CPUs (task/none) leaves it.
+cpus=$(sed -n 's/^#SBATCH --cpus-per-task=\([0-9]*\)$/\1/p' <<<"$array_script")
+[ -n "$cpus" ] || fail "the README's job array asks for no CPUs per task"
+(cd "$work/slurm" && timeout 300 sbatch --quiet --wait --cpus-per-task="$cpus" -o jobs.out \
+  --wrap "taskset -c 0-$(($(nproc --all) - 1)) tarnleague -j $((4 * cpus + 1)) t000 t010" ||
+  true)
+grep -q "(at most $((4 * cpus)): four per processor)" "$work/slurm/jobs.out" ||
+  fail "a task of $cpus CPUs does not count $cpus: $(cat "$work/slurm/jobs.out")"
+echo "   a task of $cpus CPUs counts $cpus"
+
 step=$SECONDS
 echo "== a shard that lost its last unit, found and played again as the README says"
 shard=$(sed -n 's/^sbatch .*--array=\([0-9]*\) .*/\1/p' <<<"$mend")

@@ -37,6 +37,10 @@ std::string tableLine(const std::vector<std::string>& cells, const std::vector<i
     return tableLine(cells.data(), widths.data(), flags.get(), (int)cells.size(), "");
 }
 
+void putText(const std::string& text, std::FILE* out) {
+    std::fwrite(text.data(), 1, text.size(), out);
+}
+
 std::string csvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";

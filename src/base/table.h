@@ -2,6 +2,7 @@
 // with fixed decimals, counted nouns, lines with padded columns), and as CSV and JSON rows.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ std::string tableLine(const std::string* cells, const int* widths, const bool* l
                       const std::string& note);
 std::string tableLine(const std::vector<std::string>& cells, const std::vector<int>& widths,
                       const std::vector<bool>& left);
+
+// Writes text whole to out: a logged name or time may hold a NUL byte.
+void putText(const std::string& text, std::FILE* out);
 
 // A CSV field, quoted when it holds a comma, a quote or a line break.
 std::string csvField(const std::string& text);

@@ -3,8 +3,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "base/text.h"
+#include "game/forfeit.h"
 
 namespace tarn {
 
@@ -19,6 +21,7 @@ const KeyName keyNames[] = {
     {LogKey::StratA, "STRATA"},
     {LogKey::StratB, "STRATB"},
     {LogKey::Moves, "MOVES"},
+    {LogKey::Forfeit, "FORFEIT"},
     {LogKey::FinalScore, "FINAL_SCORE"},
     {LogKey::EndTime, "END_TIME"},
     {LogKey::EndClock, "END_CLOCK"},
@@ -74,6 +77,8 @@ static LogKey keyOfWord(const char* word, size_t length) {
             return is("MOVES") ? LogKey::Moves : LogKey::None;
         case 6:
             return is("STRATA") ? LogKey::StratA : is("STRATB") ? LogKey::StratB : LogKey::None;
+        case 7:
+            return is("FORFEIT") ? LogKey::Forfeit : LogKey::None;
         case 8:
             return is("END_TIME") ? LogKey::EndTime : LogKey::None;
         case 9:
@@ -123,6 +128,18 @@ static bool readCard(const char* p, int& card) {
     return true;
 }
 
+// A FORFEIT value: the side, A or B, white space and a forfeit's kind, filling p..end.
+static bool readForfeit(const char* p, const char* end, int& side, int& kind) {
+    if (end - p < 3 || (*p != 'A' && *p != 'B') || !isSpace(p[1])) return false;
+    side = *p == 'A' ? 0 : 1;
+    p += 1;
+    while (p < end && isSpace(*p)) p++;
+    Forfeit forfeit;
+    if (!readForfeitName(std::string(p, (size_t)(end - p)), forfeit)) return false;
+    kind = (int)forfeit;
+    return true;
+}
+
 // The MOVES line that tarn writes, "MOVES %2d %2d" with cards below 100, taken apart at once
 // as the general rule would; false for any other line.
 static bool takeUsualMove(const RawLine& raw, LogFields& fields) {
@@ -165,6 +182,9 @@ LogFields parseLogFields(const RawLine& raw) {
         if (!readTwoNumbers(value, valueEnd, fields.first, fields.second))
             fields.damage = fields.key == LogKey::Moves ? "MOVES value is not two numbers"
                                                         : "FINAL_SCORE value is not two numbers";
+    } else if (fields.key == LogKey::Forfeit) {
+        if (!readForfeit(value, valueEnd, fields.first, fields.second))
+            fields.damage = "FORFEIT value is not a side and a kind";
     } else if ((fields.key == LogKey::StratA || fields.key == LogKey::StratB) &&
                fields.valueLength == 0) {
         fields.damage = "player line without a name";

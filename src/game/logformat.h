@@ -16,6 +16,7 @@ enum class LogKey {
     StratA,
     StratB,
     Moves,
+    Forfeit,
     FinalScore,
     EndTime,
     EndClock,
@@ -54,14 +55,16 @@ struct LogFields {
     LogKey key = LogKey::None;
     const char* value = nullptr;
     size_t valueLength = 0;
-    int first = 0, second = 0;  // the two numbers of MOVES and FINAL_SCORE; SEED's in first
+    int first = 0, second = 0;  // the two numbers of MOVES and FINAL_SCORE; SEED's in first;
+                                // FORFEIT's side (0 for A, 1 for B) and kind (a Forfeit)
     const char* damage = nullptr;
 };
 
 // Classifies a line: its key (after leading white space, followed by white space or the
 // end), and its value after the key and its blanks, trailing white space removed. SEED lines
 // as tarn's read-back sees them (readSeedLine); MOVES and FINAL_SCORE hold exactly two
-// decimal ints between white space; a player line holds a name. The reader of tarnstat.
+// decimal ints between white space; FORFEIT a side (A or B) and a forfeit's kind (a league's
+// game lost by forfeit, game/forfeit.h); a player line holds a name. The reader of tarnstat.
 LogFields parseLogFields(const RawLine& raw);
 
 }  // namespace tarn

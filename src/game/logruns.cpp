@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/base.h"
 #include "base/text.h"
 
 namespace tarn {
@@ -18,6 +19,7 @@ void startScanning(RunScanner& scanner, std::FILE* file, long long offset, long 
     scanner.leagueLog = false;
     scanner.leagueUnit = 0;
     scanner.leagueKey.clear();
+    scanner.pendingSide = -1;
 }
 
 bool readLeagueUnitLine(const char* text, size_t length, long long& unit, std::string& key) {
@@ -55,10 +57,12 @@ static void beginRun(RunScanner& s) {
     s.run.hasStartSeed = s.hasSeed;
     s.run.startSeed = s.lastSeed;
     s.inRun = true;
+    s.pendingSide = -1;
 }
 
 static bool takeMove(RunScanner& s, ScanEvent& event) {
     if (!s.inRun || s.run.ended) return damaged(s, "MOVES line outside a game", event);
+    if (s.pendingSide >= 0) return damaged(s, "MOVES line after the game's FORFEIT line", event);
     s.run.movesInGame++;
     s.moveA = s.line.first;
     s.moveB = s.line.second;
@@ -66,14 +70,39 @@ static bool takeMove(RunScanner& s, ScanEvent& event) {
     return true;
 }
 
+static bool takeForfeit(RunScanner& s, ScanEvent& event) {
+    if (!s.inRun || s.run.ended) return damaged(s, "FORFEIT line outside a game", event);
+    if (s.pendingSide >= 0) return damaged(s, "a second FORFEIT line in a game", event);
+    s.pendingSide = s.line.first;
+    s.pendingKind = (Forfeit)s.line.second;
+    return false;
+}
+
+// The card count of a forfeited game's final score (the side that forfeited 0, the other
+// every stake), 0 when it is no such score of a game that had turns left.
+static int forfeitCards(const RunScanner& s, int a, int b) {
+    int lost = s.pendingSide == 0 ? a : b, won = s.pendingSide == 0 ? b : a;
+    for (int cards = 1; cards <= Suitsize && lost == 0; cards++)
+        if (won == forfeitedStakes(cards) && s.run.movesInGame < cards) return cards;
+    return 0;
+}
+
 static bool takeFinalScore(RunScanner& s, ScanEvent& event) {
     LoggedRun& run = s.run;
     if (!s.inRun || run.ended) return damaged(s, "FINAL_SCORE line outside a game", event);
-    if (run.movesInGame == 0) return damaged(s, "FINAL_SCORE line without MOVES", event);
     int a = s.line.first, b = s.line.second;
+    int forfeited = s.pendingSide >= 0 ? forfeitCards(s, a, b) : 0;
+    if (s.pendingSide >= 0 && forfeited == 0) {
+        s.pendingSide = -1;
+        return damaged(s, "FINAL_SCORE of a forfeit is not 0 against every stake", event);
+    }
+    if (run.movesInGame == 0 && forfeited == 0)
+        return damaged(s, "FINAL_SCORE line without MOVES", event);
+    int cards = forfeited > 0 ? forfeited : run.movesInGame;
     run.games++;
-    if (run.cards == 0) run.cards = run.movesInGame;
-    if (run.movesInGame != run.cards) run.unevenGames++;
+    if (run.cards == 0) run.cards = cards;
+    if (cards != run.cards) run.unevenGames++;
+    if (forfeited > 0) run.forfeits++;
     if (a > b) run.winsA++;
     if (b > a) run.winsB++;
     if (a == b) run.ties++;
@@ -82,6 +111,9 @@ static bool takeFinalScore(RunScanner& s, ScanEvent& event) {
     run.movesInGame = 0;
     s.scoreA = a;
     s.scoreB = b;
+    s.forfeitSide = s.pendingSide;
+    s.forfeitKind = forfeited > 0 ? s.pendingKind : Forfeit::None;
+    s.pendingSide = -1;
     event = ScanEvent::GameEnd;
     return true;
 }
@@ -150,6 +182,8 @@ static bool takeLine(RunScanner& s, ScanEvent& event) {
             return takeMove(s, event);
         case LogKey::FinalScore:
             return takeFinalScore(s, event);
+        case LogKey::Forfeit:
+            return takeForfeit(s, event);
         default:
             return takeRunLine(s, event);
     }

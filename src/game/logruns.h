@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/forfeit.h"
 #include "game/logformat.h"
 #include "game/logreader.h"
 
@@ -28,6 +29,7 @@ struct LoggedRun {
     int cards = 0;              // MOVES lines of its first finished game, 0 before one
     int movesInGame = 0;        // of the game in progress
     long long unevenGames = 0;  // finished games whose MOVES count is not cards
+    long long forfeits = 0;     // finished games lost by forfeit
     long long games = 0, winsA = 0, winsB = 0, ties = 0, sumA = 0, sumB = 0;
 };
 
@@ -47,7 +49,13 @@ struct RunScanner {
     std::int32_t lastSeed = 0;
     int moveA = 0, moveB = 0;    // of a Move
     int scoreA = 0, scoreB = 0;  // of a GameEnd
-    long damageLine = 0;         // of a Damage
+    // Of a GameEnd: the side that forfeited the game (0 A, 1 B; -1 for none) and how. A
+    // forfeited game's card count is that of its forfeit score (0 against every stake).
+    int forfeitSide = -1;
+    Forfeit forfeitKind = Forfeit::None;
+    int pendingSide = -1;  // of a FORFEIT line in the game in progress
+    Forfeit pendingKind = Forfeit::None;
+    long damageLine = 0;  // of a Damage
     std::string damage;
     // A league unit's log: its first line is "LEAGUE_UNIT <unit> <key>".
     bool leagueLog = false;

@@ -220,6 +220,14 @@ void GameLog::gameEnds(int scoreA, int scoreB) {
     flushLog(*this);
 }
 
+void writeForfeit(GameLog& log, bool sideA, Forfeit kind, int cards) {
+    if (log.fd < 0) return;
+    writeLogLine(log, logKeyText(LogKey::Forfeit),
+                 (std::string(sideA ? "A " : "B ") + forfeitName(kind)).c_str());
+    int stakes = forfeitedStakes(cards);
+    log.gameEnds(sideA ? 0 : stakes, sideA ? stakes : 0);
+}
+
 // Adds a calendar-time line and a tick-count line, as at the start and end of a match.
 static void addTimeLines(GameLog& log, LogKey timeKey, LogKey clockKey, std::time_t now,
                          std::uint32_t tickCount) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/engine.h"
+#include "game/forfeit.h"
 #include "game/logformat.h"
 
 namespace tarn {
@@ -78,6 +79,11 @@ bool flushLog(GameLog& log);
 // whose last line was cut off (at the read-back, and still now) gets its newline first.
 void writeStartLines(GameLog& log, std::time_t now, std::uint32_t tickCount, const char* nameA,
                      const char* nameB);
+
+// The end of a game lost by forfeit, in place of its FINAL_SCORE line: "FORFEIT A kind" (or B),
+// then the forfeit's final score, the side that forfeited 0 and the other forfeitedStakes,
+// written at once as a game's end is.
+void writeForfeit(GameLog& log, bool sideA, Forfeit kind, int cards);
 
 // What the game under way has, then the end lines (END_TIME, END_CLOCK, SEED), written at once;
 // nothing when the start lines could not be written, so that such a run adds nothing.

@@ -6,6 +6,7 @@
 
 #include "base/base.h"
 #include "base/text.h"
+#include "game/forfeit.h"
 #include "game/forwarding.h"
 #include "game/random.h"
 
@@ -19,6 +20,7 @@ struct LoggedLines {
     bool peeked = false;
     ScanEvent next = ScanEvent::RunEnd;  // Move, GameEnd, or RunEnd when nothing is left
     int first = 0, second = 0;
+    int forfeitSide = -1;  // of a GameEnd: the side whose forfeit ended the game, or -1
 };
 
 // The next logged move or final score of the run, without taking it.
@@ -30,6 +32,7 @@ ScanEvent peekLogged(LoggedLines& log) {
         log.next = e == ScanEvent::Move || e == ScanEvent::GameEnd ? e : ScanEvent::RunEnd;
         log.first = e == ScanEvent::Move ? log.scanner.moveA : log.scanner.scoreA;
         log.second = e == ScanEvent::Move ? log.scanner.moveB : log.scanner.scoreB;
+        log.forfeitSide = e == ScanEvent::GameEnd ? log.scanner.forfeitSide : -1;
     }
     return log.next;
 }
@@ -52,6 +55,7 @@ struct Replay {
     bool stopped = false;  // the stand-in for the person found nothing more logged
     bool hasQuitState = false, hasAbandonState = false;
     std::uint32_t quitState = 0, abandonState = 0;
+    int forcedSide = -1;  // the side made to forfeit the game under way, as logged, or -1
 };
 
 std::string describe(ScanEvent kind, int x, int y) {
@@ -167,13 +171,20 @@ class LoggedPerson : public Strategy {
 };
 
 // A computer player as the replay plays it, with the states before and after each of its
-// choices noted, where tarn looks for a stop.
+// choices noted, where tarn looks for a stop. Where the log ends the game by this side's
+// forfeit (an outside player that lost it), the side forfeits there again, unasked.
 class StopWatchedPlayer : public ForwardingStrategy {
   public:
-    StopWatchedPlayer(Replay* replay, std::unique_ptr<Strategy> player)
-        : ForwardingStrategy(std::move(player)), replay(replay) {}
+    StopWatchedPlayer(Replay* replay, std::unique_ptr<Strategy> player, bool sideA)
+        : ForwardingStrategy(std::move(player)), replay(replay), side(sideA ? 0 : 1) {}
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                    const int* deck) override {
+        Replay& r = *replay;
+        if (!r.differs && !r.stopped && !r.collecting && peekLogged(r.log) == ScanEvent::GameEnd &&
+            r.log.forfeitSide == side) {
+            r.forcedSide = side;
+            return AbandonCard;
+        }
         noteStopState(replay, getRandomSeed());
         int card = ForwardingStrategy::chooseCard(cardsLeft, myHand, otherHand, deck);
         noteStopState(replay, getRandomSeed());
@@ -182,6 +193,7 @@ class StopWatchedPlayer : public ForwardingStrategy {
 
   private:
     Replay* replay;
+    int side;  // 0 for A, 1 for B
 };
 
 // A player for a logged name: the stand-in for the person, else the one players makes; null,
@@ -200,7 +212,7 @@ std::unique_ptr<Strategy> replayPlayer(Replay* replay, const std::string& name, 
         return nullptr;
     }
     if (player->keepsNothingBetweenGames()) replay->keepingNothing++;
-    return std::make_unique<StopWatchedPlayer>(replay, std::move(player));
+    return std::make_unique<StopWatchedPlayer>(replay, std::move(player), sideA);
 }
 
 // Plays the logged games, one more when a game was cut short or a person played (to see
@@ -216,8 +228,15 @@ void playReplay(Replay& r, const LoggedRun& run, std::uint32_t seed, int cards, 
     game.size = cards;
     GameEnd end = GameEnd::Again;
     for (long long g = 0; g < games; g++) {
+        r.forcedSide = -1;
         end = memory != nullptr ? memory->play(game, a, b, &observer, r.game <= run.games)
                                 : playGame(game, a, b, &observer);
+        if (r.forcedSide >= 0 && end == GameEnd::Abandoned) {  // the logged forfeit's score
+            int stakes = forfeitedStakes(cards);
+            compareReplayed(&r, ScanEvent::GameEnd, r.forcedSide == 0 ? 0 : stakes,
+                            r.forcedSide == 0 ? stakes : 0);
+            end = GameEnd::Again;
+        }
         if (r.differs || r.stopped || r.collecting || end != GameEnd::Again) break;
     }
     // A computer run may have stopped after its last logged game, in a game it did not log.

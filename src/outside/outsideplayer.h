@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/forfeit.h"
 #include "game/strategy.h"
 #include "outside/definition.h"
-#include "outside/forfeit.h"
 #include "outside/process.h"
 #include "outside/protocol.h"
 #include "outside/timecontrol.h"

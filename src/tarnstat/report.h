@@ -1,5 +1,7 @@
 // tarnstat's report: the run table of each log, the summary of each league's logs, the pair
-// summary and the histograms, as text tables or in the CSV and JSON forms.
+// summary and the histograms. The two passes over each log and what they add up are here;
+// what the tables show is in tables.h, the text form in textreport.h, CSV and JSON in
+// datareport.h.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include "base/table.h"
 #include "tarnstat/replay.h"
 #include "tarnstat/stats.h"
+#include "tarnstat/tables.h"
 #include "tarnstat/verify.h"
 
 namespace tarn {
@@ -23,26 +26,6 @@ struct StatOptions {
     // twice instead. The report is the same either way.
     size_t keepRuns = 100000;
     int jobs = 1;  // worker processes of --verify
-};
-
-// One seat order of a league's games: its A and B names as logged, at one card count.
-struct LeagueRow {
-    std::string nameA, nameB;
-    int cards = 0;
-    long long games = 0, winsA = 0, winsB = 0, ties = 0, sumA = 0, sumB = 0;
-    GameSet states;  // the distinct start states
-    GameSet moves;   // the distinct move sequences
-};
-
-// The logs of one league (those whose first line names its key), summarised instead of one
-// row per game: a row per seat order, what is wrong with any log, and the replays.
-struct LeagueSummary {
-    std::string key;
-    long long logs = 0, games = 0;
-    std::vector<LeagueRow> rows;        // in the order first met
-    std::vector<std::string> problems;  // "log: note" or "log game G: replay outcome"
-    long long moreProblems = 0;         // beyond the ones kept
-    ReplayCounts replays;
 };
 
 // What the whole command has found so far.
@@ -95,14 +78,5 @@ bool printReportLog(std::FILE* file, const SurveyedLog& log, const StatOptions& 
 // every log is a league's, and the --verify summary of the text form), the pair table (CSV, after
 // an empty line), the pairs and the end (JSON).
 void finishReport(StatTotals& totals, const StatOptions& options, std::FILE* out);
-
-// The pair summary and, with histograms, the histogram of every pair with at least 20
-// distinct games (else a line saying that -v shows them, when some pair has one).
-void printPairs(const PairTable& table, bool histograms, std::FILE* out);
-void printHistogram(const PairSummary& pair, std::FILE* out);
-
-// The --verify summary: how many runs replay exactly, differ, are cut off, or could not be
-// checked.
-void printReplaySummary(const StatTotals& totals, std::FILE* out);
 
 }  // namespace tarn

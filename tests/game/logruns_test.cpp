@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "game/forfeit.h"
 
 namespace tarn {
 
@@ -24,7 +25,11 @@ std::vector<std::string> eventsOf(std::string log, std::vector<LoggedRun>* runs 
     for (ScanEvent e; (e = nextScanEvent(*scanner)) != ScanEvent::End;) {
         const RunScanner& s = *scanner;
         if (e == ScanEvent::Move) events.push_back(format("move %d %d", s.moveA, s.moveB));
-        if (e == ScanEvent::GameEnd) events.push_back(format("end %d %d", s.scoreA, s.scoreB));
+        if (e == ScanEvent::GameEnd)
+            events.push_back(format("end %d %d", s.scoreA, s.scoreB) +
+                             (s.forfeitSide < 0 ? ""
+                                                : format(" forfeit %c %s", "AB"[s.forfeitSide],
+                                                         forfeitName(s.forfeitKind))));
         if (e == ScanEvent::Damage) events.push_back(format("damage %ld", s.damageLine));
         if (e == ScanEvent::RunEnd) events.push_back(format("run %d", s.run.number));
         if (e == ScanEvent::RunEnd && runs != nullptr) runs->push_back(s.run);
@@ -72,6 +77,30 @@ TEST(LogRuns, SplitsALogIntoRunsAndGamesWithTheSeedBeforeEach) {
     EXPECT_EQ(eventsOf("MOVES  1  2\nSTART_TIME x\nEND_TIME x\nMOVES  1  2\n", &runs),
               (std::vector<std::string>{"damage 1", "damage 4", "run 1"}));
     EXPECT_FALSE(runs.back().hasStartSeed);
+}
+
+// A game lost by forfeit ends on its FORFEIT line and the forfeit's score: the side that
+// forfeited 0, the other every stake, which gives the game's card count even when no turn
+// was played. A forfeit line out of place, or another score after it, is damage.
+TEST(LogRuns, AForfeitEndsAGameOnTheForfeitsScore) {
+    const std::string log =
+        "SEED 5\nSTART_TIME x\nSTRATA pyrandom\nSTRATB random\n"
+        "MOVES  3  1\nFORFEIT B hang\nFINAL_SCORE  15   0\n"  // 5 cards, at the second turn
+        "FORFEIT  A   exit \nFINAL_SCORE   0  15\n"           // at the first
+        "MOVES  1  2\nFORFEIT A timeout\nMOVES  2  1\nFINAL_SCORE   1  14\n"
+        "FORFEIT C hang\nFORFEIT A tired\nEND_TIME x\nFORFEIT A hang\nSEED 9\n";
+    std::vector<LoggedRun> runs;
+    EXPECT_EQ(eventsOf(log, &runs),
+              (std::vector<std::string>{
+                  "move 3 1", "end 15 0 forfeit B hang", "end 0 15 forfeit A exit", "move 1 2",
+                  "damage 12", "damage 13", "damage 14", "damage 15", "damage 17", "run 1"}));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].cards, 5);
+    EXPECT_EQ(runs[0].games, 2);
+    EXPECT_EQ(runs[0].forfeits, 2);
+    EXPECT_EQ(runs[0].unevenGames, 0);
+    EXPECT_EQ(runs[0].winsA, 1);
+    EXPECT_EQ(runs[0].winsB, 1);
 }
 
 }  // namespace tarn

@@ -65,7 +65,31 @@ class LeavingPerson : public Strategy {
     int turnsLeft;
 };
 
-// Writes one run of games of cards cards to the log at path, as tarn does, from seed.
+// A drawer that forfeits (as an outside player does) at one turn of one game.
+class ForfeitingDrawer : public DrawingPlayer {
+  public:
+    ForfeitingDrawer(int game, int turn) : game(game), turn(turn) {}
+    int chooseCard(int cardsLeft, const int* myHand, const int* other, const int* deck) override {
+        if (++turnsSeen == turn && gamesSeen + 1 == game) return AbandonCard;
+        return DrawingPlayer::chooseCard(cardsLeft, myHand, other, deck);
+    }
+    bool gameOver(int, int) override {
+        gamesSeen++;
+        turnsSeen = 0;
+        return true;
+    }
+    void forfeited() {
+        gamesSeen++;
+        turnsSeen = 0;
+    }
+
+  private:
+    int game, turn;
+    int gamesSeen = 0, turnsSeen = 0;
+};
+
+// Writes one run of games of cards cards to the log at path, as tarn does, from seed; a game
+// that a ForfeitingDrawer abandons is logged as that side's forfeit, as a league logs it.
 void logRun(const std::string& path, std::uint32_t seed, int cards, int games, Strategy& a,
             Strategy& b) {
     GameLog log;
@@ -76,7 +100,17 @@ void logRun(const std::string& path, std::uint32_t seed, int cards, int games, S
     writeStartLines(log, 0, 0, a.name.c_str(), b.name.c_str());
     Game game;
     game.size = cards;
-    for (int g = 0; g < games && playGame(game, &a, &b, &log) == GameEnd::Again; g++) {
+    for (int g = 0; g < games; g++) {
+        GameEnd end = playGame(game, &a, &b, &log);
+        auto* forfeiter = dynamic_cast<ForfeitingDrawer*>(&a);
+        bool sideA = forfeiter != nullptr;
+        if (forfeiter == nullptr) forfeiter = dynamic_cast<ForfeitingDrawer*>(&b);
+        if (end == GameEnd::Abandoned && forfeiter != nullptr) {
+            writeForfeit(log, sideA, Forfeit::Hang, cards);
+            forfeiter->forfeited();
+            continue;
+        }
+        if (end != GameEnd::Again) break;
     }
     writeEndLines(log, 0, 0, getRandomSeed());
     ASSERT_TRUE(closeLog(log));
@@ -176,6 +210,36 @@ TEST(RunReplay, PlaysThePersonsLoggedCardsUpToWhereTheyLeft) {
     r = replayFirst(path, 99, nullptr);
     EXPECT_EQ(r.outcome, ReplayOutcome::Unchecked);
     EXPECT_EQ(r.text, "not checked: no player is named nobody");
+}
+
+// A game that the log ends by a side's forfeit is forfeited there again by that side, unasked,
+// and ends on the forfeit's score; a forfeit logged for the other side differs.
+TEST(RunReplay, AForfeitIsReplayedWhereTheLogHasIt) {
+    TempDir dir;
+    for (bool sideA : {true, false}) {
+        const std::string path = dir.file(sideA ? "a.log" : "b.log");
+        DrawingPlayer drawer;
+        ForfeitingDrawer forfeiter(2, 3);  // in the second game, at its third turn
+        if (sideA)
+            logRun(path, 321, 5, 3, forfeiter, drawer);
+        else
+            logRun(path, 321, 5, 3, drawer, forfeiter);
+        ASSERT_NE(readFile(path).find(sideA ? "FORFEIT A hang\nFINAL_SCORE   0  15\n"
+                                            : "FORFEIT B hang\nFINAL_SCORE  15   0\n"),
+                  std::string::npos);
+        Follower follower;
+        ReplayResult r = replayFirst(path, 321, &follower);
+        EXPECT_EQ(r.outcome, ReplayOutcome::Exact) << r.text;
+        ASSERT_EQ(follower.seen.size(), 7u + 4u + 7u);  // the second game: start, 2 moves, end
+        EXPECT_EQ(follower.seen[10], sideA ? "end 0 15" : "end 15 0");
+
+        std::string log = readFile(path);
+        size_t at = log.find("FORFEIT ") + 8;
+        log[at] = sideA ? 'B' : 'A';
+        writeFile(dir.file("swapped.log"), log);
+        r = replayFirst(dir.file("swapped.log"), 321, nullptr);
+        EXPECT_EQ(r.outcome, ReplayOutcome::Differs) << r.text;
+    }
 }
 
 // The offset of the line that the n-th occurrence (from 1) of key starts in text.

@@ -1,4 +1,4 @@
-#include "outside/forfeit.h"
+#include "game/forfeit.h"
 
 namespace tarn {
 

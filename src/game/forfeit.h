@@ -1,4 +1,6 @@
-// The ways a game is lost by forfeit, as results, logs and reports name them.
+// The ways a game is lost by forfeit, as results, logs and reports name them, and the score
+// of a forfeited game: the side that forfeits scores 0, the other side every stake of the
+// deal, 1 + 2 + ... + cards.
 #pragma once
 
 #include <string>
@@ -24,6 +26,11 @@ const char* forfeitName(Forfeit kind);
 
 // The kind of a name; false for a name that is none of ForfeitKinds.
 bool readForfeitName(const std::string& name, Forfeit& kind);
+
+// Every stake of a deal of that many cards: the other side's score when one side forfeits.
+inline int forfeitedStakes(int cards) {
+    return cards * (cards + 1) / 2;
+}
 
 // The kinds by index 0 .. ForfeitKinds-1, and back.
 inline Forfeit forfeitOfIndex(int index) {
