@@ -57,10 +57,10 @@ void printTextGame(const ReviewForm& form, long long number, const GameReview& g
         std::fprintf(form.out,
                      "with best play on both sides A wins it with a chance of %s (a tie is half)",
                      fixed(g.dealValue, d).c_str());
-    if (!g.finished)
-        std::fprintf(form.out, "; unfinished, the log ends after turn %zu of %d", g.turns.size(),
-                     g.cards);
     std::fputs("\n", form.out);
+    if (!g.finished)
+        std::fprintf(form.out, "unfinished: the log ends after turn %zu of %d\n", g.turns.size(),
+                     g.cards);
     std::vector<std::vector<std::string>> rows = {
         {"turn", "stake", "A", "B", "A's best", "B's best", "A gave up", "B gave up", "luck"}};
     for (size_t t = 0; t < g.turns.size(); ++t) {
@@ -73,8 +73,7 @@ void printTextGame(const ReviewForm& form, long long number, const GameReview& g
     std::vector<int> widths(left.size(), 0);
     for (const auto& row : rows)
         for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], (int)row[c].size());
-    for (const auto& row : rows)
-        std::fprintf(form.out, "%s\n", tableLine(row, widths, left).c_str());
+    for (const auto& row : rows) std::fputs(tableLine(row, widths, left).c_str(), form.out);
     if (form.verbose)
         for (size_t t = 0; t < g.turns.size(); ++t) {
             const TurnReview& r = g.turns[t];
@@ -82,19 +81,18 @@ void printTextGame(const ReviewForm& form, long long number, const GameReview& g
                          mixText(r.cardsLeft, r.handA, r.mixA, d).c_str(),
                          mixText(r.cardsLeft, r.handB, r.mixB, d).c_str());
         }
-    if (!g.finished) std::fprintf(form.out, "after turn %zu ", g.turns.size());
-    std::fprintf(form.out, "A %d, B %d", g.scoreA, g.scoreB);
-    if (!g.finished && points)
-        std::fprintf(form.out, ", the rest worth %s", fixed(g.rest, d).c_str());
+    std::string score = format("A %d, B %d", g.scoreA, g.scoreB);
+    if (!g.finished) score = format("after turn %zu, ", g.turns.size()) + score;
+    if (!g.finished && points) score += ", the rest worth " + fixed(g.rest, d) + " to A";
     if (g.finished && !points)
-        std::fputs(g.scoreA > g.scoreB    ? ", a win for A"
-                   : g.scoreA == g.scoreB ? ", a tie"
-                                          : ", a loss for A",
-                   form.out);
-    std::fprintf(form.out, ": A's %s %s = deal %s - A gave up %s + B gave up %s + luck %s\n",
-                 points || g.finished ? "result" : "chance", resultText(g, d).c_str(),
-                 fixed(g.dealValue, d).c_str(), fixed(g.gaveUpA, d).c_str(),
-                 fixed(g.gaveUpB, d).c_str(), fixed(g.luck, d).c_str());
+        score += g.scoreA > g.scoreB    ? ", a win for A"
+                 : g.scoreA == g.scoreB ? ", a tie"
+                                        : ", a loss for A";
+    std::fprintf(form.out, "%s: A's %s %s\n  = deal %s - A gave up %s + B gave up %s + luck %s\n",
+                 score.c_str(), points || g.finished ? "result" : "chance of winning",
+                 resultText(g, d).c_str(), fixed(g.dealValue, d).c_str(),
+                 fixed(g.gaveUpA, d).c_str(), fixed(g.gaveUpB, d).c_str(),
+                 fixed(g.luck, d).c_str());
 }
 
 std::string jsonCards(const std::vector<int>& cards) {
