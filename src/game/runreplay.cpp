@@ -361,7 +361,8 @@ ReplayResult replayLoggedRun(std::FILE* file, long long limit, const LoggedRun& 
     long long end = run.endOffset > run.startOffset ? run.endOffset : limit;
     if (limit >= 0 && end > limit) end = limit;
     startScanning(replay->log.scanner, file, run.startOffset, run.startLine, end);
-    if (human || replay->keepingNothing < 2) memory = nullptr;
+    // A logged forfeit is played again as a forfeit, which a remembered game knows nothing of.
+    if (human || replay->keepingNothing < 2 || run.forfeits > 0) memory = nullptr;
     playReplay(*replay, run, seed, cards, a.get(), b.get(), human, memory);
     return judgeReplay(*replay, run);
 }

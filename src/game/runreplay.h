@@ -41,9 +41,9 @@ bool isPersonName(const std::string& name);
 // reaches, or a final seed it does not end on, differ; a run without END lines is CutOff when
 // its logged part replays. follower, when given, sees only what matched the log: each game's
 // start (the random state before its deal), each move and each final score, in order.
-// memory, when given and both players keep nothing between games, is the remembered games of
-// these two players at this card count: games met before are given back from it, and the
-// games played are kept in it.
+// memory, when given, both players keep nothing between games and the run logs no forfeit,
+// is the remembered games of these two players at this card count: games met before are
+// given back from it, and the games played are kept in it.
 ReplayResult replayLoggedRun(std::FILE* file, long long limit, const LoggedRun& run,
                              std::uint32_t seed, int cards, StrategyFactory& players,
                              GameObserver* follower, GameMemory* memory = nullptr);

@@ -62,16 +62,10 @@ void printLeagueStrategyHelp(std::FILE* out) {
 
 // The heading and the help lines that print writes.
 static std::string listingOf(void (*print)(std::FILE*)) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* text = open_memstream(&buffer, &size);
-    if (text == nullptr) return "";
-    std::fputs("\n Valid strategies listed below:\n", text);
-    print(text);
-    std::fclose(text);
-    std::string listing(buffer, size);
-    std::free(buffer);
-    return listing;
+    return printedText([print](std::FILE* text) {
+        std::fputs("\n Valid strategies listed below:\n", text);
+        print(text);
+    });
 }
 
 std::string strategyListing() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/base.h"
 #include "base/text.h"
 #include "exact/bestresponse.h"
 #include "exact/dealsolver.h"
@@ -16,8 +17,6 @@
 namespace tarn {
 
 namespace {
-
-constexpr int UsageStatus = 2;
 
 // Two cards of the best response whose values are this close are equally good.
 constexpr double EqualCardValues = 1e-9;
@@ -156,8 +155,7 @@ int respondTo(Options& o, const DealPosition& p, double& value, double* cardValu
     if (model.policy == nullptr) {
         std::fprintf(stderr, "tarnsolve: %s is no computer player whose play is known\n",
                      o.against.c_str());
-        std::fputs("\n Valid strategies listed below:\n", stderr);
-        printLeagueStrategyHelp(stderr);
+        std::fputs(leagueStrategyListing().c_str(), stderr);
         return UsageStatus;
     }
     o.against = player->name;

@@ -14,8 +14,6 @@ namespace tarn {
 
 namespace {
 
-constexpr int UsageStatus = 2;
-
 const char* const usageLines =
     "usage: tarnsolve -cN --deck D1,D2,... [--hands A1,.../B1,...] [--carry C]\n"
     "                 [--objective points|win [--lead L]] [--against PLAYER] [--json]\n"

@@ -36,10 +36,10 @@ static int jobLimit() {
     return 4 * processorCount();
 }
 
-// A usage error: the message, the usage line, status 2.
+// A usage error: the message, the usage line, UsageStatus.
 static int usageError(const std::string& message) {
     std::fprintf(stderr, "tarnstat: %s\n%s", message.c_str(), usage);
-    return 2;
+    return UsageStatus;
 }
 
 // Reads -j's value: a whole number from 1 to jobLimit().

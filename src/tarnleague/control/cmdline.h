@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "base/table.h"
 #include "tarnleague/plan/plan.h"
 
 namespace tarn {
-
-// The exit status of a command line that is refused.
-constexpr int UsageStatus = 2;
 
 enum class Action { Run, Resume, Report, Check, Plan, Help, Version };
 

@@ -23,15 +23,7 @@ void printLeague(const League& league, ReportForm form, std::FILE* out, int anch
 
 // The league's report as the form prints it, into a string.
 static std::string leagueText(const League& league, ReportForm form, int anchor) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    if (out == nullptr) return "";
-    printLeague(league, form, out, anchor);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
+    return printedText([&](std::FILE* out) { printLeague(league, form, out, anchor); });
 }
 
 void printPartialLeague(const League& league, ReportForm form, std::FILE* out, int anchor,
