@@ -15,27 +15,6 @@ int indexOf(int n, const int* hand, int card) {
     return -1;
 }
 
-// The cards of own that are optimal: those its mix plays, each with the cards equal to it
-// (the cards above it that only own holds, with no card of other's between), ascending.
-std::vector<int> optimalCards(int n, const int* own, const int* other, const double* mix) {
-    std::vector<int> best;
-    for (int i = 0; i < n; ++i) {
-        if (mix[i] <= SupportTolerance) continue;
-        best.push_back(own[i]);
-        if (indexOf(n, other, own[i]) >= 0) continue;  // a value both hold has no equal
-        for (int j = 0; j < n; ++j) {
-            const int c = own[j];
-            if (c <= own[i] || indexOf(n, other, c) >= 0) continue;
-            bool between = false;
-            for (int k = 0; k < n; ++k) between = between || (other[k] > own[i] && other[k] < c);
-            if (!between) best.push_back(c);
-        }
-    }
-    std::sort(best.begin(), best.end());
-    best.erase(std::unique(best.begin(), best.end()), best.end());
-    return best;
-}
-
 int sign(int x) {
     return (x > 0) - (x < 0);
 }
@@ -117,6 +96,25 @@ void asChances(GameReview& r) {
 }
 
 }  // namespace
+
+std::vector<int> optimalCards(int n, const int* own, const int* other, const double* mix) {
+    std::vector<int> best;
+    for (int i = 0; i < n; ++i) {
+        if (mix[i] <= SupportTolerance) continue;
+        best.push_back(own[i]);
+        if (indexOf(n, other, own[i]) >= 0) continue;  // a value both hold has no equal
+        for (int j = 0; j < n; ++j) {
+            const int c = own[j];
+            if (c <= own[i] || indexOf(n, other, c) >= 0) continue;
+            bool between = false;
+            for (int k = 0; k < n; ++k) between = between || (other[k] > own[i] && other[k] < c);
+            if (!between) best.push_back(c);
+        }
+    }
+    std::sort(best.begin(), best.end());
+    best.erase(std::unique(best.begin(), best.end()), best.end());
+    return best;
+}
 
 GameReview reviewGame(const DealtGame& game, int cards, DealObjective objective) {
     GameReview r;

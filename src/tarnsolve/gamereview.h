@@ -54,6 +54,10 @@ struct GameReview {
     std::vector<TurnReview> turns;
 };
 
+// The cards of own that are optimal: those its mix plays, each with the cards equal to it
+// (the cards above it that only own holds, with no card of other's between), ascending.
+std::vector<int> optimalCards(int n, const int* own, const int* other, const double* mix);
+
 // Reviews a game dealt and played as logged (dealLoggedGame) under the objective.
 GameReview reviewGame(const DealtGame& game, int cards, DealObjective objective);
 

@@ -62,7 +62,7 @@ struct Belonging {
     unsigned modes;
 };
 const Belonging belongings[] = {
-    {'c', "-c", ForPosition | ForPlay},
+    {'c', "-c", ForPosition | ForReview | ForPlay},
     {Hands, "--hands", ForPosition},
     {Carry, "--carry", ForPosition},
     {Lead, "--lead", ForPosition},

@@ -89,10 +89,11 @@ bool replays(const ReplayResult& r) {
 }
 
 // The card counts a run may have been played with: its finished games', or, when every game
-// was cut short, any from the moves logged of it to a whole suit.
-std::vector<int> cardCounts(const LoggedRun& run) {
+// was cut short, the one given or any from the moves logged of it to a whole suit.
+std::vector<int> cardCounts(const LoggedRun& run, int given) {
     std::vector<int> counts;
     if (run.cards > 0) return {run.cards};
+    if (given > 0) return {given};
     for (int n = std::max(1, run.movesInGame); n <= Suitsize; ++n) counts.push_back(n);
     return counts;
 }
@@ -102,8 +103,9 @@ std::string countsText(const std::vector<int>& fit) {
 }
 
 // A seed known (logged or given): the card count, when only one of those possible replays it.
-void countFromSeed(std::FILE* file, const LoggedRun& log, RosterPreparation& roster, RunStart& s) {
-    const std::vector<int> counts = cardCounts(log);
+void countFromSeed(std::FILE* file, const LoggedRun& log, int given, RosterPreparation& roster,
+                   RunStart& s) {
+    const std::vector<int> counts = cardCounts(log, given);
     if (counts.size() == 1) {
         s.run.cards = counts[0];
         return;
@@ -118,10 +120,11 @@ void countFromSeed(std::FILE* file, const LoggedRun& log, RosterPreparation& ros
 }
 
 // No seed logged or given: the one recovered from the start time, with the card count.
-void recoverStart(std::FILE* file, const LoggedRun& log, RosterPreparation& roster, RunStart& s) {
+void recoverStart(std::FILE* file, const LoggedRun& log, int given, RosterPreparation& roster,
+                  RunStart& s) {
     std::vector<int> fit;
     RecoveredSeed found;
-    for (int n : cardCounts(log)) {
+    for (int n : cardCounts(log, given)) {
         const RecoveredSeed r = recoverSeed(file, -1, log, n, roster.players, &roster);
         if (r.status == Recovery::NoTime) {
             s.problem =
@@ -170,9 +173,9 @@ RunStart startOf(std::FILE* file, const LoggedRun& log, const ReviewRequest& req
         s.run.seedFrom = log.hasStartSeed ? "log" : "option";
         s.run.seedText =
             format("seed %lu%s", (unsigned long)s.run.seed, log.hasStartSeed ? "" : ", as given");
-        countFromSeed(file, log, roster, s);
+        countFromSeed(file, log, request.cards, roster, s);
     } else {
-        recoverStart(file, log, roster, s);
+        recoverStart(file, log, request.cards, roster, s);
     }
     return s;
 }

@@ -10,21 +10,6 @@ namespace tarn {
 
 namespace {
 
-// Cards in ascending order, runs of three or more as "first-last": "1-3 7 9 10".
-std::string cardsText(const std::vector<int>& cards) {
-    std::string text;
-    for (size_t i = 0; i < cards.size();) {
-        size_t j = i;
-        while (j + 1 < cards.size() && cards[j + 1] == cards[j] + 1) ++j;
-        const std::string run = j - i >= 2 ? format("%d-%d", cards[i], cards[j])
-                                : j > i    ? format("%d %d", cards[i], cards[j])
-                                           : format("%d", cards[i]);
-        text += (text.empty() ? "" : " ") + run;
-        i = j + 1;
-    }
-    return text;
-}
-
 // The mix as "card:probability" for each card it plays.
 std::string mixText(int n, const int* hand, const double* mix, int decimals) {
     std::string text;
@@ -140,6 +125,20 @@ void printJsonGame(const ReviewForm& form, long long number, const GameReview& g
 }
 
 }  // namespace
+
+std::string cardsText(const std::vector<int>& cards) {
+    std::string text;
+    for (size_t i = 0; i < cards.size();) {
+        size_t j = i;
+        while (j + 1 < cards.size() && cards[j + 1] == cards[j] + 1) ++j;
+        const std::string run = j - i >= 2 ? format("%d-%d", cards[i], cards[j])
+                                : j > i    ? format("%d %d", cards[i], cards[j])
+                                           : format("%d", cards[i]);
+        text += (text.empty() ? "" : " ") + run;
+        i = j + 1;
+    }
+    return text;
+}
 
 void startReview(ReviewForm& form, const std::string& path) {
     form.runsPrinted = 0;

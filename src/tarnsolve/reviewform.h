@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tarnsolve/gamereview.h"
 
@@ -33,6 +34,9 @@ struct ReviewedRun {
     std::string seedFrom;  // "log", "start time" or "option"
     std::string seedText;  // "seed S" and where it came from, as the text gives it
 };
+
+// Cards in ascending order, runs of three or more as "first-last": "1-3 7 9 10".
+std::string cardsText(const std::vector<int>& cards);
 
 // Opens the review of the log named path (JSON: the object and its list of runs).
 void startReview(ReviewForm& form, const std::string& path);

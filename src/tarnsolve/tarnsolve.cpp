@@ -51,6 +51,17 @@ const char* const helpLines =
     "      --version        print the version and exit\n"
     "Usage errors exit with status 2; see tarnsolve(6).\n";
 
+// The game at the board the options ask for.
+int play(const Options& o) {
+    PlayRequest request;
+    request.cards = o.cards;
+    request.log = o.log;
+    if (!o.against.empty()) request.against = o.against;
+    request.hints = o.hints;
+    request.objective = o.objective;
+    return playAtBoard(request);
+}
+
 // The review the options ask for.
 int review(const Options& o) {
     ReviewRequest request;
@@ -58,6 +69,7 @@ int review(const Options& o) {
     request.onlyGame = o.game;
     request.seedGiven = o.seedGiven;
     request.seed = o.seed;
+    request.cards = o.cards;
     request.form.json = o.json;
     request.form.verbose = o.verbose;
     request.form.decimals = o.decimals;
@@ -91,7 +103,7 @@ int tarnsolveMain(int argc, char** argv) {
             status = review(o);
             break;
         case Mode::Play:
-            return playAgainstExact(o.cards, o.log);
+            return play(o);
         case Mode::None:
             break;
     }

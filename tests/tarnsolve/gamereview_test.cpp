@@ -106,9 +106,9 @@ TEST(GameReview, LuckIsNothingOnAverageUnderOptimalPlay) {
     std::vector<std::vector<GameReview>> pairs(cards);
     for (int a = 0; a < cards; ++a)
         for (int b = 0; b < cards; ++b)
-            pairs[a].push_back(reviewGame(
-                dealLoggedGame(cards, 2718, {hand[a]}, {dealt.turns[0].handB[b]}), cards,
-                DealObjective::Points));
+            pairs[a].push_back(
+                reviewGame(dealLoggedGame(cards, 2718, {hand[a]}, {dealt.turns[0].handB[b]}), cards,
+                           DealObjective::Points));
     const TurnReview& any = pairs[0][0].turns[0];
     double expected = 0;
     for (int a = 0; a < cards; ++a)
