@@ -11,6 +11,7 @@
 #include "game/logruns.h"
 #include "game/runreplay.h"
 #include "game/seedrecovery.h"
+#include "logfile/logfile.h"
 #include "tarnsolve/gamereview.h"
 
 namespace tarn {
@@ -209,22 +210,24 @@ std::string reviewRun(std::FILE* file, const LoggedRun& log, ReviewRequest& requ
 
 int reviewLog(ReviewRequest& request, RosterStrategies& players, std::FILE* err) {
     RosterPreparation roster(players);
-    std::FILE* file = std::fopen(request.path.c_str(), "rb");
+    std::string why;
+    std::FILE* file = openLogForReading(request.path, why);
     if (file == nullptr) {
-        std::fprintf(err, "tarnsolve: cannot read %s: %s\n", request.path.c_str(),
-                     std::strerror(errno));
+        std::fprintf(err, "tarnsolve: %s\n", why.c_str());
         return 1;
     }
     auto scanner = std::make_unique<RunScanner>();
     startScanning(*scanner, file, 0, 1, -1);
     std::vector<LoggedRun> runs;
     ScanEvent e;
+    errno = 0;
     while ((e = nextScanEvent(*scanner)) != ScanEvent::End && e != ScanEvent::ReadError)
         if (e == ScanEvent::RunEnd && scanner->run.games + (scanner->run.movesInGame > 0) > 0)
             runs.push_back(scanner->run);
     if (e == ScanEvent::ReadError) {
         std::fclose(file);
-        std::fprintf(err, "tarnsolve: cannot read %s\n", request.path.c_str());
+        std::fprintf(err, "tarnsolve: cannot read %s: %s\n", request.path.c_str(),
+                     errno != 0 ? std::strerror(errno) : "read error");
         return 1;
     }
     int status = 0;

@@ -1,6 +1,10 @@
 // tarnsolve --review: every logged game reviewable (the seed of a new log recovered from its
 // start time), the review's text and JSON forms, and what it cannot review.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#ifdef TARN_LOGFILE_ZLIB
+#include <zlib.h>
+#endif
 
 #include <regex>
 #include <sstream>
@@ -372,6 +376,45 @@ TEST(Review, ReviewsThePersonsGamesAgainstExact) {
     for (const std::string& line : linesOf(reviewed.out))
         if (line.rfind("  = deal 0.000 - A gave up 0.000 + B gave up ", 0) == 0) ++games;
     EXPECT_EQ(games, 2u) << reviewed.out;
+}
+
+// A log is read as tarnstat reads it: only a regular file (never waiting on a FIFO or reading
+// a device without end), and a gzip log as the plain one it holds, a league's unit logs too.
+TEST(Review, ReadsRegularFilesPlainOrCompressedAndNothingElse) {
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED 12345\n");
+    ASSERT_EQ(runTarn({"-n2", "-c5", "t000", "random"}, "", dir.path()).status, 0);
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    RunLimits patience;
+    patience.alarmSeconds = 20;  // a read that waited would be ended here, status 142
+    for (const std::string& name :
+         {dir.file("fifo"), std::string("/dev/zero"), std::string("/dev/urandom"), dir.path()}) {
+        const RunResult r =
+            runProgram(TARNSOLVE_BINARY, {"--review", name}, "", dir.path(), patience);
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.err, "tarnsolve: cannot read " + name + ": not a regular file\n");
+        EXPECT_EQ(r.out, "");
+    }
+#ifdef TARN_LOGFILE_ZLIB
+    const std::string plain = readFile(dir.file("tarn.log"));
+    gzFile out = gzopen(dir.file("packed").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(gzwrite(out, plain.data(), (unsigned)plain.size()), (int)plain.size());
+    gzclose(out);
+    const RunResult expected = review({"--review", "tarn.log"}, dir.path());
+    const RunResult packed = review({"--review", "packed"}, dir.path());
+    EXPECT_EQ(packed.status, 0) << packed.err;
+    EXPECT_EQ(packed.out, expected.out);
+    ASSERT_EQ(runProgram(TARNLEAGUE_BINARY,
+                         {"--games", "4", "-c4", "--logs", "gzip", "--out", "L", "random", "t000"},
+                         "", dir.path())
+                  .status,
+              0);
+    const RunResult league = review({"--review", "L/u000000.log.gz", "--json"}, dir.path());
+    EXPECT_EQ(league.status, 0) << league.err;
+    EXPECT_LT(checkJson(league.out, dir.path()).first, JsonPartsTolerance);
+    EXPECT_NE(league.out.find("\"seed_from\": \"log\""), std::string::npos);
+#endif
 }
 
 }  // namespace tarn
