@@ -316,6 +316,20 @@ std::string withoutTimes(const std::string& log) {
     return result;
 }
 
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
 std::string startTimeText(long long second, int offset) {
     std::time_t shown = (std::time_t)(second + offset);
     std::tm t;

@@ -99,6 +99,10 @@ class LiveRun {
 // right, two blanks between, no trailing blanks.
 std::string table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& left);
 
+// The lines of a text, without their newlines; the words of a line, split at blanks.
+std::vector<std::string> linesOf(const std::string& text);
+std::vector<std::string> wordsOf(const std::string& line);
+
 // The log's lines with the given key, values only, in file order.
 std::vector<std::string> logValues(const std::string& log, const std::string& key);
 

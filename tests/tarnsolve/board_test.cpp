@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,17 +18,6 @@
 #include "tarnsolve/reviewform.h"
 
 namespace tarn {
-
-namespace {
-
-std::vector<std::string> wordsOf(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
-
-}  // namespace
 
 TEST(Board, ShowsTheOpponentAHintAndTheReviewOfTheGame) {
     if (!haveTmux()) {

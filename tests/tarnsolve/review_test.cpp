@@ -25,13 +25,6 @@ RunResult review(const std::vector<std::string>& args, const std::string& dir,
     return runProgram(TARNSOLVE_BINARY, args, "", dir, limits);
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // The cards of the log's MOVES lines, "a b" each, in order.
 std::vector<std::string> loggedMoves(const std::string& log) {
     std::vector<std::string> moves;
@@ -104,14 +97,6 @@ std::uint32_t seedForStakesInOrder() {
         for (int t = 0; t < 3; ++t) std::swap(deck[t], deck[static_cast<int>(uniformRandom() * 3)]);
         if (deck[2] == 1 && deck[1] == 2 && deck[0] == 3) return seed;
     }
-}
-
-// The words of a line, split at blanks.
-std::vector<std::string> wordsOf(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
 }
 
 // What the parts of a review may miss by, printed with twelve decimals.
