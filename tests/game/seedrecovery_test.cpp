@@ -68,9 +68,9 @@ TEST(SeedRecovery, ReadsTheStartTimeInTheReadersZoneAndThenInEveryOther) {
         EXPECT_EQ(named.size(), 105u);
     }
     // What ctime never writes names no second.
-    for (const char* text : {"Wed Dec 31 19:10:55 2026", "Thu Dec 31 19:10:55 2026 ",
-                             "Thu Dec 31 19:10:5 2026", "Thu Dez 31 19:10:55 2026",
-                             "Thu Feb 30 19:10:55 2026", "?", ""})
+    for (const char* text :
+         {"Wed Dec 31 19:10:55 2026", "Thu Dec 31 19:10:55 2026 ", "Thu Dec 31 19:10:5 2026",
+          "Thu Dez 31 19:10:55 2026", "Thu Feb 30 19:10:55 2026", "?", ""})
         EXPECT_TRUE(secondsNamedBy(text).empty()) << text;
 }
 
