@@ -180,6 +180,17 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
          false,
          2},
         {{"t000", "random", "T000"}, "tarnleague: T000 is named twice\n", false, 2},
+        {{"MATCHMA", "random", "matchmA"}, "tarnleague: matchmA is named twice\n", false, 2},
+        {{"random", "matchm "},
+         "tarnleague: player \"matchm \": a league's plan cannot hold a name with a blank or a "
+         "control character\n",
+         false,
+         2},
+        {{"random", "t000", "match\tp"},
+         "tarnleague: player \"match\\x09p\": a league's plan cannot hold a name with a blank "
+         "or a control character\n",
+         false,
+         2},
         {{"t000"}, "tarnleague: a league needs two players or more\n", true, 2},
         {{"-c14", "t000", "random"},
          "tarnleague: -c cannot take 14 (cards are 1 to 13)\n",
@@ -326,6 +337,22 @@ TEST(TarnLeague, EveryGameIsTheGameTarnPlaysFromItsStartState) {
         EXPECT_EQ(states.size(), 5u);
         EXPECT_EQ(states, seats.begin()->second);
     }
+
+    // A stake matcher's offset keeps its case, as tarn reads it: matchmA (the stake minus 17)
+    // and matchma (minus 49) are two players, each logged as tarn logs it.
+    TempDir offsets;
+    r = runLeague({"--games", "3", "--seed", "7", "-c6", "MatchmA", "matchma", "RANDOM"},
+                  offsets.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(readFile(offsets.file("league/league.plan")))[1],
+              "players matchmA matchma random");
+    std::set<std::string> names;
+    for (const Block& b : leagueBlocks(offsets.file("league"))) {
+        names.insert(b.nameA);
+        Block tarn = tarnBlock(b.start, b.nameA, b.nameB, 6);
+        EXPECT_EQ(b.play, tarn.play) << b.start << " " << b.nameA << " " << b.nameB;
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"matchmA", "matchma", "random"}));
 
     // --all in shards of one unit: the first starts at state 0, the last (units of 1024 start
     // states, the 132nd holding the last 312) ends at 134455.
