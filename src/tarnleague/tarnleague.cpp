@@ -11,6 +11,7 @@
 #include "tarnleague/control/cmdline.h"
 #include "tarnleague/control/directories.h"
 #include "tarnleague/control/playing.h"
+#include "tarnleague/control/reporting.h"
 #include "tarnleague/control/status.h"
 #include "tarnleague/plan/compress.h"
 
@@ -37,6 +38,8 @@ static Status control(int argc, char** argv) {
     if (!message.empty()) return usageError(message);
     if (c.logs == LogForm::Gzip && !gzipAvailable())
         return failure(UsageStatus, "--logs gzip: this build of tarnleague has no zlib");
+    Status targets = refuseLeagueTargets(c);
+    if (!targets.ok()) return targets;
     switch (c.action) {
         case Action::Help:
             std::fputs(helpText().c_str(), stdout);

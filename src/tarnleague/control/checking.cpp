@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "tarnleague/control/players.h"
 #include "tarnleague/control/playing.h"
 #include "tarnleague/control/reporting.h"
+#include "tarnleague/control/shards.h"
 #include "tarnleague/control/troubles.h"
 #include "tarnleague/plan/directory.h"
 #include "tarnleague/plan/logcheck.h"
@@ -25,7 +27,14 @@ namespace tarn {
 // What a check of one directory found.
 struct CheckCount {
     long long agree = 0, disagree = 0, noLog = 0;
+    std::vector<long long> wrong;  // the units that disagree
 };
+
+// Counts a unit that disagrees with its log.
+static void countWrong(CheckCount& count, long long unit) {
+    count.disagree++;
+    count.wrong.push_back(unit);
+}
 
 // A fresh directory for the games played again; "" when none can be made.
 static std::string scratchDirectory() {
@@ -42,6 +51,17 @@ static bool sameTally(UnitResult a, UnitResult b) {
     a.log = b.log = LogRecord();
     a.league = b.league;
     return formatResult(a) == formatResult(b);
+}
+
+// A check whose units could not all be played again: why, without the scratch directory, which
+// is gone; the directory checked is as it was.
+static Status checkStopped(const std::string& dir, RunEnd end, const RunFailure& f) {
+    if (end == RunEnd::Failed)
+        return failure(1, "the check of " + dir + " stopped: " + runFailureText("", f));
+    Status s;
+    s.exit = 130;
+    s.message = "interrupted; the check of " + dir + " was not finished (nothing in it changed)";
+    return s;
 }
 
 // Plays the units again in a scratch directory and compares their games and tallies with
@@ -65,20 +85,22 @@ static Status replayUnits(const CommandLine& c, const std::string& dir, const Le
     std::vector<UnitResult> replayed;
     RunFailure runFailure;
     RunEnd end = status.ok() ? runUnits(request, replayed, runFailure) : RunEnd::Finished;
-    if (status.ok() && end != RunEnd::Finished) status = runStopped(scratch, end, runFailure);
+    if (status.ok() && end != RunEnd::Finished) status = checkStopped(dir, end, runFailure);
     std::map<long long, const UnitResult*> again;
     for (const UnitResult& r : replayed) again[r.unit] = &r;
     for (const UnitResult* r : stored) {
         if (!status.ok()) break;
-        std::string mine, theirs, path = dir + "/" + r->log.name;
+        std::string theirs, path = dir + "/" + r->log.name;
         bool same = again.count(r->unit) != 0 && sameTally(*r, *again[r->unit]) &&
-                    readUnitLog(path, mine) == 0 &&
                     readWholeFile(unitLogPath(scratch, r->unit), theirs) == 0 &&
-                    sameGames(mine, theirs);
+                    holdsGamesOf(path, theirs);
         if (!same)
             std::fprintf(stderr, "tarnleague: %s: %s\n", path.c_str(),
                          logCheckText(LogCheck::OtherGames));
-        (same ? count.agree : count.disagree)++;
+        if (same)
+            count.agree++;
+        else
+            countWrong(count, r->unit);
     }
     for (const UnitResult& r : replayed) removeUnit(scratch, r.unit);
     if (!scratch.empty()) {
@@ -97,43 +119,56 @@ static Status checkDirectory(const CommandLine& c, const std::string& dir, Check
     Finished finished;
     int error = readFinished(dir, plan, finished);
     if (error != 0) return failure(1, "cannot read " + dir + ": " + std::strerror(error));
-    for (const TroubledUnit& t : finished.troubled)
+    for (const TroubledUnit& t : finished.troubled) {
         std::fprintf(stderr, "tarnleague: %s\n", troubleText(t).c_str());
-    count.disagree += (long long)finished.troubled.size();
+        countWrong(count, t.unit);
+    }
     std::vector<const UnitResult*> replay;
     for (const UnitResult& r : finished.results) {
         if (r.log.name.empty()) {
             count.noLog++;
             continue;
         }
-        std::string bytes, text, path = dir + "/" + r.log.name;
-        LogCheck check = readWholeFile(path, bytes) == 0 ? checkStoredLog(bytes, plan, r, text)
-                                                         : LogCheck::OtherLength;
+        std::string path = dir + "/" + r.log.name;
+        LogCheck check = checkStoredLog(path, plan, r);
         if (check == LogCheck::Agrees) {
             replay.push_back(&r);
             continue;
         }
         std::fprintf(stderr, "tarnleague: %s: %s\n", path.c_str(), logCheckText(check));
-        count.disagree++;
+        countWrong(count, r.unit);
     }
-    return replayUnits(c, dir, plan, replay, count);
+    status = replayUnits(c, dir, plan, replay, count);
+    if (!status.ok()) return status;
+    // What was found is kept where --resume and --report look for it.
+    std::sort(count.wrong.begin(), count.wrong.end());
+    error = keepDamagedUnits(dir, count.wrong);
+    if (error != 0)
+        std::fprintf(stderr, "tarnleague: %s: cannot keep what the check found: %s\n", dir.c_str(),
+                     std::strerror(error));
+    return done();
 }
 
 Status checkDirectories(const CommandLine& c) {
-    bool allAgree = true;
+    std::string damage;  // a line for each directory with units that disagree
     for (const std::string& dir : c.dirs) {
         CheckCount count;
         Status status = checkDirectory(c, dir, count);
         if (!status.ok()) return status;
+        long long units = count.agree + count.disagree + count.noLog;
         std::string line =
-            dir + ": " + counted(count.agree + count.disagree + count.noLog, "unit") +
+            dir + ": " + counted(units, "unit") +
             format(", %lld agree with their logs, %lld disagree", count.agree, count.disagree);
         if (count.noLog > 0) line += format(", %lld kept no log", count.noLog);
         std::printf("%s\n", line.c_str());
-        allAgree = allAgree && count.disagree == 0;
+        if (count.disagree > 0)
+            damage +=
+                (damage.empty() ? "" : "\n") + dir +
+                format(": %lld of %lld units disagree with their logs; ", count.disagree, units) +
+                "tarnleague --resume " + shellWord(dir) + " plays them again";
     }
     Status status = reportWritten();
-    if (status.ok() && !allAgree) return failure(1, "some units disagree with their logs");
+    if (status.ok() && !damage.empty()) return failure(1, damage);
     return status;
 }
 

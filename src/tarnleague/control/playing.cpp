@@ -88,20 +88,24 @@ static long long gamesOf(const LeaguePlan& plan, long long begin, long long end)
     return games;
 }
 
-// Why a run failed, and that its finished units are kept.
-static Status runFailed(const std::string& dir, const RunFailure& f) {
-    std::string why;
+std::string runFailureText(const std::string& dir, const RunFailure& f) {
     if (f.workerPid != 0) {
         int s = f.workerStatus;
         std::string how = WIFSIGNALED(s) ? format("killed by signal %d", WTERMSIG(s))
                                          : format("ended with status %d", WEXITSTATUS(s));
-        why = format("worker %d ", f.workerPid) + how;
-    } else if (f.unit >= 0) {
-        why = unitLogPath(dir, f.unit) + ": " + f.step + ": " + std::strerror(f.error);
-    } else {
-        why = "cannot " + f.step + " the workers: " + std::strerror(f.error);
+        return format("worker %d ", f.workerPid) + how;
     }
-    return failure(1, why + "\nfinished units are kept in " + dir + "; run again to go on");
+    if (f.unit >= 0) {
+        std::string file = dir.empty() ? format("unit %lld", f.unit) : unitLogPath(dir, f.unit);
+        return file + ": " + f.step + ": " + std::strerror(f.error);
+    }
+    return "cannot " + f.step + " the workers: " + std::strerror(f.error);
+}
+
+// Why a run failed, and that its finished units are kept.
+static Status runFailed(const std::string& dir, const RunFailure& f) {
+    return failure(
+        1, runFailureText(dir, f) + "\nfinished units are kept in " + dir + "; run again to go on");
 }
 
 // After a sequential test has decided, removes the units played beyond its decision, so the
@@ -126,7 +130,7 @@ static void dropUndecided(const std::string& dir, const LeaguePlan& plan,
 static Status planRun(const CommandLine& c, const std::string& dir, const LeaguePlan& plan,
                       RunRequest& request, std::vector<UnitResult>& results) {
     Finished finished;
-    int error = readFinished(dir, plan, finished);
+    int error = readFinished(dir, plan, finished, true);
     if (error != 0) return failure(1, "cannot read " + dir + ": " + std::strerror(error));
     Status status = takeUpTroubles(dir, finished, true);
     if (!status.ok()) return status;

@@ -14,6 +14,10 @@ namespace tarn {
 // How a run that did not finish ended.
 Status runStopped(const std::string& dir, RunEnd end, const RunFailure& failure);
 
+// Why a run failed: a worker's end, or the step and file that failed (a unit's log in dir, or
+// the unit's number when dir is "").
+std::string runFailureText(const std::string& dir, const RunFailure& f);
+
 // Plays what is left of the league in its directory and prints the report.
 Status playLeague(const CommandLine& c, const std::string& dir, LeaguePlan& plan,
                   const Players& players, bool seedGiven);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/outputfile.h"
 #include "game/strategy.h"
 #include "tarnleague/plan/directory.h"
 #include "tarnleague/ratings/exploitability.h"
@@ -41,8 +42,18 @@ static Status printReport(const LeaguePlan& plan, const std::vector<UnitResult>&
         printDistances(leagueDistances(league, startStates(plan), c.distanceStates), stdout);
     status = reportWritten();
     if (!status.ok() || c.svg.empty()) return status;
-    int error = writeFileAtomically(c.svg, leaguePicture(league, anchor));
+    int error = writeNamedFile(c.svg, leaguePicture(league, anchor));
     return error == 0 ? done() : failure(1, "cannot write " + c.svg + ": " + std::strerror(error));
+}
+
+Status refuseLeagueTargets(const CommandLine& c) {
+    std::vector<std::string> dirs =
+        c.action == Action::Run ? std::vector<std::string>{c.out} : c.dirs;
+    for (const auto& target : {std::make_pair("--svg", &c.svg), std::make_pair("--pgn", &c.pgn)})
+        if (!target.second->empty() && isLeagueFile(*target.second, dirs))
+            return failure(UsageStatus, std::string(target.first) + " " + *target.second +
+                                            ": that is one of a league's own files; name another");
+    return done();
 }
 
 Status reportWritten() {
@@ -62,8 +73,10 @@ Status findAnchor(const LeaguePlan& plan, const std::string& name, int& anchor) 
 }
 
 Status finishReport(const CommandLine& c, const LeaguePlan& plan,
-                    const std::vector<UnitResult>& results, const std::vector<PlacedUnit>& placed) {
+                    const std::vector<UnitResult>& results, const std::vector<PlacedUnit>& placed,
+                    long long damaged) {
     ReportPart part;
+    part.damaged = damaged;
     part.finished = (long long)results.size();
     part.units = unitCount(plan);
     UnitRange range = shardUnits(plan);

@@ -13,9 +13,12 @@
 // the log it names exist, so the logs in DIR are always the games counted.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/logformat.h"
 #include "tarnleague/plan/unitresult.h"
 
 namespace tarn {
@@ -27,6 +30,11 @@ std::string unitResultPath(const std::string& dir, long long unit);
 std::string unitLogName(long long unit, LogForm form);
 // A temporary name for a file of this process.
 std::string temporaryPath(const std::string& path);
+
+// Whether path names one of a league's own files (its plan, a unit's log or result, or their
+// temporary names) in a directory that holds a league's plan or is one of dirs; a symlink is
+// judged by the file it names as well.
+bool isLeagueFile(const std::string& path, const std::vector<std::string>& dirs);
 
 // Creates the directory (and its parents) if needed; 0 or an errno value.
 int makeDirectory(const std::string& dir);
@@ -42,8 +50,11 @@ int writeFileAtomically(const std::string& path, const std::string& text);
 // Reads a whole file; 0 or an errno value (ENOENT when it does not exist).
 int readWholeFile(const std::string& path, std::string& text);
 
-// Reads a unit's log whole, uncompressed; 0 or an errno value (EINVAL: not whole gzip).
-int readUnitLog(const std::string& path, std::string& text);
+// Reads a unit's log, plain or gzip (inflated as it is read, in the same memory whatever its
+// size), line by line: each line goes to take (a last line cut short too, marked so) until
+// take returns false. 0, or -1 with why ("cannot read PATH: ...").
+int readUnitLogLines(const std::string& path, const std::function<bool(const RawLine&)>& take,
+                     std::string& why);
 
 enum class PlanRead { Ok, Missing, Unreadable, Damaged };
 
@@ -52,9 +63,11 @@ PlanRead readPlanFile(const std::string& dir, LeaguePlan& plan, int& error);
 
 // Why a unit found in the directory does not count.
 enum class UnitTrouble {
-    Damaged,       // its result cannot be read, does not add up or names another log
-    Foreign,       // its result is of another league, or of another unit
-    LogDisagrees,  // its log's length is not the one its result records
+    Damaged,            // its result cannot be read, does not add up or names another log
+    Foreign,            // its result is of another league, or of another unit
+    LogDisagrees,       // its log's length is not the one its result records
+    ChecksumDisagrees,  // its log's checksum is not the one its result records
+    FoundWrong,         // --check found it wrong (league.damaged lists it)
 };
 
 struct TroubledUnit {
@@ -71,8 +84,23 @@ struct Finished {
     std::vector<TroubledUnit> troubled;
 };
 
-// Reads the finished units; 0 or the errno value of a directory that cannot be read.
-int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished);
+// Reads the finished units; 0 or the errno value of a directory that cannot be read. With
+// verify, each log's checksum is compared as well (its bytes are read), and the units that
+// --check found wrong do not count.
+int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished,
+                 bool verify = false);
+
+// A file's length and checksum (64-bit FNV-1a), read in blocks; false when it cannot be read
+// or is no regular file.
+bool readLengthAndChecksum(const std::string& path, long long& length, std::uint64_t& checksum);
+
+// The units --check found wrong are kept in DIR/league.damaged, one "unit N" line each after
+// the line "tarnleague damaged 1", until they are played again. Writes the list (an empty one
+// removes the file); 0 or an errno value.
+int keepDamagedUnits(const std::string& dir, const std::vector<long long>& units);
+
+// The units the directory's league.damaged lists (none when there is no such file).
+std::vector<long long> damagedUnits(const std::string& dir);
 
 // Whether the directory holds files of a league's units (logs, results or their temporary
 // files); 0 or the errno value of a directory that cannot be read.

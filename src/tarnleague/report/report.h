@@ -18,12 +18,14 @@ void printLeague(const League& league, ReportForm form, std::FILE* out, int anch
 struct ReportPart {
     long long finished = 0, units = 0;
     long long shardFinished = 0, shardUnits = 0;
+    long long damaged = 0;  // of the units not finished, those found damaged and left out
     bool partial() const { return finished < units; }
 };
 
 // Prints the report of a league of which only a part is done, said first: a line of text, a
-// CSV line starting with "#", a JSON member. The report of one shard names the shard and its
-// units instead (JSON: a shard member before the partial one).
+// CSV line starting with "#", a JSON member, each with the damaged units left out when there
+// are any. The report of one shard names the shard and its units instead (JSON: a shard member
+// before the partial one).
 void printPartialLeague(const League& league, ReportForm form, std::FILE* out, int anchor,
                         const ReportPart& part);
 
