@@ -198,11 +198,12 @@ static DealStatus search(const DealPosition& position, DealPolicy* first, DealPo
     s.stakes[0] += position.carry;
     s.byValues = policy.readsValues() || (first != nullptr && first->readsValues());
     s.byLead = policy.readsLead() || (first != nullptr && first->readsLead());
-    if (s.byValues && (own[0] < 1 || other[0] < 1 || own[n - 1] > 26 || other[n - 1] > 26))
+    if (s.byValues &&
+        (own[0] < 1 || other[0] < 1 || own[n - 1] > PolicyMaxCard || other[n - 1] > PolicyMaxCard))
         return DealStatus::BadPosition;
     long long total = position.carry;
     for (int i = 0; i < n; ++i) total += position.stakes[i];
-    if (s.byLead && total + (position.lead < 0 ? -position.lead : position.lead) > 127)
+    if (s.byLead && total + (position.lead < 0 ? -position.lead : position.lead) > DealWinMaxTotal)
         return DealStatus::BadPosition;
     if (!policy.startDeal(position)) return DealStatus::Unsolvable;
     if (first != nullptr) {

@@ -290,7 +290,7 @@ DealStatus solveDeal(const DealPosition& position, DealObjective objective, Deal
         if (position.stakes[t] < 1) return DealStatus::BadPosition;
         total += position.stakes[t];
     }
-    if (total > (objective == DealObjective::Win ? DealWinMaxTotal : 1000000))
+    if (total > (objective == DealObjective::Win ? DealWinMaxTotal : DealPointsMaxTotal))
         return DealStatus::BadPosition;
     *table = DealTable();
     table->objective = objective;

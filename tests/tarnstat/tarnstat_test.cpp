@@ -46,7 +46,7 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
          {runRow({"1", t, "random", "match", "3", "1", "1", "1", "1", "0", "0", "2.00", "1.00",
                   "incomplete (no END lines)"}),
           "     cut off (no END lines); not checked: first run in the file: its starting seed is "
-          "not logged"},
+          "not logged, and no seed around its start time replays it"},
          "tarnstat: cut.log:10: MOVES value is not two numbers\n",
          1},
         {"incomplete.log",
