@@ -116,17 +116,11 @@ void AdvisedPerson::drawGameEnd(std::ostream& out, int myScore, int otherScore) 
         {"Turn", "Stake", "You", "Me", "Your best", "You gave up", "I gave up", "Luck"}};
     for (size_t t = 0; t < r.turns.size(); ++t) {
         const TurnReview& turn = r.turns[t];
-        rows.push_back(
-            {format("%zu", t + 1),
-             turn.carry == 0 ? format("%d", turn.stake) : format("%d+%d", turn.stake, turn.carry),
-             format("%d", turn.cardB), format("%d", turn.cardA), cardsText(turn.bestB),
-             fixed(turn.gaveUpB, d), fixed(turn.gaveUpA, d), fixed(-turn.luck, d)});
+        rows.push_back({format("%zu", t + 1), stakeText(turn), format("%d", turn.cardB),
+                        format("%d", turn.cardA), cardsText(turn.bestB), fixed(turn.gaveUpB, d),
+                        fixed(turn.gaveUpA, d), fixed(-turn.luck, d)});
     }
-    const std::vector<bool> left = {false, false, false, false, true, false, false, false};
-    std::vector<int> widths(left.size(), 0);
-    for (const auto& row : rows)
-        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], (int)row[c].size());
-    for (const auto& row : rows) out << tableLine(row, widths, left);
+    out << tableText(rows, {false, false, false, false, true, false, false, false});
     const std::string result = points ? format("%d", myScore - otherScore)
                                       : (myScore > otherScore    ? "1"
                                          : myScore == otherScore ? "0.5"

@@ -19,10 +19,6 @@ std::string mixText(int n, const int* hand, const double* mix, int decimals) {
     return text;
 }
 
-std::string stakeText(const TurnReview& t) {
-    return t.carry == 0 ? format("%d", t.stake) : format("%d+%d", t.stake, t.carry);
-}
-
 // The game's result as a figure: whole points, or a win, a tie or a loss, when the game was
 // played to its end; else a value.
 std::string resultText(const GameReview& g, int decimals) {
@@ -31,21 +27,26 @@ std::string resultText(const GameReview& g, int decimals) {
     return g.scoreA > g.scoreB ? "1" : g.scoreA == g.scoreB ? "0.5" : "0";
 }
 
-void printTextGame(const ReviewForm& form, long long number, const GameReview& g) {
-    const int d = form.decimals;
-    const bool points = g.objective == DealObjective::Points;
-    std::fprintf(form.out, "\ngame %lld: ", number);
-    if (points)
-        std::fprintf(form.out, "the deal is worth %s points to A with best play on both sides",
-                     fixed(g.dealValue, d).c_str());
+// The game's heading: its number and the deal's value, and whether it was finished.
+void printHeading(const ReviewForm& form, long long number, const GameReview& g) {
+    const std::string value = fixed(g.dealValue, form.decimals);
+    if (g.objective == DealObjective::Points)
+        std::fprintf(form.out,
+                     "\ngame %lld: the deal is worth %s points to A with best play on both sides\n",
+                     number, value.c_str());
     else
         std::fprintf(form.out,
-                     "with best play on both sides A wins it with a chance of %s (a tie is half)",
-                     fixed(g.dealValue, d).c_str());
-    std::fputs("\n", form.out);
+                     "\ngame %lld: with best play on both sides A wins it with a chance of %s (a "
+                     "tie is half)\n",
+                     number, value.c_str());
     if (!g.finished)
         std::fprintf(form.out, "unfinished: the log ends after turn %zu of %d\n", g.turns.size(),
                      g.cards);
+}
+
+// One line a turn, and with -v each turn's mixes under them.
+void printTurns(const ReviewForm& form, const GameReview& g) {
+    const int d = form.decimals;
     std::vector<std::vector<std::string>> rows = {
         {"turn", "stake", "A", "B", "A's best", "B's best", "A gave up", "B gave up", "luck"}};
     for (size_t t = 0; t < g.turns.size(); ++t) {
@@ -54,18 +55,22 @@ void printTextGame(const ReviewForm& form, long long number, const GameReview& g
                         format("%d", r.cardB), cardsText(r.bestA), cardsText(r.bestB),
                         fixed(r.gaveUpA, d), fixed(r.gaveUpB, d), fixed(r.luck, d)});
     }
-    const std::vector<bool> left = {false, false, false, false, true, true, false, false, false};
-    std::vector<int> widths(left.size(), 0);
-    for (const auto& row : rows)
-        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], (int)row[c].size());
-    for (const auto& row : rows) std::fputs(tableLine(row, widths, left).c_str(), form.out);
-    if (form.verbose)
-        for (size_t t = 0; t < g.turns.size(); ++t) {
-            const TurnReview& r = g.turns[t];
-            std::fprintf(form.out, "turn %zu mixes: A %s; B %s\n", t + 1,
-                         mixText(r.cardsLeft, r.handA, r.mixA, d).c_str(),
-                         mixText(r.cardsLeft, r.handB, r.mixB, d).c_str());
-        }
+    std::fputs(
+        tableText(rows, {false, false, false, false, true, true, false, false, false}).c_str(),
+        form.out);
+    if (!form.verbose) return;
+    for (size_t t = 0; t < g.turns.size(); ++t) {
+        const TurnReview& r = g.turns[t];
+        std::fprintf(form.out, "turn %zu mixes: A %s; B %s\n", t + 1,
+                     mixText(r.cardsLeft, r.handA, r.mixA, d).c_str(),
+                     mixText(r.cardsLeft, r.handB, r.mixB, d).c_str());
+    }
+}
+
+// The score, the result and its parts.
+void printParts(const ReviewForm& form, const GameReview& g) {
+    const int d = form.decimals;
+    const bool points = g.objective == DealObjective::Points;
     std::string score = format("A %d, B %d", g.scoreA, g.scoreB);
     if (!g.finished) score = format("after turn %zu, ", g.turns.size()) + score;
     if (!g.finished && points) score += ", the rest worth " + fixed(g.rest, d) + " to A";
@@ -140,6 +145,20 @@ std::string cardsText(const std::vector<int>& cards) {
     return text;
 }
 
+std::string stakeText(const TurnReview& t) {
+    return t.carry == 0 ? format("%d", t.stake) : format("%d+%d", t.stake, t.carry);
+}
+
+std::string tableText(const std::vector<std::vector<std::string>>& rows,
+                      const std::vector<bool>& left) {
+    std::vector<int> widths(left.size(), 0);
+    for (const auto& row : rows)
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], (int)row[c].size());
+    std::string text;
+    for (const auto& row : rows) text += tableLine(row, widths, left);
+    return text;
+}
+
 void startReview(ReviewForm& form, const std::string& path) {
     form.runsPrinted = 0;
     if (form.json)
@@ -170,7 +189,9 @@ void printGame(ReviewForm& form, long long number, const GameReview& game) {
         std::fputs(form.gamesPrinted > 0 ? ",\n" : "\n", form.out);
         printJsonGame(form, number, game);
     } else {
-        printTextGame(form, number, game);
+        printHeading(form, number, game);
+        printTurns(form, game);
+        printParts(form, game);
     }
     ++form.gamesPrinted;
 }

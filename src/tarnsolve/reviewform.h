@@ -38,6 +38,15 @@ struct ReviewedRun {
 // Cards in ascending order, runs of three or more as "first-last": "1-3 7 9 10".
 std::string cardsText(const std::vector<int>& cards);
 
+// A turn's stake as the review shows it: the stake card, with what ties carried onto it
+// after a "+" ("4+6").
+std::string stakeText(const TurnReview& turn);
+
+// Rows laid out as a table: every cell padded to the widest of its column, left columns at
+// the left, the others at the right (base/table.h's lines).
+std::string tableText(const std::vector<std::vector<std::string>>& rows,
+                      const std::vector<bool>& left);
+
 // Opens the review of the log named path (JSON: the object and its list of runs).
 void startReview(ReviewForm& form, const std::string& path);
 

@@ -250,6 +250,14 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
          true,
          2},
         {{"--resume", "a", "--resume", "b"}, "tarnleague: --resume takes one directory\n", true, 2},
+        {{"--resume", "a", "-j", "2", "-j", "3"},
+         "tarnleague: --resume takes each option once: -j is given twice\n",
+         true,
+         2},
+        {{"--csv", "--resume", "a", "--csv"},
+         "tarnleague: --resume takes each option once: --csv is given twice\n",
+         true,
+         2},
         {{"--resume", "a", "--games", "5"},
          "tarnleague: --resume takes the league's plan from a: --games cannot go with it\n",
          true,
@@ -1205,6 +1213,26 @@ TEST(TarnLeague, LogsPlainCompressedOrNoneReportAlikeAndGameRecordsFollowThem) {
     EXPECT_EQ(damaged.status, 1);
     EXPECT_EQ(damaged.err.substr(0, damaged.err.find('\n')),
               "tarnleague: gz/u000001.log.gz: its checksum is not the one its result records");
+}
+
+// A unit played again in another form leaves only its new log: a log of the old form that no
+// result counts is gone, so that every log in the directory is one that counts.
+TEST(TarnLeague, AUnitPlayedAgainLeavesOnlyItsNewLog) {
+    TempDir dir;
+    ASSERT_EQ(runLeague({"--games", "20", "-c5", "--seed", "3", "--out", "L", "t000", "random"},
+                        dir.path())
+                  .status,
+              0);
+    ASSERT_EQ(unlink(dir.file("L/u000001.result").c_str()), 0);  // its log counts no more
+    RunResult resumed = runLeague({"--resume", "L", "--logs", "gzip"}, dir.path());
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(namesIn(dir.file("L")),
+              (std::vector<std::string>{"league.plan", "u000000.log", "u000000.result",
+                                        "u000001.log.gz", "u000001.result"}));
+    RunResult verified = runProgram(
+        TARNSTAT_BINARY, {"--verify", "L/u000000.log", "L/u000001.log.gz"}, "", dir.path());
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    EXPECT_EQ(runLeague({"--check", "L"}, dir.path()).status, 0);
 }
 
 // Off a terminal a run says how it stands every --progress-every seconds, a line each: a

@@ -434,4 +434,19 @@ TEST(CommandLine, ReadsACompressedLogWholeOrNotAtAll) {
 #endif
 }
 
+// The help and the version that standard output cannot take (a full device) are a failure,
+// status 1, for every program alike (the companions say so; tarn's messages are its own).
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenEndWithStatusOne) {
+    TempDir dir;
+    for (const char* program : {TARN_BINARY, TARNSTAT_BINARY, TARNLEAGUE_BINARY, TARNSOLVE_BINARY})
+        for (const char* option : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(program) + " " + option);
+            RunResult full =
+                runProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", program, option}, "",
+                           dir.path());
+            EXPECT_EQ(full.status, 1) << full.err;
+            EXPECT_EQ(runProgram(program, {option}, "", dir.path()).status, 0);
+        }
+}
+
 }  // namespace tarn

@@ -118,6 +118,11 @@ UnitOutcome playUnit(const UnitWork& work, long long index) {
     outcome.result.league = unitLeagueKey(*work.plan, index);
     const char* step = "commit";
     int error = keepLog(work, index, temporary, outcome.result.log, step);
+    // A log of the unit in another form, left by an earlier run that did not count it, goes
+    // before the new one does: a unit has one log.
+    for (LogForm form : {LogForm::Plain, LogForm::Gzip})
+        if (error == 0 && form != work.logs)
+            unlink((work.dir + "/" + unitLogName(index, form)).c_str());
     if (error == 0) {
         step = "commit";
         error = writeFileAtomically(unitResultPath(work.dir, index), formatResult(outcome.result));
