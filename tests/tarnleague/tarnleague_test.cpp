@@ -1227,10 +1227,10 @@ TEST(TarnLeague, AUnitPlayedAgainLeavesOnlyItsNewLog) {
     ASSERT_EQ(unlink(dir.file("L/u000001.result").c_str()), 0);  // its log counts no more
     RunResult resumed = runLeague({"--resume", "L", "--logs", "gzip"}, dir.path());
     ASSERT_EQ(resumed.status, 0) << resumed.err;
-    EXPECT_EQ(namesIn(dir.file("L")),
-              (std::vector<std::string>{"league.plan", "u000000.cost", "u000000.log",
-                                        "u000000.result", "u000001.cost", "u000001.log.gz",
-                                        "u000001.result"}));
+    EXPECT_EQ(
+        namesIn(dir.file("L")),
+        (std::vector<std::string>{"league.plan", "u000000.cost", "u000000.log", "u000000.result",
+                                  "u000001.cost", "u000001.log.gz", "u000001.result"}));
     RunResult verified = runProgram(
         TARNSTAT_BINARY, {"--verify", "L/u000000.log", "L/u000001.log.gz"}, "", dir.path());
     EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
