@@ -1,0 +1,413 @@
+// The states of a deal played to win, grouped by hands and ties. A state's matrix game
+// depends on its lead only through its children's values, and its children, for every lead,
+// are the same hands and ties: so the states are found a level at a time, each hands-and-ties
+// record with all the leads wanted of it, and then solved from the last turns up, each record
+// looking up its children's records once for all its leads. Every state is solved from the
+// same matrix as state by state, so its value is the same to the bit.
+#include <algorithm>
+#include <climits>
+#include <limits>
+#include <vector>
+
+#include "exact/dealstate.h"
+#include "exact/statetable.h"
+#include "exact/zerosum.h"
+
+namespace tarn {
+
+namespace {
+
+// A lead as a bit of a set of leads (-127 to 127: the stakes of a deal to win add up to
+// DealWinMaxTotal at most).
+constexpr int LeadBias = 128;
+constexpr int LeadWords = 4;
+
+// The value of a state wanted and not solved yet (a solved value is never a NaN).
+constexpr double Pending = std::numeric_limits<double>::quiet_NaN();
+
+inline bool pending(double v) {
+    return v != v;
+}
+
+struct Bounds {
+    int low, high;
+};
+
+Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties);
+
+// Makes the record of a state's hands and ties (cardsLeft above 1, the pattern in the smaller
+// of its two views) with its bounds, worked out by backward induction over the hands and ties
+// alone (low = max over rows of min over columns of gain + the child's low, high = min over
+// columns of max over rows of gain + the child's high). Returns its slot.
+std::size_t newRecord(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties,
+                      std::uint64_t key) {
+    const int stake = stakeOf(table, cardsLeft, ties);
+    Lines rows, cols;
+    linesOf(pattern, FirstOnly, &rows);
+    linesOf(pattern, SecondOnly, &cols);
+    int rowLow[Suitsize], colHigh[Suitsize];
+    for (int i = 0; i < rows.count; ++i) rowLow[i] = INT_MAX;
+    for (int j = 0; j < cols.count; ++j) colHigh[j] = INT_MIN;
+    for (int i = 0; i < rows.count; ++i)
+        for (int j = 0; j < cols.count; ++j) {
+            const int a = rows.position[i], b = cols.position[j];
+            const int gain = turnGain(a, b, stake);
+            const std::uint64_t next =
+                afterSecondPlays(afterFirstPlays(pattern, a), positionAfterFirst(pattern, a, b));
+            const Bounds c = boundsOf(table, cardsLeft - 1, next, a == b ? ties + 1 : 0);
+            rowLow[i] = std::min(rowLow[i], gain + c.low);
+            colHigh[j] = std::max(colHigh[j], gain + c.high);
+        }
+    DealWinLevel& level = table.win[cardsLeft];
+    makeRoom(level);
+    const std::size_t slot = probe(level.slots, key);
+    DealHands& r = level.slots[slot];
+    r = DealHands();
+    r.key = key;
+    r.low = static_cast<std::int8_t>(*std::max_element(rowLow, rowLow + rows.count));
+    r.high = static_cast<std::int8_t>(*std::min_element(colHigh, colHigh + cols.count));
+    ++level.used;
+    return slot;
+}
+
+// The slot of the record of hands and ties (cardsLeft above 1, the pattern in its smaller
+// view), made now if there is none. A record made may move the level's others.
+inline std::size_t recordOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties) {
+    const std::uint64_t key = handsKey(pattern, ties);
+    const DealWinLevel& level = table.win[cardsLeft];
+    if (!level.slots.empty()) {
+        const std::size_t slot = probe(level.slots, key);
+        if (level.slots[slot].key == key) return slot;
+    }
+    return newRecord(table, cardsLeft, pattern, ties, key);
+}
+
+// The bounds of a state's hands and ties, the pattern in either view.
+inline Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties) {
+    if (cardsLeft == 1) {
+        const int gain = lastGain(pattern, stakeOf(table, 1, ties));
+        return {gain, gain};
+    }
+    const std::uint64_t swapped = swapSides(pattern);
+    const bool flip = swapped < pattern;
+    const DealHands& r =
+        table.win[cardsLeft].slots[recordOf(table, cardsLeft, flip ? swapped : pattern, ties)];
+    return flip ? Bounds{-r.high, -r.low} : Bounds{r.low, r.high};
+}
+
+// A state that follows one pair of lines of a state to win, for every lead of the parent:
+// its value for the parent's first side is known without the table (a lead the stakes left
+// cannot undo, a draw between equal hands, the last turn, a lead its bounds decide) or kept
+// in the child's record at the child's lead in the view it is kept in.
+constexpr int NotLast = INT_MIN;
+
+struct Child {
+    std::uint64_t pattern;  // in the view it is kept in
+    int ties;
+    int gain;       // the parent's first side's gain in the turn
+    int open;       // the stakes still to come from the child's turn on, its carry in
+    int last;       // in the last turn: the kept view's gain in it; else NotLast
+    int low, high;  // the record's bounds (unless in the last turn)
+    bool swapped;   // kept in the other side's view
+    bool mirrored;  // both views are the same
+};
+
+// The child of a state to win (cardsLeft cards each above 1, stake its turn's) after the first
+// side plays its line at a and the second its line at b; played is the pattern after the
+// first side's card alone. The bounds are left for the caller.
+inline Child childOf(const DealTable& table, int cardsLeft, std::uint64_t pattern,
+                     std::uint64_t played, int ties, int stake, int a, int b) {
+    const std::uint64_t p = afterSecondPlays(played, positionAfterFirst(pattern, a, b));
+    const std::uint64_t swapped = swapSides(p);
+    Child c;
+    c.swapped = swapped < p;
+    c.mirrored = swapped == p;
+    c.pattern = c.swapped ? swapped : p;
+    c.ties = a == b ? ties + 1 : 0;
+    c.gain = turnGain(a, b, stake);
+    const int turn = table.cards - cardsLeft + 1;
+    c.open = table.carried[turn][c.ties] + table.stillToCome[turn];
+    c.last = cardsLeft == 2 ? lastGain(c.pattern, stakeOf(table, 1, c.ties)) : NotLast;
+    c.low = c.high = 0;
+    return c;
+}
+
+// A child at one lead of its parent: its value known (kept false), or kept at lead with the
+// sign that turns its value into the parent's first side's.
+struct ChildState {
+    bool kept;
+    int lead;
+    double flip;
+    double value;
+};
+
+inline ChildState childState(const Child& c, int parentLead) {
+    const int l = parentLead + c.gain;
+    if (l > c.open || -l > c.open) return {false, 0, 1, double(sign(l))};
+    if (c.mirrored && l == 0) return {false, 0, 1, 0};
+    const bool flip = c.swapped || (c.mirrored && l < 0);
+    const int lead = flip ? -l : l;
+    const double f = flip ? -1 : 1;
+    if (c.last != NotLast) return {false, 0, f, f * sign(lead + c.last)};
+    if (lead + c.low > 0) return {false, 0, f, f};
+    if (lead + c.high < 0) return {false, 0, f, -f};
+    return {true, lead, f, 0};
+}
+
+// Walks a record's kept leads for the leads of a child asked in the order its parent's leads
+// come (ascending): in the child's own view they go up, in the swapped view down, and each
+// direction is walked once.
+struct Cursor {
+    int up, down;
+};
+
+inline Cursor cursorOf(const DealHands& r) {
+    return {0, int(r.count) - 1};
+}
+
+// The entry of lead in the record (as an offset from its first), or -1.
+inline int findLead(const DealWinLevel& level, const DealHands& r, int lead, bool down,
+                    Cursor& at) {
+    const std::int8_t* leads = level.leads.data() + r.first;
+    if (down) {
+        while (at.down >= 0 && leads[at.down] > lead) --at.down;
+        return at.down >= 0 && leads[at.down] == lead ? at.down : -1;
+    }
+    while (at.up < r.count && leads[at.up] < lead) ++at.up;
+    return at.up < r.count && leads[at.up] == lead ? at.up : -1;
+}
+
+// The leads wanted of one record while a level's states are gathered.
+struct Wanted {
+    std::uint64_t key;
+    std::uint64_t bits[LeadWords];
+};
+
+inline void want(DealWinLevel& level, std::size_t slot, int lead, std::vector<Wanted>& list) {
+    DealHands& r = level.slots[slot];
+    if (r.wanted == 0) {
+        list.push_back({r.key, {}});
+        r.wanted = static_cast<std::uint32_t>(list.size());
+    }
+    const int bit = lead + LeadBias;
+    list[r.wanted - 1].bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+// The leads of a set, ascending, to f.
+template <typename F>
+inline void forEachLead(const std::uint64_t* bits, F f) {
+    for (int w = 0; w < LeadWords; ++w)
+        for (std::uint64_t x = bits[w]; x != 0; x &= x - 1)
+            f(w * 64 + __builtin_ctzll(x) - LeadBias);
+}
+
+inline int leadCount(const std::uint64_t* bits) {
+    int n = 0;
+    forEachLead(bits, [&](int) { ++n; });
+    return n;
+}
+
+// Adds the wanted leads that a level's records do not keep yet, their values pending: a
+// record's leads, old and new, are written anew at the end of the level's arrays. Returns the
+// slots of the records with new leads.
+std::vector<std::uint32_t> addWanted(DealWinLevel& level, const std::vector<Wanted>& list) {
+    std::vector<std::uint32_t> added;
+    for (const Wanted& w : list) {
+        const std::size_t slot = probe(level.slots, w.key);
+        DealHands& r = level.slots[slot];
+        r.wanted = 0;
+        std::uint64_t old[LeadWords] = {}, all[LeadWords], fresh[LeadWords];
+        for (int e = 0; e < r.count; ++e) {
+            const int bit = level.leads[r.first + e] + LeadBias;
+            old[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        }
+        bool any = false;
+        for (int k = 0; k < LeadWords; ++k) {
+            fresh[k] = w.bits[k] & ~old[k];
+            all[k] = w.bits[k] | old[k];
+            any = any || fresh[k] != 0;
+        }
+        if (!any) continue;
+        const std::size_t first = level.leads.size();
+        std::size_t from = r.first;
+        forEachLead(all, [&](int lead) {
+            const int bit = lead + LeadBias;
+            const bool known = (old[bit / 64] >> (bit % 64)) & 1;
+            const double v = known ? level.values[from++] : Pending;
+            level.leads.push_back(static_cast<std::int8_t>(lead));
+            level.values.push_back(v);
+        });
+        r.first = static_cast<std::uint32_t>(first);
+        r.count = static_cast<std::uint8_t>(level.leads.size() - first);
+        level.states += leadCount(fresh);
+        added.push_back(static_cast<std::uint32_t>(slot));
+    }
+    return added;
+}
+
+// The children of one record, its lines and its new leads (their entries and leads).
+struct Family {
+    std::uint64_t pattern;
+    int ties;
+    Lines rows, cols;
+    Child child[Suitsize * Suitsize];
+    int count = 0;  // new leads
+    int entry[2 * DealWinMaxTotal + 1], lead[2 * DealWinMaxTotal + 1];
+};
+
+void familyOf(const DealTable& table, int cardsLeft, const DealHands& r, Family* f) {
+    const DealWinLevel& level = table.win[cardsLeft];
+    f->pattern = patternOfKey(r.key);
+    f->ties = tiesOfKey(r.key);
+    linesOf(f->pattern, FirstOnly, &f->rows);
+    linesOf(f->pattern, SecondOnly, &f->cols);
+    const int stake = stakeOf(table, cardsLeft, f->ties);
+    for (int i = 0; i < f->rows.count; ++i) {
+        const int a = f->rows.position[i];
+        const std::uint64_t played = afterFirstPlays(f->pattern, a);
+        for (int j = 0; j < f->cols.count; ++j)
+            f->child[i * Suitsize + j] = childOf(table, cardsLeft, f->pattern, played, f->ties,
+                                                 stake, a, f->cols.position[j]);
+    }
+    f->count = 0;
+    for (int e = 0; e < r.count; ++e)
+        if (pending(level.values[r.first + e])) {
+            f->entry[f->count] = e;
+            f->lead[f->count++] = level.leads[r.first + e];
+        }
+}
+
+// Wants of the level below every child state of the new leads of the given records.
+void wantChildren(DealTable& table, int cardsLeft, const std::vector<std::uint32_t>& added,
+                  std::vector<Wanted>& below) {
+    DealWinLevel& level = table.win[cardsLeft];
+    DealWinLevel& next = table.win[cardsLeft - 1];
+    Family f;
+    for (std::uint32_t slot : added) {
+        familyOf(table, cardsLeft, level.slots[slot], &f);
+        for (int i = 0; i < f.rows.count; ++i)
+            for (int j = 0; j < f.cols.count; ++j) {
+                Child& c = f.child[i * Suitsize + j];
+                const std::size_t s = recordOf(table, cardsLeft - 1, c.pattern, c.ties);
+                c.low = next.slots[s].low;
+                c.high = next.slots[s].high;
+                for (int k = 0; k < f.count; ++k) {
+                    const ChildState cs = childState(c, f.lead[k]);
+                    if (cs.kept) want(next, s, cs.lead, below);
+                }
+            }
+    }
+}
+
+// Solves the new leads of the given records, their children solved already. The matrices of
+// one record are filled child by child for all its leads, then solved in turn.
+void solveAdded(DealTable& table, int cardsLeft, const std::vector<std::uint32_t>& added) {
+    DealWinLevel& level = table.win[cardsLeft];
+    const DealWinLevel& next = table.win[cardsLeft - 1];
+    constexpr int Cells = Suitsize * Suitsize;
+    std::vector<double> matrices;
+    Family f;
+    for (std::uint32_t slot : added) {
+        const DealHands& r = level.slots[slot];
+        familyOf(table, cardsLeft, r, &f);
+        if (matrices.size() < std::size_t(f.count) * Cells) matrices.resize(f.count * Cells);
+        for (int i = 0; i < f.rows.count; ++i)
+            for (int j = 0; j < f.cols.count; ++j) {
+                Child& c = f.child[i * Suitsize + j];
+                const DealHands* child = nullptr;
+                Cursor at{0, -1};
+                if (c.last == NotLast) {
+                    child = &next.slots[probe(next.slots, handsKey(c.pattern, c.ties))];
+                    c.low = child->low;
+                    c.high = child->high;
+                    at = cursorOf(*child);
+                }
+                for (int k = 0; k < f.count; ++k) {
+                    const ChildState cs = childState(c, f.lead[k]);
+                    double v = cs.value;
+                    if (cs.kept) {
+                        const int e = findLead(next, *child, cs.lead, cs.flip < 0, at);
+                        if (e < 0) table.failed = true;  // not kept: cannot happen
+                        v = e < 0 ? 0 : cs.flip * next.values[child->first + e];
+                    }
+                    matrices[k * Cells + i * Suitsize + j] = v;
+                }
+            }
+        for (int k = 0; k < f.count; ++k) {
+            double rowMix[Suitsize], colMix[Suitsize], value = 0;
+            ++table.solves;
+            if (solveZeroSumGame(f.rows.count, f.cols.count, &matrices[k * Cells], Suitsize, rowMix,
+                                 colMix, &value) != ZeroSumStatus::Solved)
+                table.failed = true;
+            level.values[r.first + f.entry[k]] = value;
+        }
+    }
+}
+
+// Keeps the states wanted of a level and every state that follows them: gathered a level at
+// a time down to the last turns but one, then solved from there up.
+void keepWanted(DealTable& table, int cardsLeft, std::vector<Wanted> wanted) {
+    std::vector<std::uint32_t> added[Suitsize + 1];
+    for (int k = cardsLeft; k >= 2; --k) {
+        added[k] = addWanted(table.win[k], wanted);
+        std::vector<Wanted> below;
+        if (k > 2) wantChildren(table, k, added[k], below);
+        wanted = std::move(below);
+    }
+    for (int k = 2; k <= cardsLeft; ++k) solveAdded(table, k, added[k]);
+}
+
+}  // namespace
+
+void fillWinMatrix(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead,
+                   const Lines& rows, const Lines& cols, double* matrix) {
+    const int stake = stakeOf(table, cardsLeft, ties);
+    Child children[Suitsize * Suitsize];
+    std::size_t slots[Suitsize * Suitsize];
+    for (int i = 0; i < rows.count; ++i) {
+        const int a = rows.position[i];
+        const std::uint64_t played = afterFirstPlays(pattern, a);
+        for (int j = 0; j < cols.count; ++j) {
+            Child& c = children[i * Suitsize + j];
+            c = childOf(table, cardsLeft, pattern, played, ties, stake, a, cols.position[j]);
+            if (c.last == NotLast) recordOf(table, cardsLeft - 1, c.pattern, c.ties);
+        }
+    }
+    // Every child's record is made: none moves now.
+    DealWinLevel& next = table.win[cardsLeft - 1];
+    for (int i = 0; i < rows.count; ++i)
+        for (int j = 0; j < cols.count; ++j) {
+            Child& c = children[i * Suitsize + j];
+            if (c.last != NotLast) continue;
+            const std::size_t s = probe(next.slots, handsKey(c.pattern, c.ties));
+            slots[i * Suitsize + j] = s;
+            c.low = next.slots[s].low;
+            c.high = next.slots[s].high;
+        }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::vector<Wanted> wanted;
+        for (int i = 0; i < rows.count; ++i)
+            for (int j = 0; j < cols.count; ++j) {
+                const Child& c = children[i * Suitsize + j];
+                const ChildState cs = childState(c, lead);
+                double v = cs.value;
+                if (cs.kept) {
+                    const DealHands& r = next.slots[slots[i * Suitsize + j]];
+                    Cursor at = cursorOf(r);
+                    const int e = findLead(next, r, cs.lead, false, at);
+                    if (e < 0) {
+                        want(next, slots[i * Suitsize + j], cs.lead, wanted);
+                        v = 0;
+                    } else {
+                        v = cs.flip * next.values[r.first + e];
+                    }
+                }
+                matrix[i * Suitsize + j] = v;
+            }
+        if (wanted.empty()) return;
+        keepWanted(table, cardsLeft - 1, std::move(wanted));
+        if (attempt == 1) table.failed = true;  // kept and still not found: cannot happen
+    }
+}
+
+}  // namespace tarn
