@@ -70,11 +70,12 @@ struct DealLevel {
 // neither is kept. A record's kept leads, ascending, and their values are the count entries
 // of the level's leads and values from first on.
 struct DealHands {
-    std::uint64_t key = 0;     // the pattern and the ties, 0 in an empty slot
-    std::uint32_t first = 0;   // its first entry in the level's leads and values
-    std::uint32_t wanted = 0;  // while leads are gathered: 1 + its entry in their list, or 0
+    std::uint64_t key = 0;    // the pattern and the ties, 0 in an empty slot
+    std::uint32_t first = 0;  // its first entry in the level's leads and values; while leads
+                              // are gathered for it, its entry in their list
     std::int8_t low = 0, high = 0;
-    std::uint8_t count = 0;  // leads kept
+    std::uint8_t count = 0;   // leads kept
+    std::uint8_t wanted = 0;  // 1 while leads are gathered for it
 };
 
 struct DealWinLevel {

@@ -154,6 +154,22 @@ inline ChildState childState(const Child& c, int parentLead) {
     return {true, lead, f, 0};
 }
 
+// For a child neither in the last turn nor the same from both sides, the range of l = the
+// parent's lead + gain over which its value is kept in its record: below it the child is lost
+// (-1), above it won (+1), in either view (the bounds lie within the stakes still to come).
+struct KeptRange {
+    int from, to;
+};
+
+inline KeptRange keptRange(const Child& c) {
+    const int from = c.swapped ? c.low : -c.high, to = c.swapped ? c.high : -c.low;
+    return {std::max(from, -c.open), std::min(to, c.open)};
+}
+
+inline bool plainChild(const Child& c) {
+    return c.last == NotLast && !c.mirrored;
+}
+
 // Walks a record's kept leads for the leads of a child asked in the order its parent's leads
 // come (ascending): in the child's own view they go up, in the swapped view down, and each
 // direction is walked once.
@@ -177,20 +193,23 @@ inline int findLead(const DealWinLevel& level, const DealHands& r, int lead, boo
     return at.up < r.count && leads[at.up] == lead ? at.up : -1;
 }
 
-// The leads wanted of one record while a level's states are gathered.
+// The leads wanted of one record while a level's states are gathered, and where its kept
+// leads start (the record holds its entry in the list meanwhile).
 struct Wanted {
     std::uint64_t key;
+    std::uint32_t first;
     std::uint64_t bits[LeadWords];
 };
 
 inline void want(DealWinLevel& level, std::size_t slot, int lead, std::vector<Wanted>& list) {
     DealHands& r = level.slots[slot];
     if (r.wanted == 0) {
-        list.push_back({r.key, {}});
-        r.wanted = static_cast<std::uint32_t>(list.size());
+        list.push_back({r.key, r.first, {}});
+        r.first = static_cast<std::uint32_t>(list.size() - 1);
+        r.wanted = 1;
     }
     const int bit = lead + LeadBias;
-    list[r.wanted - 1].bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    list[r.first].bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
 }
 
 // The leads of a set, ascending, to f.
@@ -216,6 +235,7 @@ std::vector<std::uint32_t> addWanted(DealWinLevel& level, const std::vector<Want
         const std::size_t slot = probe(level.slots, w.key);
         DealHands& r = level.slots[slot];
         r.wanted = 0;
+        r.first = w.first;
         std::uint64_t old[LeadWords] = {}, all[LeadWords], fresh[LeadWords];
         for (int e = 0; e < r.count; ++e) {
             const int bit = level.leads[r.first + e] + LeadBias;
@@ -249,14 +269,21 @@ std::vector<std::uint32_t> addWanted(DealWinLevel& level, const std::vector<Want
 struct Family {
     std::uint64_t pattern;
     int ties;
+    std::uint32_t slot;  // the record's
     Lines rows, cols;
     Child child[Suitsize * Suitsize];
-    int count = 0;  // new leads
+    const DealHands* record[Suitsize * Suitsize];  // each child's, once looked up
+    int count = 0;                                 // new leads
     int entry[2 * DealWinMaxTotal + 1], lead[2 * DealWinMaxTotal + 1];
 };
 
-void familyOf(const DealTable& table, int cardsLeft, const DealHands& r, Family* f) {
+// Works out the family of the record in slot, and asks for its children's records to be
+// brought into the cache.
+void familyOf(const DealTable& table, int cardsLeft, std::uint32_t slot, Family* f) {
     const DealWinLevel& level = table.win[cardsLeft];
+    const DealWinLevel& next = table.win[cardsLeft - 1];
+    const DealHands& r = level.slots[slot];
+    f->slot = slot;
     f->pattern = patternOfKey(r.key);
     f->ties = tiesOfKey(r.key);
     linesOf(f->pattern, FirstOnly, &f->rows);
@@ -265,9 +292,12 @@ void familyOf(const DealTable& table, int cardsLeft, const DealHands& r, Family*
     for (int i = 0; i < f->rows.count; ++i) {
         const int a = f->rows.position[i];
         const std::uint64_t played = afterFirstPlays(f->pattern, a);
-        for (int j = 0; j < f->cols.count; ++j)
-            f->child[i * Suitsize + j] = childOf(table, cardsLeft, f->pattern, played, f->ties,
-                                                 stake, a, f->cols.position[j]);
+        for (int j = 0; j < f->cols.count; ++j) {
+            Child& c = f->child[i * Suitsize + j];
+            c = childOf(table, cardsLeft, f->pattern, played, f->ties, stake, a,
+                        f->cols.position[j]);
+            if (c.last == NotLast) prefetchSlot(next.slots, handsKey(c.pattern, c.ties));
+        }
     }
     f->count = 0;
     for (int e = 0; e < r.count; ++e)
@@ -277,20 +307,32 @@ void familyOf(const DealTable& table, int cardsLeft, const DealHands& r, Family*
         }
 }
 
-// Wants of the level below every child state of the new leads of the given records.
+// Wants of the level below every child state of the new leads of the given records. The
+// next record's children are fetched while one record's are wanted.
 void wantChildren(DealTable& table, int cardsLeft, const std::vector<std::uint32_t>& added,
                   std::vector<Wanted>& below) {
-    DealWinLevel& level = table.win[cardsLeft];
     DealWinLevel& next = table.win[cardsLeft - 1];
-    Family f;
-    for (std::uint32_t slot : added) {
-        familyOf(table, cardsLeft, level.slots[slot], &f);
+    Family families[2];
+    if (!added.empty()) familyOf(table, cardsLeft, added[0], &families[0]);
+    for (std::size_t n = 0; n < added.size(); ++n) {
+        Family& f = families[n % 2];
+        if (n + 1 < added.size()) familyOf(table, cardsLeft, added[n + 1], &families[(n + 1) % 2]);
         for (int i = 0; i < f.rows.count; ++i)
             for (int j = 0; j < f.cols.count; ++j) {
                 Child& c = f.child[i * Suitsize + j];
+                if (c.last != NotLast) continue;
                 const std::size_t s = recordOf(table, cardsLeft - 1, c.pattern, c.ties);
                 c.low = next.slots[s].low;
                 c.high = next.slots[s].high;
+                if (!c.mirrored) {
+                    const KeptRange kept = keptRange(c);
+                    for (int k = 0; k < f.count; ++k) {
+                        const int l = f.lead[k] + c.gain;
+                        if (l >= kept.from && l <= kept.to)
+                            want(next, s, c.swapped ? -l : l, below);
+                    }
+                    continue;
+                }
                 for (int k = 0; k < f.count; ++k) {
                     const ChildState cs = childState(c, f.lead[k]);
                     if (cs.kept) want(next, s, cs.lead, below);
@@ -299,40 +341,95 @@ void wantChildren(DealTable& table, int cardsLeft, const std::vector<std::uint32
     }
 }
 
-// Solves the new leads of the given records, their children solved already. The matrices of
-// one record are filled child by child for all its leads, then solved in turn.
+constexpr int ValuesALine = 64 / sizeof(double);
+
+// Looks up the records of a family's children (all made already) and asks for their leads
+// and values to be brought into the cache.
+void findChildren(const DealWinLevel& next, Family* f) {
+    for (int i = 0; i < f->rows.count; ++i)
+        for (int j = 0; j < f->cols.count; ++j) {
+            Child& c = f->child[i * Suitsize + j];
+            if (c.last != NotLast) continue;
+            const DealHands* r = &next.slots[probe(next.slots, handsKey(c.pattern, c.ties))];
+            f->record[i * Suitsize + j] = r;
+            c.low = r->low;
+            c.high = r->high;
+            if (r->count == 0) continue;
+            __builtin_prefetch(&next.leads[r->first]);
+            for (int e = 0; e < r->count; e += ValuesALine)
+                __builtin_prefetch(&next.values[r->first + e]);
+            __builtin_prefetch(&next.values[r->first + r->count - 1]);
+        }
+}
+
+// Fills the matrices of one child, entry k of the family's new lead k at out[k * Cells]: a
+// plain child (plainChild) lost below its kept range and won above it.
+void fillPlainChild(const DealWinLevel& next, const Family& f, const Child& c,
+                    const DealHands& child, double* out, bool* missing) {
+    constexpr int Cells = Suitsize * Suitsize;
+    const KeptRange kept = keptRange(c);
+    const int from = kept.from - c.gain, to = kept.to - c.gain;
+    const double* values = next.values.data() + child.first;
+    int k = 0;
+    for (; k < f.count && f.lead[k] < from; ++k) out[k * Cells] = -1;
+    Cursor at = cursorOf(child);
+    const double flip = c.swapped ? -1 : 1;
+    for (; k < f.count && f.lead[k] <= to; ++k) {
+        const int l = f.lead[k] + c.gain;
+        const int e = findLead(next, child, c.swapped ? -l : l, c.swapped, at);
+        if (e < 0) *missing = true;
+        out[k * Cells] = e < 0 ? 0 : flip * values[e];
+    }
+    for (; k < f.count; ++k) out[k * Cells] = 1;
+}
+
+// Fills the matrices of a family's new leads (stride Cells), child by child for all its leads.
+void fillFamily(DealTable& table, const DealWinLevel& next, const Family& f, double* matrices) {
+    constexpr int Cells = Suitsize * Suitsize;
+    bool missing = false;  // a child state not kept: cannot happen
+    for (int i = 0; i < f.rows.count; ++i)
+        for (int j = 0; j < f.cols.count; ++j) {
+            const Child& c = f.child[i * Suitsize + j];
+            double* out = matrices + i * Suitsize + j;
+            if (plainChild(c)) {
+                fillPlainChild(next, f, c, *f.record[i * Suitsize + j], out, &missing);
+                continue;
+            }
+            const DealHands* child = c.last == NotLast ? f.record[i * Suitsize + j] : nullptr;
+            Cursor at = child != nullptr ? cursorOf(*child) : Cursor{0, -1};
+            for (int k = 0; k < f.count; ++k) {
+                const ChildState cs = childState(c, f.lead[k]);
+                double v = cs.value;
+                if (cs.kept) {
+                    const int e = findLead(next, *child, cs.lead, cs.flip < 0, at);
+                    missing = missing || e < 0;
+                    v = e < 0 ? 0 : cs.flip * next.values[child->first + e];
+                }
+                out[k * Cells] = v;
+            }
+        }
+    if (missing) table.failed = true;
+}
+
+// Solves the new leads of the given records, their children solved already. The records go
+// through three stages at once: one's children are worked out and their records fetched, the
+// one before has its children's records read and their values fetched, and the one before
+// that its matrices filled and solved.
 void solveAdded(DealTable& table, int cardsLeft, const std::vector<std::uint32_t>& added) {
     DealWinLevel& level = table.win[cardsLeft];
     const DealWinLevel& next = table.win[cardsLeft - 1];
-    constexpr int Cells = Suitsize * Suitsize;
+    constexpr int Cells = Suitsize * Suitsize, Stages = 3;
     std::vector<double> matrices;
-    Family f;
-    for (std::uint32_t slot : added) {
-        const DealHands& r = level.slots[slot];
-        familyOf(table, cardsLeft, r, &f);
+    Family families[Stages];
+    const std::size_t n = added.size();
+    for (std::size_t at = 0; at < n + Stages - 1; ++at) {
+        if (at < n) familyOf(table, cardsLeft, added[at], &families[at % Stages]);
+        if (at >= 1 && at - 1 < n) findChildren(next, &families[(at - 1) % Stages]);
+        if (at < Stages - 1 || at - (Stages - 1) >= n) continue;
+        const Family& f = families[(at - (Stages - 1)) % Stages];
         if (matrices.size() < std::size_t(f.count) * Cells) matrices.resize(f.count * Cells);
-        for (int i = 0; i < f.rows.count; ++i)
-            for (int j = 0; j < f.cols.count; ++j) {
-                Child& c = f.child[i * Suitsize + j];
-                const DealHands* child = nullptr;
-                Cursor at{0, -1};
-                if (c.last == NotLast) {
-                    child = &next.slots[probe(next.slots, handsKey(c.pattern, c.ties))];
-                    c.low = child->low;
-                    c.high = child->high;
-                    at = cursorOf(*child);
-                }
-                for (int k = 0; k < f.count; ++k) {
-                    const ChildState cs = childState(c, f.lead[k]);
-                    double v = cs.value;
-                    if (cs.kept) {
-                        const int e = findLead(next, *child, cs.lead, cs.flip < 0, at);
-                        if (e < 0) table.failed = true;  // not kept: cannot happen
-                        v = e < 0 ? 0 : cs.flip * next.values[child->first + e];
-                    }
-                    matrices[k * Cells + i * Suitsize + j] = v;
-                }
-            }
+        fillFamily(table, next, f, matrices.data());
+        const DealHands& r = level.slots[f.slot];
         for (int k = 0; k < f.count; ++k) {
             double rowMix[Suitsize], colMix[Suitsize], value = 0;
             ++table.solves;
@@ -394,7 +491,7 @@ void fillWinMatrix(DealTable& table, int cardsLeft, std::uint64_t pattern, int t
                 if (cs.kept) {
                     const DealHands& r = next.slots[slots[i * Suitsize + j]];
                     Cursor at = cursorOf(r);
-                    const int e = findLead(next, r, cs.lead, false, at);
+                    const int e = r.wanted ? -1 : findLead(next, r, cs.lead, false, at);
                     if (e < 0) {
                         want(next, slots[i * Suitsize + j], cs.lead, wanted);
                         v = 0;
