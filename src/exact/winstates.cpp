@@ -45,6 +45,20 @@ std::size_t newRecord(DealTable& table, int cardsLeft, std::uint64_t pattern, in
     Lines rows, cols;
     linesOf(pattern, FirstOnly, &rows);
     linesOf(pattern, SecondOnly, &cols);
+    // The children first, their records fetched, so that the misses in the cache overlap.
+    std::uint64_t next[Suitsize * Suitsize];
+    for (int i = 0; i < rows.count; ++i) {
+        const int a = rows.position[i];
+        const std::uint64_t played = afterFirstPlays(pattern, a);
+        for (int j = 0; j < cols.count; ++j) {
+            const int b = cols.position[j];
+            const std::uint64_t p = afterSecondPlays(played, positionAfterFirst(pattern, a, b));
+            next[i * Suitsize + j] = p;
+            if (cardsLeft > 2)
+                prefetchSlot(table.win[cardsLeft - 1].slots,
+                             handsKey(std::min(p, swapSides(p)), a == b ? ties + 1 : 0));
+        }
+    }
     int rowLow[Suitsize], colHigh[Suitsize];
     for (int i = 0; i < rows.count; ++i) rowLow[i] = INT_MAX;
     for (int j = 0; j < cols.count; ++j) colHigh[j] = INT_MIN;
@@ -52,9 +66,8 @@ std::size_t newRecord(DealTable& table, int cardsLeft, std::uint64_t pattern, in
         for (int j = 0; j < cols.count; ++j) {
             const int a = rows.position[i], b = cols.position[j];
             const int gain = turnGain(a, b, stake);
-            const std::uint64_t next =
-                afterSecondPlays(afterFirstPlays(pattern, a), positionAfterFirst(pattern, a, b));
-            const Bounds c = boundsOf(table, cardsLeft - 1, next, a == b ? ties + 1 : 0);
+            const Bounds c =
+                boundsOf(table, cardsLeft - 1, next[i * Suitsize + j], a == b ? ties + 1 : 0);
             rowLow[i] = std::min(rowLow[i], gain + c.low);
             colHigh[j] = std::max(colHigh[j], gain + c.high);
         }
@@ -201,15 +214,44 @@ struct Wanted {
     std::uint64_t bits[LeadWords];
 };
 
-inline void want(DealWinLevel& level, std::size_t slot, int lead, std::vector<Wanted>& list) {
+inline void addLead(std::uint64_t* bits, int lead) {
+    const int bit = lead + LeadBias;
+    bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+// The leads of a set moved by d (lead l becomes l + d); those that leave the range drop out.
+inline void shiftLeads(const std::uint64_t* from, int d, std::uint64_t* to) {
+    const int words = d >= 0 ? d / 64 : -((63 - d) / 64), bits = d - 64 * words;
+    for (int w = 0; w < LeadWords; ++w) {
+        const int source = w - words;
+        std::uint64_t x = 0;
+        if (source >= 0 && source < LeadWords) x = from[source] << bits;
+        if (bits != 0 && source >= 1 && source <= LeadWords) x |= from[source - 1] >> (64 - bits);
+        to[w] = x;
+    }
+}
+
+// Keeps of a set the leads from low to high.
+inline void keepLeads(int low, int high, std::uint64_t* leads) {
+    const int a = low + LeadBias, b = high + LeadBias;
+    for (int w = 0; w < LeadWords; ++w) {
+        const int first = std::max(a, 64 * w) - 64 * w, last = std::min(b, 64 * w + 63) - 64 * w;
+        leads[w] &=
+            first > last ? 0 : (~std::uint64_t{0} >> (63 - last)) & (~std::uint64_t{0} << first);
+    }
+}
+
+// Wants the set of leads of the record in slot.
+inline void want(DealWinLevel& level, std::size_t slot, const std::uint64_t* leads,
+                 std::vector<Wanted>& list) {
+    if ((leads[0] | leads[1] | leads[2] | leads[3]) == 0) return;
     DealHands& r = level.slots[slot];
     if (r.wanted == 0) {
         list.push_back({r.key, r.first, {}});
         r.first = static_cast<std::uint32_t>(list.size() - 1);
         r.wanted = 1;
     }
-    const int bit = lead + LeadBias;
-    list[r.first].bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    for (int w = 0; w < LeadWords; ++w) list[r.first].bits[w] |= leads[w];
 }
 
 // The leads of a set, ascending, to f.
@@ -317,26 +359,50 @@ void wantChildren(DealTable& table, int cardsLeft, const std::vector<std::uint32
     for (std::size_t n = 0; n < added.size(); ++n) {
         Family& f = families[n % 2];
         if (n + 1 < added.size()) familyOf(table, cardsLeft, added[n + 1], &families[(n + 1) % 2]);
+        // Every child's record first (made if new), and the entry of each one already wanted
+        // fetched; a record made may move the others.
+        std::size_t slots[Suitsize * Suitsize];
+        const std::size_t size = next.slots.size();
+        for (int i = 0; i < f.rows.count; ++i)
+            for (int j = 0; j < f.cols.count; ++j) {
+                const Child& c = f.child[i * Suitsize + j];
+                if (c.last != NotLast) continue;
+                const std::size_t s = recordOf(table, cardsLeft - 1, c.pattern, c.ties);
+                slots[i * Suitsize + j] = s;
+                if (next.slots[s].wanted) __builtin_prefetch(&below[next.slots[s].first]);
+            }
+        const bool moved = next.slots.size() != size;
+        std::uint64_t parent[LeadWords] = {}, negated[LeadWords] = {};
+        for (int k = 0; k < f.count; ++k) {
+            addLead(parent, f.lead[k]);
+            addLead(negated, -f.lead[k]);
+        }
         for (int i = 0; i < f.rows.count; ++i)
             for (int j = 0; j < f.cols.count; ++j) {
                 Child& c = f.child[i * Suitsize + j];
                 if (c.last != NotLast) continue;
-                const std::size_t s = recordOf(table, cardsLeft - 1, c.pattern, c.ties);
+                const std::size_t s = moved ? probe(next.slots, handsKey(c.pattern, c.ties))
+                                            : slots[i * Suitsize + j];
                 c.low = next.slots[s].low;
                 c.high = next.slots[s].high;
+                std::uint64_t leads[LeadWords] = {};
                 if (!c.mirrored) {
+                    // The parent's leads moved by the gain, or the other side's view of them.
                     const KeptRange kept = keptRange(c);
-                    for (int k = 0; k < f.count; ++k) {
-                        const int l = f.lead[k] + c.gain;
-                        if (l >= kept.from && l <= kept.to)
-                            want(next, s, c.swapped ? -l : l, below);
+                    if (c.swapped) {
+                        shiftLeads(negated, -c.gain, leads);
+                        keepLeads(-kept.to, -kept.from, leads);
+                    } else {
+                        shiftLeads(parent, c.gain, leads);
+                        keepLeads(kept.from, kept.to, leads);
                     }
-                    continue;
+                } else {
+                    for (int k = 0; k < f.count; ++k) {
+                        const ChildState cs = childState(c, f.lead[k]);
+                        if (cs.kept) addLead(leads, cs.lead);
+                    }
                 }
-                for (int k = 0; k < f.count; ++k) {
-                    const ChildState cs = childState(c, f.lead[k]);
-                    if (cs.kept) want(next, s, cs.lead, below);
-                }
+                want(next, s, leads, below);
             }
     }
 }
@@ -493,7 +559,9 @@ void fillWinMatrix(DealTable& table, int cardsLeft, std::uint64_t pattern, int t
                     Cursor at = cursorOf(r);
                     const int e = r.wanted ? -1 : findLead(next, r, cs.lead, false, at);
                     if (e < 0) {
-                        want(next, slots[i * Suitsize + j], cs.lead, wanted);
+                        std::uint64_t leads[LeadWords] = {};
+                        addLead(leads, cs.lead);
+                        want(next, slots[i * Suitsize + j], leads, wanted);
                         v = 0;
                     } else {
                         v = cs.flip * next.values[r.first + e];
