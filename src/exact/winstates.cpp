@@ -435,16 +435,29 @@ void fillPlainChild(const DealWinLevel& next, const Family& f, const Child& c,
     constexpr int Cells = Suitsize * Suitsize;
     const KeptRange kept = keptRange(c);
     const int from = kept.from - c.gain, to = kept.to - c.gain;
+    const std::int8_t* leads = next.leads.data() + child.first;
     const double* values = next.values.data() + child.first;
     int k = 0;
     for (; k < f.count && f.lead[k] < from; ++k) out[k * Cells] = -1;
-    Cursor at = cursorOf(child);
-    const double flip = c.swapped ? -1 : 1;
-    for (; k < f.count && f.lead[k] <= to; ++k) {
-        const int l = f.lead[k] + c.gain;
-        const int e = findLead(next, child, c.swapped ? -l : l, c.swapped, at);
-        if (e < 0) *missing = true;
-        out[k * Cells] = e < 0 ? 0 : flip * values[e];
+    if (child.count == 0) {
+        for (; k < f.count && f.lead[k] <= to; ++k) {
+            *missing = true;
+            out[k * Cells] = 0;
+        }
+    } else if (c.swapped) {
+        for (int e = child.count - 1; k < f.count && f.lead[k] <= to; ++k) {
+            const int lead = -(f.lead[k] + c.gain);
+            while (e > 0 && leads[e] > lead) --e;
+            if (leads[e] != lead) *missing = true;
+            out[k * Cells] = -1 * values[e];
+        }
+    } else {
+        for (int e = 0; k < f.count && f.lead[k] <= to; ++k) {
+            const int lead = f.lead[k] + c.gain;
+            while (e < child.count - 1 && leads[e] < lead) ++e;
+            if (leads[e] != lead) *missing = true;
+            out[k * Cells] = values[e];
+        }
     }
     for (; k < f.count; ++k) out[k * Cells] = 1;
 }
