@@ -3,10 +3,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
 #endif
 
 #include "exact/bigint.h"
@@ -28,37 +32,73 @@ inline double at(const double* matrix, int stride, int i, int j) {
     return matrix[i * stride + j];
 }
 
-// The first saddle point in row order: an entry that is the smallest of its row and the
-// largest of its column. False when there is none. The entries are finite, and a row's
-// smallest entry and a column's largest are only compared for equality, so -0 and +0 may
-// stand for each other: with SSE2 the columns are taken in pairs.
-bool findSaddle(int rows, int cols, const double* matrix, int stride, int* row, int* col) {
-    double colMax[MaxLines];
-    int j = 0;
+// What one pass over the entries finds: whether all are finite, the smallest and the largest
+// in size, and each row's smallest and each column's largest. With SSE2 two columns are taken
+// at once, minima and maxima by min and max: the same numbers (of -0 and +0 either may come
+// out as a smallest, which is only compared for equality, added to 1 or tested against 0).
+struct Survey {
+    bool finite;
+    double low, largest;
+    double rowMin[MaxLines], colMax[MaxLines];
+};
+
+void survey(int rows, int cols, const double* matrix, int stride, Survey* s) {
+    bool finite = true;
+    double low = HUGE_VAL, largest = 0;
+    for (int j = 0; j < cols; ++j) s->colMax[j] = -HUGE_VAL;
 #ifdef __SSE2__
-    for (; j + 2 <= cols; j += 2) {
-        __m128d m = _mm_loadu_pd(matrix + j);
-        for (int i = 1; i < rows; ++i) m = _mm_max_pd(_mm_loadu_pd(matrix + i * stride + j), m);
-        _mm_storeu_pd(colMax + j, m);
-    }
+    const __m128d sizeMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d finiteLimit = _mm_set1_pd(DBL_MAX);
+    __m128d most = _mm_setzero_pd(), ok = _mm_cmpeq_pd(most, most);
 #endif
-    for (; j < cols; ++j) {
-        colMax[j] = at(matrix, stride, 0, j);
-        for (int i = 1; i < rows; ++i)
-            if (at(matrix, stride, i, j) > colMax[j]) colMax[j] = at(matrix, stride, i, j);
-    }
     for (int i = 0; i < rows; ++i) {
         const double* line = matrix + i * stride;
-        double rowMin = line[0];
-        for (int k = 1; k < cols; ++k)
-            if (line[k] < rowMin) rowMin = line[k];
+        double rowMin = HUGE_VAL;
+        int j = 0;
+#ifdef __SSE2__
+        __m128d least = _mm_set1_pd(HUGE_VAL);
+        for (; j + 2 <= cols; j += 2) {
+            const __m128d x = _mm_loadu_pd(line + j), size = _mm_and_pd(x, sizeMask);
+            ok = _mm_and_pd(ok, _mm_cmple_pd(size, finiteLimit));
+            least = _mm_min_pd(least, x);
+            most = _mm_max_pd(most, size);
+            _mm_storeu_pd(s->colMax + j, _mm_max_pd(x, _mm_loadu_pd(s->colMax + j)));
+        }
+        rowMin = _mm_cvtsd_f64(_mm_min_sd(least, _mm_unpackhi_pd(least, least)));
+#endif
+        for (; j < cols; ++j) {
+            const double a = line[j];
+            finite = finite && std::isfinite(a);
+            if (a < rowMin) rowMin = a;
+            largest = larger(largest, std::fabs(a));
+            if (a > s->colMax[j]) s->colMax[j] = a;
+        }
+        s->rowMin[i] = rowMin;
+        if (rowMin < low) low = rowMin;
+    }
+#ifdef __SSE2__
+    finite = finite && _mm_movemask_pd(ok) == 3;
+    largest = larger(largest, _mm_cvtsd_f64(_mm_max_sd(most, _mm_unpackhi_pd(most, most))));
+#endif
+    s->finite = finite;
+    s->low = low;
+    s->largest = largest;
+}
+
+// The first saddle point in row order: an entry that is the smallest of its row and the
+// largest of its column. False when there is none.
+bool findSaddle(int rows, int cols, const double* matrix, int stride, const Survey& s, int* row,
+                int* col) {
+    for (int i = 0; i < rows; ++i) {
+        const double* line = matrix + i * stride;
+        const double rowMin = s.rowMin[i];
         int k = 0;
 #ifdef __SSE2__
         const __m128d least = _mm_set1_pd(rowMin);
         for (; k + 2 <= cols; k += 2) {
             const int hit =
                 _mm_movemask_pd(_mm_and_pd(_mm_cmpeq_pd(_mm_loadu_pd(line + k), least),
-                                           _mm_cmpeq_pd(_mm_loadu_pd(colMax + k), least)));
+                                           _mm_cmpeq_pd(_mm_loadu_pd(s.colMax + k), least)));
             if (hit != 0) {
                 *row = i, *col = k + (hit & 1 ? 0 : 1);
                 return true;
@@ -66,54 +106,12 @@ bool findSaddle(int rows, int cols, const double* matrix, int stride, int* row, 
         }
 #endif
         for (; k < cols; ++k)
-            if (line[k] == rowMin && rowMin == colMax[k]) {
+            if (line[k] == rowMin && rowMin == s.colMax[k]) {
                 *row = i, *col = k;
                 return true;
             }
     }
     return false;
-}
-
-// Scans the entries: false if one is not finite, else the smallest and the largest in size.
-// With SSE2 in pairs by min and max: the same numbers (of -0 and +0 either may come out as the
-// smallest, which the solver only adds to 1 or tests against 0).
-bool scanEntries(int rows, int cols, const double* matrix, int stride, double* low,
-                 double* largest) {
-    double least = HUGE_VAL, most = 0;
-    bool finite = true;
-#ifdef __SSE2__
-    const int paired = cols & ~1;
-    if (paired > 0) {
-        const __m128d sizeMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-        const __m128d finiteLimit = _mm_set1_pd(DBL_MAX);
-        __m128d lo = _mm_set1_pd(least), hi = _mm_setzero_pd(), ok = _mm_cmpeq_pd(lo, lo);
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < paired; j += 2) {
-                const __m128d x = _mm_loadu_pd(matrix + i * stride + j);
-                const __m128d size = _mm_and_pd(x, sizeMask);
-                ok = _mm_and_pd(ok, _mm_cmple_pd(size, finiteLimit));
-                lo = _mm_min_pd(lo, x);
-                hi = _mm_max_pd(hi, size);
-            }
-        finite = _mm_movemask_pd(ok) == 3;
-        lo = _mm_min_sd(lo, _mm_unpackhi_pd(lo, lo));
-        hi = _mm_max_sd(hi, _mm_unpackhi_pd(hi, hi));
-        least = _mm_cvtsd_f64(lo);
-        most = _mm_cvtsd_f64(hi);
-    }
-#else
-    const int paired = 0;
-#endif
-    for (int i = 0; i < rows; ++i)
-        for (int j = paired; j < cols; ++j) {
-            const double a = at(matrix, stride, i, j);
-            finite = finite && std::isfinite(a);
-            if (a < least) least = a;
-            most = larger(most, std::fabs(a));
-        }
-    *low = least;
-    *largest = most;
-    return finite;
 }
 
 // A matrix's entries as the solver needs them: the smallest, and the gap a solution may leave
@@ -123,11 +121,12 @@ struct Entries {
 };
 
 // Checks the shape and the entries.
-bool goodShape(int rows, int cols, const double* matrix, int stride, Entries* entries) {
+bool goodShape(int rows, int cols, const double* matrix, int stride, Survey* s, Entries* entries) {
     if (rows < 1 || cols < 1 || rows > MaxLines || cols > MaxLines || stride < cols) return false;
-    double largest;
-    if (!scanEntries(rows, cols, matrix, stride, &entries->low, &largest)) return false;
-    entries->allowedGap = ZeroSumTolerance * (1 + largest);
+    survey(rows, cols, matrix, stride, s);
+    if (!s->finite) return false;
+    entries->low = s->low;
+    entries->allowedGap = ZeroSumTolerance * (1 + s->largest);
     return true;
 }
 
@@ -181,10 +180,13 @@ double gapOf(int rows, int cols, const double* matrix, int stride, const double*
 // It runs in double first and, when that solution fails its check, again in extended
 // precision: near-degenerate games (lines that differ in the tenth digit, which a dealt
 // game's states often give) lose too many digits in double.
+constexpr int RowPadding = 3;
+
 template <typename Real>
 struct Tableau {
     int rows, cols;
-    Real cell[MaxLines + 1][MaxLines + 2];  // [rows][cols] is the corner, row rows the objective
+    // [rows][cols] is the corner, row rows the objective; each row ends in RowPadding zeros
+    Real cell[MaxLines + 1][MaxLines + 1 + RowPadding];
     int rowLabel[MaxLines], colLabel[MaxLines];
 };
 
@@ -218,8 +220,16 @@ void pivot(Tableau<Real>& t, int p, int e) {
 // it when the count is odd) taken in pairs, Pairs of them (0: as many as the row needs): the
 // same product and difference, entry by entry.
 template <int Pairs>
+inline void subtractPairs(double* row, const double* pivotRow, double factor, int pairs) {
+    const __m128d f = _mm_set1_pd(factor);
+    for (int k = 0; k < (Pairs > 0 ? Pairs : pairs); ++k)
+        _mm_storeu_pd(row + 2 * k, _mm_sub_pd(_mm_loadu_pd(row + 2 * k),
+                                              _mm_mul_pd(_mm_loadu_pd(pivotRow + 2 * k), f)));
+}
+
+template <int Pairs>
 void pivotInPairs(Tableau<double>& t, int p, int e) {
-    const int pairs = Pairs > 0 ? Pairs : (t.cols + 2) / 2;
+    const int pairs = (t.cols + 2) / 2;
     const double inv = 1 / t.cell[p][e];
     const double* pivotRow = t.cell[p];
     for (int i = 0; i <= t.rows; ++i) {
@@ -227,16 +237,13 @@ void pivotInPairs(Tableau<double>& t, int p, int e) {
         double* row = t.cell[i];
         const double factor = row[e] * inv;
         if (factor == 0) continue;
-        const __m128d f = _mm_set1_pd(factor);
-        for (int k = 0; k < pairs; ++k)
-            _mm_storeu_pd(row + 2 * k, _mm_sub_pd(_mm_loadu_pd(row + 2 * k),
-                                                  _mm_mul_pd(_mm_loadu_pd(pivotRow + 2 * k), f)));
+        subtractPairs<Pairs>(row, pivotRow, factor, pairs);
         row[e] = -factor;
         if (i < t.rows && row[t.cols] < 0) row[t.cols] = 0;
     }
     double* row = t.cell[p];
     const __m128d f = _mm_set1_pd(inv);
-    for (int k = 0; k < pairs; ++k)
+    for (int k = 0; k < (Pairs > 0 ? Pairs : pairs); ++k)
         _mm_storeu_pd(row + 2 * k, _mm_mul_pd(_mm_loadu_pd(row + 2 * k), f));
     row[e] = inv;
     if (row[t.cols] < 0) row[t.cols] = 0;
@@ -245,8 +252,61 @@ void pivotInPairs(Tableau<double>& t, int p, int e) {
     t.colLabel[e] = label;
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TARN_PIVOT_IN_QUADS 1
+// The same pivot with AVX2, each row's entries taken four at a time (the padding zeros after
+// the right-hand side with them), Quads of them (0: as many as the row needs). Only where the
+// processor has AVX2 (without fused multiply-adds: the same product and difference as before).
+template <int Quads>
+__attribute__((target("avx2"))) void pivotInQuads(Tableau<double>& t, int p, int e) {
+    const int quads = Quads > 0 ? Quads : (t.cols + 4) / 4;
+    const double inv = 1 / t.cell[p][e];
+    const double* pivotRow = t.cell[p];
+    for (int i = 0; i <= t.rows; ++i) {
+        if (i == p) continue;
+        double* row = t.cell[i];
+        const double factor = row[e] * inv;
+        if (factor == 0) continue;
+        const __m256d f = _mm256_set1_pd(factor);
+        for (int k = 0; k < quads; ++k)
+            _mm256_storeu_pd(row + 4 * k,
+                             _mm256_sub_pd(_mm256_loadu_pd(row + 4 * k),
+                                           _mm256_mul_pd(_mm256_loadu_pd(pivotRow + 4 * k), f)));
+        row[e] = -factor;
+        if (i < t.rows && row[t.cols] < 0) row[t.cols] = 0;
+    }
+    double* row = t.cell[p];
+    const __m256d f = _mm256_set1_pd(inv);
+    for (int k = 0; k < quads; ++k)
+        _mm256_storeu_pd(row + 4 * k, _mm256_mul_pd(_mm256_loadu_pd(row + 4 * k), f));
+    row[e] = inv;
+    if (row[t.cols] < 0) row[t.cols] = 0;
+    const int label = t.rowLabel[p];
+    t.rowLabel[p] = t.colLabel[e];
+    t.colLabel[e] = label;
+}
+
+const bool haveQuads = __builtin_cpu_supports("avx2");
+#endif
+
 template <>
 void pivot<double>(Tableau<double>& t, int p, int e) {
+#ifdef TARN_PIVOT_IN_QUADS
+    if (haveQuads) {
+        switch ((t.cols + 4) / 4) {
+            case 1:
+                return pivotInQuads<1>(t, p, e);
+            case 2:
+                return pivotInQuads<2>(t, p, e);
+            case 3:
+                return pivotInQuads<3>(t, p, e);
+            case 4:
+                return pivotInQuads<4>(t, p, e);
+            default:
+                return pivotInQuads<0>(t, p, e);
+        }
+    }
+#endif
     switch ((t.cols + 2) / 2) {
         case 1:
             return pivotInPairs<1>(t, p, e);
@@ -324,9 +384,17 @@ bool solveByProgram(int rows, int cols, const double* matrix, int stride, const 
     t.rows = rows;
     t.cols = cols;
     for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) t.cell[i][j] = at(matrix, stride, i, j) + shift;
+        int j = 0;
+#ifdef __SSE2__
+        if constexpr (std::is_same<Real, double>::value) {
+            const __m128d by = _mm_set1_pd(shift);
+            for (; j + 2 <= cols; j += 2)
+                _mm_storeu_pd(&t.cell[i][j], _mm_add_pd(_mm_loadu_pd(matrix + i * stride + j), by));
+        }
+#endif
+        for (; j < cols; ++j) t.cell[i][j] = at(matrix, stride, i, j) + shift;
         t.cell[i][cols] = 1;
-        t.cell[i][cols + 1] = 0;
+        for (j = cols + 1; j <= cols + RowPadding; ++j) t.cell[i][j] = 0;
         t.rowLabel[i] = cols + i;
     }
     for (int j = 0; j < cols; ++j) {
@@ -334,7 +402,7 @@ bool solveByProgram(int rows, int cols, const double* matrix, int stride, const 
         t.colLabel[j] = j;
     }
     t.cell[rows][cols] = 0;
-    t.cell[rows][cols + 1] = 0;
+    for (int j = cols + 1; j <= cols + RowPadding; ++j) t.cell[rows][j] = 0;
     if (!runSimplex(t)) return false;
 
     const Real sum = t.cell[rows][cols];
@@ -468,15 +536,16 @@ double zeroSumGap(int rows, int cols, const double* matrix, int stride, const do
 }
 
 double zeroSumAllowedGap(int rows, int cols, const double* matrix, int stride) {
-    double low, largest;
-    scanEntries(rows, cols, matrix, stride, &low, &largest);
-    return ZeroSumTolerance * (1 + largest);
+    Survey s;
+    survey(rows, cols, matrix, stride, &s);
+    return ZeroSumTolerance * (1 + s.largest);
 }
 
 ZeroSumStatus solveZeroSumGameExactly(int rows, int cols, const double* matrix, int stride,
                                       double* rowStrategy, double* colStrategy, double* value) {
+    Survey s;
     Entries entries;
-    if (!goodShape(rows, cols, matrix, stride, &entries)) return ZeroSumStatus::BadShape;
+    if (!goodShape(rows, cols, matrix, stride, &s, &entries)) return ZeroSumStatus::BadShape;
     return solveExactly(rows, cols, matrix, stride, entries, rowStrategy, colStrategy, value)
                ? ZeroSumStatus::Solved
                : ZeroSumStatus::Inaccurate;
@@ -484,13 +553,14 @@ ZeroSumStatus solveZeroSumGameExactly(int rows, int cols, const double* matrix, 
 
 ZeroSumStatus solveZeroSumGame(int rows, int cols, const double* matrix, int stride,
                                double* rowStrategy, double* colStrategy, double* value) {
+    Survey s;
     Entries entries;
-    if (!goodShape(rows, cols, matrix, stride, &entries)) return ZeroSumStatus::BadShape;
+    if (!goodShape(rows, cols, matrix, stride, &s, &entries)) return ZeroSumStatus::BadShape;
     for (int i = 0; i < rows; ++i) rowStrategy[i] = 0;
     for (int j = 0; j < cols; ++j) colStrategy[j] = 0;
 
     int si, sj;
-    if (findSaddle(rows, cols, matrix, stride, &si, &sj)) {
+    if (findSaddle(rows, cols, matrix, stride, s, &si, &sj)) {
         rowStrategy[si] = 1;
         colStrategy[sj] = 1;
         *value = at(matrix, stride, si, sj);
