@@ -46,20 +46,14 @@ void fillPointsMatrix(DealTable& table, int cardsLeft, std::uint64_t pattern, in
     Canonical children[Suitsize * Suitsize];
     std::uint64_t keys[Suitsize * Suitsize];
     const DealLevel& below = table.levels[cardsLeft - 1];
-    for (int i = 0; i < rows.count; ++i) {
-        const int a = rows.position[i];
-        const std::uint64_t played = afterFirstPlays(pattern, a);
-        for (int j = 0; j < cols.count; ++j) {
-            const int b = cols.position[j];
-            const std::uint64_t p = afterSecondPlays(played, positionAfterFirst(pattern, a, b));
-            const int nextTies = a == b ? ties + 1 : 0;
-            Canonical& c = children[i * Suitsize + j];
-            c = canonical(table, cardsLeft - 1, p, nextTies);
-            if (c.known) continue;
-            keys[i * Suitsize + j] = handsKey(c.pattern, nextTies);
-            prefetchSlot(below.slots, keys[i * Suitsize + j]);
-        }
-    }
+    forEachPlay(pattern, rows, cols, [&](int i, int j, int a, int b, std::uint64_t next) {
+        const int nextTies = a == b ? ties + 1 : 0;
+        Canonical& c = children[i * Suitsize + j];
+        c = canonical(table, cardsLeft - 1, next, nextTies);
+        if (c.known) return;
+        keys[i * Suitsize + j] = handsKey(c.pattern, nextTies);
+        prefetchSlot(below.slots, keys[i * Suitsize + j]);
+    });
     for (int i = 0; i < rows.count; ++i)
         for (int j = 0; j < cols.count; ++j) {
             const int a = rows.position[i], b = cols.position[j];

@@ -82,4 +82,19 @@ inline void linesOf(std::uint64_t pattern, std::uint64_t own, Lines* lines) {
         lines->position[lines->count++] = __builtin_ctzll(starts) / 2;
 }
 
+// Calls f(i, j, a, b, next) for each pair of lines of the pattern: the first side's line i at
+// position a against the second side's line j at b, next the pattern after both cards. The
+// pattern after the first side's card alone is worked out once a row.
+template <typename F>
+inline void forEachPlay(std::uint64_t pattern, const Lines& rows, const Lines& cols, F f) {
+    for (int i = 0; i < rows.count; ++i) {
+        const int a = rows.position[i];
+        const std::uint64_t played = afterFirstPlays(pattern, a);
+        for (int j = 0; j < cols.count; ++j) {
+            const int b = cols.position[j];
+            f(i, j, a, b, afterSecondPlays(played, positionAfterFirst(pattern, a, b)));
+        }
+    }
+}
+
 }  // namespace tarn

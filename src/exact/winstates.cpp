@@ -47,18 +47,12 @@ std::size_t newRecord(DealTable& table, int cardsLeft, std::uint64_t pattern, in
     linesOf(pattern, SecondOnly, &cols);
     // The children first, their records fetched, so that the misses in the cache overlap.
     std::uint64_t next[Suitsize * Suitsize];
-    for (int i = 0; i < rows.count; ++i) {
-        const int a = rows.position[i];
-        const std::uint64_t played = afterFirstPlays(pattern, a);
-        for (int j = 0; j < cols.count; ++j) {
-            const int b = cols.position[j];
-            const std::uint64_t p = afterSecondPlays(played, positionAfterFirst(pattern, a, b));
-            next[i * Suitsize + j] = p;
-            if (cardsLeft > 2)
-                prefetchSlot(table.win[cardsLeft - 1].slots,
-                             handsKey(std::min(p, swapSides(p)), a == b ? ties + 1 : 0));
-        }
-    }
+    forEachPlay(pattern, rows, cols, [&](int i, int j, int a, int b, std::uint64_t p) {
+        next[i * Suitsize + j] = p;
+        if (cardsLeft > 2)
+            prefetchSlot(table.win[cardsLeft - 1].slots,
+                         handsKey(std::min(p, swapSides(p)), a == b ? ties + 1 : 0));
+    });
     int rowLow[Suitsize], colHigh[Suitsize];
     for (int i = 0; i < rows.count; ++i) rowLow[i] = INT_MAX;
     for (int j = 0; j < cols.count; ++j) colHigh[j] = INT_MIN;
@@ -126,11 +120,10 @@ struct Child {
 };
 
 // The child of a state to win (cardsLeft cards each above 1, stake its turn's) after the first
-// side plays its line at a and the second its line at b; played is the pattern after the
-// first side's card alone. The bounds are left for the caller.
-inline Child childOf(const DealTable& table, int cardsLeft, std::uint64_t pattern,
-                     std::uint64_t played, int ties, int stake, int a, int b) {
-    const std::uint64_t p = afterSecondPlays(played, positionAfterFirst(pattern, a, b));
+// side plays its line at a and the second its line at b, p the pattern then. The bounds are
+// left for the caller.
+inline Child childOf(const DealTable& table, int cardsLeft, std::uint64_t p, int ties, int stake,
+                     int a, int b) {
     const std::uint64_t swapped = swapSides(p);
     Child c;
     c.swapped = swapped < p;
@@ -331,16 +324,11 @@ void familyOf(const DealTable& table, int cardsLeft, std::uint32_t slot, Family*
     linesOf(f->pattern, FirstOnly, &f->rows);
     linesOf(f->pattern, SecondOnly, &f->cols);
     const int stake = stakeOf(table, cardsLeft, f->ties);
-    for (int i = 0; i < f->rows.count; ++i) {
-        const int a = f->rows.position[i];
-        const std::uint64_t played = afterFirstPlays(f->pattern, a);
-        for (int j = 0; j < f->cols.count; ++j) {
-            Child& c = f->child[i * Suitsize + j];
-            c = childOf(table, cardsLeft, f->pattern, played, f->ties, stake, a,
-                        f->cols.position[j]);
-            if (c.last == NotLast) prefetchSlot(next.slots, handsKey(c.pattern, c.ties));
-        }
-    }
+    forEachPlay(f->pattern, f->rows, f->cols, [&](int i, int j, int a, int b, std::uint64_t p) {
+        Child& c = f->child[i * Suitsize + j];
+        c = childOf(table, cardsLeft, p, f->ties, stake, a, b);
+        if (c.last == NotLast) prefetchSlot(next.slots, handsKey(c.pattern, c.ties));
+    });
     f->count = 0;
     for (int e = 0; e < r.count; ++e)
         if (pending(level.values[r.first + e])) {
@@ -540,15 +528,11 @@ void fillWinMatrix(DealTable& table, int cardsLeft, std::uint64_t pattern, int t
     const int stake = stakeOf(table, cardsLeft, ties);
     Child children[Suitsize * Suitsize];
     std::size_t slots[Suitsize * Suitsize];
-    for (int i = 0; i < rows.count; ++i) {
-        const int a = rows.position[i];
-        const std::uint64_t played = afterFirstPlays(pattern, a);
-        for (int j = 0; j < cols.count; ++j) {
-            Child& c = children[i * Suitsize + j];
-            c = childOf(table, cardsLeft, pattern, played, ties, stake, a, cols.position[j]);
-            if (c.last == NotLast) recordOf(table, cardsLeft - 1, c.pattern, c.ties);
-        }
-    }
+    forEachPlay(pattern, rows, cols, [&](int i, int j, int a, int b, std::uint64_t p) {
+        Child& c = children[i * Suitsize + j];
+        c = childOf(table, cardsLeft, p, ties, stake, a, b);
+        if (c.last == NotLast) recordOf(table, cardsLeft - 1, c.pattern, c.ties);
+    });
     // Every child's record is made: none moves now.
     DealWinLevel& next = table.win[cardsLeft - 1];
     for (int i = 0; i < rows.count; ++i)

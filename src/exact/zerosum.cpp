@@ -227,6 +227,20 @@ inline void subtractPairs(double* row, const double* pivotRow, double factor, in
                                               _mm_mul_pd(_mm_loadu_pd(pivotRow + 2 * k), f)));
 }
 
+// What every pivot ends with: a row's right-hand side cut off at 0, and the pivot row's entry
+// in the pivot column and its label set.
+inline void cutOff(const Tableau<double>& t, double* row) {
+    if (row[t.cols] < 0) row[t.cols] = 0;
+}
+
+inline void finishPivot(Tableau<double>& t, int p, int e, double inv) {
+    t.cell[p][e] = inv;
+    cutOff(t, t.cell[p]);
+    const int label = t.rowLabel[p];
+    t.rowLabel[p] = t.colLabel[e];
+    t.colLabel[e] = label;
+}
+
 template <int Pairs>
 void pivotInPairs(Tableau<double>& t, int p, int e) {
     const int pairs = (t.cols + 2) / 2;
@@ -239,17 +253,13 @@ void pivotInPairs(Tableau<double>& t, int p, int e) {
         if (factor == 0) continue;
         subtractPairs<Pairs>(row, pivotRow, factor, pairs);
         row[e] = -factor;
-        if (i < t.rows && row[t.cols] < 0) row[t.cols] = 0;
+        if (i < t.rows) cutOff(t, row);
     }
     double* row = t.cell[p];
     const __m128d f = _mm_set1_pd(inv);
     for (int k = 0; k < (Pairs > 0 ? Pairs : pairs); ++k)
         _mm_storeu_pd(row + 2 * k, _mm_mul_pd(_mm_loadu_pd(row + 2 * k), f));
-    row[e] = inv;
-    if (row[t.cols] < 0) row[t.cols] = 0;
-    const int label = t.rowLabel[p];
-    t.rowLabel[p] = t.colLabel[e];
-    t.colLabel[e] = label;
+    finishPivot(t, p, e, inv);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -273,58 +283,38 @@ __attribute__((target("avx2"))) void pivotInQuads(Tableau<double>& t, int p, int
                              _mm256_sub_pd(_mm256_loadu_pd(row + 4 * k),
                                            _mm256_mul_pd(_mm256_loadu_pd(pivotRow + 4 * k), f)));
         row[e] = -factor;
-        if (i < t.rows && row[t.cols] < 0) row[t.cols] = 0;
+        if (i < t.rows) cutOff(t, row);
     }
     double* row = t.cell[p];
     const __m256d f = _mm256_set1_pd(inv);
     for (int k = 0; k < quads; ++k)
         _mm256_storeu_pd(row + 4 * k, _mm256_mul_pd(_mm256_loadu_pd(row + 4 * k), f));
-    row[e] = inv;
-    if (row[t.cols] < 0) row[t.cols] = 0;
-    const int label = t.rowLabel[p];
-    t.rowLabel[p] = t.colLabel[e];
-    t.colLabel[e] = label;
+    finishPivot(t, p, e, inv);
 }
 
 const bool haveQuads = __builtin_cpu_supports("avx2");
+#endif
+
+// The pivots by the number of pairs (or quads) in a row; entry 0 takes any number.
+using DoublePivot = void (*)(Tableau<double>&, int, int);
+constexpr DoublePivot pivotsInPairs[] = {pivotInPairs<0>, pivotInPairs<1>, pivotInPairs<2>,
+                                         pivotInPairs<3>, pivotInPairs<4>, pivotInPairs<5>,
+                                         pivotInPairs<6>, pivotInPairs<7>};
+#ifdef TARN_PIVOT_IN_QUADS
+constexpr DoublePivot pivotsInQuads[] = {pivotInQuads<0>, pivotInQuads<1>, pivotInQuads<2>,
+                                         pivotInQuads<3>, pivotInQuads<4>};
 #endif
 
 template <>
 void pivot<double>(Tableau<double>& t, int p, int e) {
 #ifdef TARN_PIVOT_IN_QUADS
     if (haveQuads) {
-        switch ((t.cols + 4) / 4) {
-            case 1:
-                return pivotInQuads<1>(t, p, e);
-            case 2:
-                return pivotInQuads<2>(t, p, e);
-            case 3:
-                return pivotInQuads<3>(t, p, e);
-            case 4:
-                return pivotInQuads<4>(t, p, e);
-            default:
-                return pivotInQuads<0>(t, p, e);
-        }
+        const int quads = (t.cols + 4) / 4;
+        return pivotsInQuads[quads < 5 ? quads : 0](t, p, e);
     }
 #endif
-    switch ((t.cols + 2) / 2) {
-        case 1:
-            return pivotInPairs<1>(t, p, e);
-        case 2:
-            return pivotInPairs<2>(t, p, e);
-        case 3:
-            return pivotInPairs<3>(t, p, e);
-        case 4:
-            return pivotInPairs<4>(t, p, e);
-        case 5:
-            return pivotInPairs<5>(t, p, e);
-        case 6:
-            return pivotInPairs<6>(t, p, e);
-        case 7:
-            return pivotInPairs<7>(t, p, e);
-        default:
-            return pivotInPairs<0>(t, p, e);
-    }
+    const int pairs = (t.cols + 2) / 2;
+    pivotsInPairs[pairs < 8 ? pairs : 0](t, p, e);
 }
 #endif
 
