@@ -9,18 +9,59 @@
 
 namespace tarn {
 
+bool keepsOutcomes(const LeaguePlan& plan) {
+    return plan.choice != StateChoice::All;
+}
+
+// The lines of a result's game pairs, "" for none.
+static std::string outcomeLines(const std::vector<PairOutcome>& outcomes) {
+    if (outcomes.empty()) return "";
+    std::string points = "half_points ", diffs = "pair_diffs";
+    for (const PairOutcome& o : outcomes) {
+        points += (char)('0' + o.halfPoints);
+        diffs += format(" %d", o.diff);
+    }
+    return points + "\n" + diffs + "\n";
+}
+
 std::string formatResult(const UnitResult& r) {
     const Tally& t = r.tally;
     std::string log = r.log.name.empty() ? std::string("none")
                                          : format("%s %lld ", r.log.name.c_str(), r.log.bytes) +
                                                hex16(r.log.checksum);
     return format(
-        "tarnleague result 2\nleague %s\nunit %lld\npair %d %d\nstates %lld\ncounts %lld %lld "
-        "%lld %lld %lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\nsum_diff %lld\n"
-        "sum_pair_diff_squares %lld\nlog %s\n",
-        r.league.c_str(), r.unit, r.first, r.second, r.states, t.counts[0], t.counts[1],
-        t.counts[2], t.counts[3], t.counts[4], t.games, t.wins, t.ties, t.losses, t.sumDiff,
-        t.sumPairDiffSquares, log.c_str());
+               "tarnleague result 2\nleague %s\nunit %lld\npair %d %d\nstates %lld\ncounts %lld "
+               "%lld %lld %lld %lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\nsum_diff "
+               "%lld\nsum_pair_diff_squares %lld\n",
+               r.league.c_str(), r.unit, r.first, r.second, r.states, t.counts[0], t.counts[1],
+               t.counts[2], t.counts[3], t.counts[4], t.games, t.wins, t.ties, t.losses,
+               t.sumDiff, t.sumPairDiffSquares) +
+           outcomeLines(r.outcomes) + "log " + log + "\n";
+}
+
+// Reads the game pairs' lines at text, where there are any; false when they are there but
+// damaged. at moves past them.
+static bool readOutcomeLines(const char*& at, std::vector<PairOutcome>& outcomes) {
+    if (std::strncmp(at, "half_points ", 12) != 0) return true;
+    at += 12;
+    for (; *at >= '0' && *at <= '4'; at++) {
+        PairOutcome o;
+        o.halfPoints = (signed char)(*at - '0');
+        outcomes.push_back(o);
+    }
+    if (std::strncmp(at, "\npair_diffs", 11) != 0) return false;
+    at += 11;
+    for (PairOutcome& o : outcomes) {
+        char* end = nullptr;
+        if (*at != ' ') return false;
+        long d = std::strtol(at + 1, &end, 10);
+        if (end == at + 1 || d < -Suitsize * (Suitsize + 1) || d > Suitsize * (Suitsize + 1))
+            return false;
+        o.diff = (short)d;
+        at = end;
+    }
+    if (*at++ != '\n') return false;
+    return true;
 }
 
 // Reads the numbers of a result's lines in their order; false when one is missing.
@@ -32,20 +73,39 @@ static bool readResultLines(const std::string& text, UnitResult& r) {
         text.c_str(),
         "tarnleague result 2\nleague %16[0-9a-f]\nunit %lld\npair %d %d\nstates %lld\ncounts "
         "%lld %lld %lld %lld %lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\nsum_diff "
-        "%lld\nsum_pair_diff_squares %lld\nlog %63s%n",
+        "%lld\nsum_pair_diff_squares %lld\n%n",
         key, &r.unit, &r.first, &r.second, &r.states, &t.counts[0], &t.counts[1], &t.counts[2],
         &t.counts[3], &t.counts[4], &t.games, &t.wins, &t.ties, &t.losses, &t.sumDiff,
-        &t.sumPairDiffSquares, name, &chars);
-    if (got != 17 || chars <= 0 || std::strlen(key) != 16) return false;
+        &t.sumPairDiffSquares, &chars);
+    if (got != 16 || chars <= 0 || std::strlen(key) != 16) return false;
     r.league = key;
+    const char* at = text.c_str() + chars;
+    if (!readOutcomeLines(at, r.outcomes)) return false;
+    int logChars = 0;
+    if (std::sscanf(at, "log %63s%n", name, &logChars) != 1 || logChars <= 0) return false;
     if (std::strcmp(name, "none") == 0) return true;
     r.log.name = name;
     unsigned long long checksum = 0;
-    got = std::sscanf(text.c_str() + chars, " %lld %16[0-9a-f]", &r.log.bytes, sum);
+    got = std::sscanf(at + logChars, " %lld %16[0-9a-f]", &r.log.bytes, sum);
     if (got != 2) return false;
     checksum = std::strtoull(sum, nullptr, 16);
     r.log.checksum = checksum;
     return true;
+}
+
+// Whether the game pairs of a result add up to its tally.
+static bool outcomesAddUp(const UnitResult& r) {
+    if (r.outcomes.empty()) return true;
+    if ((long long)r.outcomes.size() != r.states) return false;
+    Tally sum;
+    for (const PairOutcome& o : r.outcomes) {
+        sum.counts[o.halfPoints]++;
+        sum.sumDiff += o.diff;
+        sum.sumPairDiffSquares += (long long)o.diff * o.diff;
+    }
+    for (int k = 0; k < PairOutcomes; k++)
+        if (sum.counts[k] != r.tally.counts[k]) return false;
+    return sum.sumDiff == r.tally.sumDiff && sum.sumPairDiffSquares == r.tally.sumPairDiffSquares;
 }
 
 ResultRead parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
@@ -55,7 +115,8 @@ ResultRead parseResult(const std::string& text, const LeaguePlan& plan, long lon
     const Tally& t = result.tally;
     long long pairs = 0;
     for (long long c : t.counts) pairs += c;
-    if (pairs != result.states || t.games != 2 * pairs || t.wins + t.ties + t.losses != t.games)
+    if (pairs != result.states || t.games != 2 * pairs || t.wins + t.ties + t.losses != t.games ||
+        !outcomesAddUp(result))
         return ResultRead::Damaged;
     Unit u = planUnit(plan, unit);
     PlayerPair pair = planPairs(plan)[(size_t)u.pair];
@@ -94,6 +155,7 @@ std::vector<const UnitResult*> resultsByUnit(const LeaguePlan& plan,
 League emptyLeague(const LeaguePlan& plan) {
     League league;
     startLeague(league, plan.players, plan.cards);
+    league.resampleSeed = plan.seed;
     for (PairResult& pair : league.pairs) pair.scheduled = !plan.gauntlet || pair.first == 0;
     return league;
 }
@@ -104,6 +166,9 @@ void addResult(League& league, const LeaguePlan& plan, const UnitResult& result)
     if (pair == nullptr || flipped) return;
     addTally(pair->tally, result.tally);
     if (plan.choice == StateChoice::All) pair->enumeratedPairs += result.states;
+    long long first = planUnit(plan, result.unit).firstState;
+    for (size_t i = 0; i < result.outcomes.size(); i++)
+        recordOutcome(*pair, first + (long long)i, result.outcomes[i]);
 }
 
 }  // namespace tarn

@@ -35,12 +35,14 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     Strategy* x = work.players[(size_t)pair.first];
     Strategy* y = work.players[(size_t)pair.second];
     Tally tally;
+    std::vector<PairOutcome> outcomes;
     for (int i = 0; i < unit.states; i++) {
         if (work.stop != nullptr && work.stop->load() != 0) return false;
         std::uint32_t state = (*work.states)[(size_t)(unit.firstState + i)];
         GameScore first = playFromState(state, x, y, plan.cards, log);
         GameScore second = playFromState(state, y, x, plan.cards, log);
         addTally(tally, gamePairTally(first, {second.theirs, second.mine}));
+        if (keepsOutcomes(plan)) outcomes.push_back(gamePairOutcome(first, {second.theirs, second.mine}));
         if (work.gamesPlayed != nullptr) work.gamesPlayed->fetch_add(2);
     }
     result.unit = unit.index;
@@ -48,6 +50,7 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     result.second = pair.second;
     result.states = unit.states;
     result.tally = tally;
+    result.outcomes = outcomes;
     return true;
 }
 
