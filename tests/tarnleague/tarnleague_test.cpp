@@ -712,15 +712,15 @@ TEST(TarnLeague, ProgressIsDrawnOnATerminalAndNotOnAPipe) {
     run({"wait-for", "done"});
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    waitForText(dir.file("pane.raw"), " taken, leader ");  // the final line, piped out
+    waitForText(dir.file("pane.raw"), " taken, leader by score ");  // the final line, piped out
     std::string raw = readFile(dir.file("pane.raw"));
     run({"kill-server"});
     EXPECT_NE(raw.find(" of 9000 games, "), std::string::npos) << raw;
     EXPECT_NE(raw.find("9000 of 9000 games, "), std::string::npos) << raw;
     EXPECT_NE(raw.find(" games/s, "), std::string::npos);
     EXPECT_NE(raw.find(" left"), std::string::npos);
-    EXPECT_NE(raw.find(", leader "), std::string::npos);
-    EXPECT_NE(raw.find(" taken, leader "), std::string::npos);
+    EXPECT_NE(raw.find(", leader by score "), std::string::npos);
+    EXPECT_NE(raw.find(" taken, leader by score "), std::string::npos);
     long redraws = std::count(raw.begin(), raw.end(), '\r');
     EXPECT_GE(redraws, 2);
     EXPECT_LE(redraws, 10 * seconds + 3) << seconds << " s";
@@ -1070,7 +1070,7 @@ TEST(TarnLeague, OffATerminalAStandingsLineComesEverySoManySeconds) {
     EXPECT_LE((double)err.size(), seconds);
     std::regex standing(
         "tarnleague: [0-9]+ of 12000 games, [0-9]+ games/s, [0-9:?]+ left"
-        "(, leader t0[01]0 [0-9.]+%)?");
+        "(, leader by score t0[01]0 [0-9.]+%)?");
     for (const std::string& line : err) EXPECT_TRUE(std::regex_match(line, standing)) << line;
     args[1] = "300";
     args[7] = "0";

@@ -8,15 +8,18 @@
 #include <cstdio>
 
 #include "tarnleague/ratings/rankings.h"
+#include "tarnleague/ratings/strongest.h"
 #include "tarnleague/ratings/results.h"
 
 namespace tarn {
 
 // CSV: the column names, then one line per row.
-void printLeagueCsv(const League& league, const Rankings& rankings, std::FILE* out);
+void printLeagueCsv(const League& league, const Rankings& rankings, const LeagueVerdict& verdict,
+                    std::FILE* out);
 
 // JSON, one object: the league's own values (cards, players in given order, game_pairs,
 // exact, anchor, challenger, cycle), then the rows as objects of the same columns.
-void printLeagueJson(const League& league, const Rankings& rankings, std::FILE* out);
+void printLeagueJson(const League& league, const Rankings& rankings, const LeagueVerdict& verdict,
+                    std::FILE* out);
 
 }  // namespace tarn

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "tarnleague/ratings/rankings.h"
 #include "tarnleague/ratings/standings.h"
+#include "tarnleague/ratings/strongest.h"
 #include "tarnleague/report/data.h"
 #include "tarnleague/report/text.h"
 
@@ -13,12 +14,13 @@ namespace tarn {
 
 void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor) {
     Rankings rankings = leagueRankings(league, leagueStandings(league), anchor);
+    LeagueVerdict verdict = leagueVerdict(league, rankings);
     if (form == ReportForm::Csv)
-        printLeagueCsv(league, rankings, out);
+        printLeagueCsv(league, rankings, verdict, out);
     else if (form == ReportForm::Json)
-        printLeagueJson(league, rankings, out);
+        printLeagueJson(league, rankings, verdict, out);
     else
-        printLeagueText(league, rankings, out);
+        printLeagueText(league, rankings, verdict, out);
 }
 
 // The league's report as the form prints it, into a string.

@@ -10,10 +10,12 @@
 #include <cstdio>
 
 #include "tarnleague/ratings/rankings.h"
+#include "tarnleague/ratings/strongest.h"
 #include "tarnleague/ratings/results.h"
 
 namespace tarn {
 
-void printLeagueText(const League& league, const Rankings& rankings, std::FILE* out);
+void printLeagueText(const League& league, const Rankings& rankings, const LeagueVerdict& verdict,
+                    std::FILE* out);
 
 }  // namespace tarn
