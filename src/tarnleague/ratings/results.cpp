@@ -134,12 +134,13 @@ bool outcomesRecorded(const League& league) {
 }
 
 LeagueStatus addGamePair(League& league, int a, int b, GameScore first, GameScore second,
-                         bool enumerated) {
+                         bool enumerated, long long place) {
     bool flipped = false;
     PairResult* pair = findPair(league, a, b, flipped);
     if (pair == nullptr || !pair->scheduled) return LeagueStatus::BadPair;
     PairOutcome o = gamePairOutcome(first, second);
-    recordOutcome(*pair, pairMoments(pair->tally.counts).pairs, flipped ? flipOutcome(o) : o);
+    if (place < 0) place = pairMoments(pair->tally.counts).pairs;
+    recordOutcome(*pair, place, flipped ? flipOutcome(o) : o);
     Tally t = gamePairTally(first, second);
     addTally(pair->tally, flipped ? flipTally(t) : t);
     if (enumerated) pair->enumeratedPairs++;

@@ -91,11 +91,12 @@ LeagueStatus startLeague(League& league, const std::vector<std::string>& players
 PairResult* findPair(League& league, int a, int b, bool& flipped);
 const PairResult* findPair(const League& league, int a, int b, bool& flipped);
 
-// Adds the two games of one start state between players a and b (scores from a's side), as
-// the pair's next place in the sequence of start states; enumerated when it is part of the
-// enumeration of every start state. BadPair for a pair that is not scheduled.
+// Adds the two games of one start state between players a and b (scores from a's side), at
+// its place in the sequence of start states (-1: the pair's next, after its game pairs so
+// far); enumerated when it is part of the enumeration of every start state. BadPair for a
+// pair that is not scheduled.
 LeagueStatus addGamePair(League& league, int a, int b, GameScore first, GameScore second,
-                         bool enumerated);
+                         bool enumerated, long long place = -1);
 
 // Records a game pair of the pair at a place in the sequence of start states (the tally is
 // the caller's); a place already held stays as it was and is not counted again.

@@ -59,7 +59,7 @@ static std::string figuresBasis(const League& league) {
 // sample that could not be resampled says why.
 static std::string basisLine(const League& league, const LeagueVerdict& verdict) {
     std::string line = figuresBasis(league);
-    if (verdict.exact || verdict.resamples > 0) return line;
+    if (verdict.exact || verdict.resamples > 0 || league.shards > 0) return line;
     return line +
            " They are not resampled: these results do not keep each game pair (a league of "
            "every start state, or results of an older tarnleague).";
