@@ -344,6 +344,13 @@ void rate(int n, const Matrix& table, double scale, Equilibrium& eq) {
 
 }  // namespace
 
+double copiesWeight(const Equilibrium& eq, int player) {
+    double sum = 0;
+    for (size_t i = 0; i < eq.copyOf.size(); i++)
+        if (eq.copyOf[i] == eq.copyOf[player]) sum += eq.weights[i];
+    return sum;
+}
+
 int equilibriumMaxPlayers() {
     return ZeroSumMaxLines;
 }
@@ -352,12 +359,15 @@ EquilibriumStatus leagueEquilibrium(int n, const std::vector<double>& table, Equ
     eq.weights.assign((size_t)std::max(n, 0), 0);
     eq.results.assign((size_t)std::max(n, 0), 0);
     eq.ranks.assign((size_t)std::max(n, 0), 1);
+    eq.copyOf.resize((size_t)std::max(n, 0));
+    for (int i = 0; i < n; i++) eq.copyOf[i] = i;
     if (n < 1 || n > ZeroSumMaxLines || table.size() != (size_t)(n * n))
         return EquilibriumStatus::BadTable;
     double scale = tableScale(n, table);
     if (scale < 0) return EquilibriumStatus::BadTable;
     // The copies stand as one player; they share its weight evenly.
     std::vector<int> group = copiesOf(n, table), distinct, size((size_t)n, 0);
+    eq.copyOf = group;
     for (int i = 0; i < n; i++) {
         if (group[i] == i) distinct.push_back(i);
         size[group[i]]++;

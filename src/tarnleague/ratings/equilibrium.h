@@ -14,7 +14,11 @@ struct Equilibrium {
     std::vector<double> results;  // each player's expected result against that mixture
     std::vector<int> ranks;       // 1 + the players whose result is greater (beyond 1e-7 of
                                   // the table's largest entry: equal results share a rank)
+    std::vector<int> copyOf;      // the first player of each one's copies (itself if none)
 };
+
+// The weight of a player's copies together (its own where it has none).
+double copiesWeight(const Equilibrium& eq, int player);
 
 enum class EquilibriumStatus {
     Ok,

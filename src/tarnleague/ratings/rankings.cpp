@@ -58,8 +58,8 @@ std::vector<int> equilibriumOrder(const League& league, const Equilibrium& eq) {
     for (size_t i = 0; i < order.size(); i++) order[i] = (int)i;
     std::sort(order.begin(), order.end(), [&](int x, int y) {
         if (eq.ranks[x] != eq.ranks[y]) return eq.ranks[x] < eq.ranks[y];
-        if (std::fabs(eq.weights[x] - eq.weights[y]) > SameWeight)
-            return eq.weights[x] > eq.weights[y];
+        double wx = copiesWeight(eq, x), wy = copiesWeight(eq, y);
+        if (std::fabs(wx - wy) > SameWeight) return wx > wy;
         return league.players[x] < league.players[y];
     });
     return order;
@@ -68,10 +68,11 @@ std::vector<int> equilibriumOrder(const League& league, const Equilibrium& eq) {
 std::vector<int> strongestOf(const Equilibrium& eq) {
     double most = -1;
     for (size_t i = 0; i < eq.ranks.size(); i++)
-        if (eq.ranks[i] == 1) most = std::max(most, eq.weights[i]);
+        if (eq.ranks[i] == 1) most = std::max(most, copiesWeight(eq, (int)i));
     std::vector<int> top;
     for (size_t i = 0; i < eq.ranks.size(); i++)
-        if (eq.ranks[i] == 1 && eq.weights[i] >= most - SameWeight) top.push_back((int)i);
+        if (eq.ranks[i] == 1 && copiesWeight(eq, (int)i) >= most - SameWeight)
+            top.push_back((int)i);
     return top;
 }
 

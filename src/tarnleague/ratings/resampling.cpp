@@ -49,7 +49,7 @@ Resampled resampleLeague(const League& league, int count, std::uint64_t seed) {
     Resampled r;
     if (!outcomesRecorded(league)) return r;
     std::vector<size_t> places = playedPlaces(league);
-    if (places.empty()) return r;
+    if (places.size() < 2) return r;
     std::uint64_t state = seed ^ ResampleKey;
     state = nextMix(state);
     std::vector<long long> drawn(places.size());

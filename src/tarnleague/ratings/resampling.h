@@ -30,7 +30,8 @@ struct Resampled {
 };
 
 // Draws count resamples of the league's game pairs from the seed; none when some scheduled
-// pair's game pairs are not all recorded by start state (outcomesRecorded) or none were played.
+// pair's game pairs are not all recorded by start state (outcomesRecorded) or fewer than two
+// start states were played.
 Resampled resampleLeague(const League& league, int count, std::uint64_t seed);
 
 // The points and score tables (as rankings.h's pointsTable and scoreTable) of one resample.

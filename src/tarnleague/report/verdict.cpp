@@ -60,6 +60,8 @@ static std::string figuresBasis(const League& league) {
 static std::string basisLine(const League& league, const LeagueVerdict& verdict) {
     std::string line = figuresBasis(league);
     if (verdict.exact || verdict.resamples > 0 || league.shards > 0) return line;
+    if (outcomesRecorded(league))
+        return line + " They are not resampled: one start state has nothing to resample.";
     return line +
            " They are not resampled: these results do not keep each game pair (a league of "
            "every start state, or results of an older tarnleague).";
@@ -103,7 +105,8 @@ static std::string aimLine(const League& league, const LeagueVerdict& verdict, b
                            const AimVerdict& v) {
     bool two = league.players.size() == 2, spread = verdict.resamples > 0;
     std::string line = std::string(two ? "Stronger" : "Strongest") +
-                       (points ? " on points: " : " on score, the chance of winning: ");
+                       (points ? " on points" : " on score, the chance of winning") +
+                       (verdict.exact || spread ? ": " : ", without intervals: ");
     if (!v.named() && !spread) {
         line += std::string(two ? "neither" : "none alone") + ": " +
                 prose(namesOf(league, v.level)) + " are level";
@@ -140,6 +143,13 @@ static std::vector<std::string> equilibriumVerdict(const League& league, const R
     if (v.points.solved) lines.push_back(aimLine(league, v, true, v.points));
     if (v.score.solved) lines.push_back(aimLine(league, v, false, v.score));
     if (lines.empty()) lines.push_back("No equilibrium: the table of this league cannot be solved here.");
+    bool part = v.points.solved && v.score.solved &&
+                (v.points.named() != v.score.named() || v.points.level != v.score.level ||
+                 (v.points.named() && v.points.top != v.score.top));
+    if (part)
+        lines.push_back(
+            "Points and score part ways: the first equilibrium table below answers on points; "
+            "the second, and the standings' Elo and score %, on score.");
     return lines;
 }
 
