@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "base/text.h"
 #include "logreference.h"
 #include "tarnstat/tarnstat.h"
 
@@ -36,24 +37,20 @@ void compareClassifications(std::FILE* file) {
 
 // The whole report of the data in one form, runs kept between the passes up to keep.
 std::string report(std::FILE* file, ReportForm form, size_t keep) {
-    char* text = nullptr;
-    size_t length = 0;
-    std::FILE* out = open_memstream(&text, &length);
     std::FILE* sink = std::fopen("/dev/null", "w");
-    if (out == nullptr || sink == nullptr) std::abort();
+    if (sink == nullptr) std::abort();
     StatOptions options;
     options.verbose = true;
     options.verify = true;
     options.form = form;
     options.keepRuns = keep;
     StatTotals totals;
-    startReport(options, out);
-    reportLog(file, "fuzz.log", options, totals, out, sink);
-    finishReport(totals, options, out);
-    std::fclose(out);
+    std::string result = printedText([&](std::FILE* out) {
+        startReport(options, out);
+        reportLog(file, "fuzz.log", options, totals, out, sink);
+        finishReport(totals, options, out);
+    });
     std::fclose(sink);
-    std::string result(text, length);
-    std::free(text);
     return result;
 }
 

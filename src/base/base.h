@@ -10,6 +10,10 @@ constexpr int Suitsize = 13;
 // The constant banner, the first line on standard error and shown on the board.
 const char* versionBanner();
 
+// The exit status of tarnstat, tarnleague and tarnsolve on a command line they refuse (tarn's
+// own is 1).
+constexpr int UsageStatus = 2;
+
 // Process-wide state. The program keeps these verbosity flags, set only by the command line
 // (-v sets verbose, -vv both), the state of the one random source (random.h), and the
 // signal that asked the match to end (below). Everything else lives in objects its owner

@@ -2,7 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
+#include <string>
+
+#include "base/text.h"
 
 namespace tarn {
 
@@ -16,24 +18,10 @@ void printDiagnostic(const char* format, ...) {
         va_end(args);
         return;
     }
-    char text[128];
-    std::va_list again;
-    va_copy(again, args);
-    int length = std::vsnprintf(text, sizeof text, format, args);
+    std::string text = vformat(format, args);
     va_end(args);
-    if (length < 0) {
-        va_end(again);
-        return;
-    }
-    if ((size_t)length < sizeof text) {
-        capture->append(text, (size_t)length);
-    } else {
-        std::vector<char> longer((size_t)length + 1);
-        std::vsnprintf(longer.data(), longer.size(), format, again);
-        capture->append(longer.data(), (size_t)length);
-    }
-    va_end(again);
-    std::fwrite(capture->data() + capture->size() - (size_t)length, 1, (size_t)length, stdout);
+    capture->append(text);
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 void captureDiagnostics(std::string* into) {

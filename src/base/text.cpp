@@ -11,14 +11,39 @@
 namespace tarn {
 
 std::string format(const char* fmt, ...) {
-    va_list args, again;
+    std::va_list args;
     va_start(args, fmt);
-    va_copy(again, args);
-    int length = std::vsnprintf(nullptr, 0, fmt, args);
+    std::string text = vformat(fmt, args);
     va_end(args);
-    std::string text(length > 0 ? (size_t)length : 0, '\0');
-    std::vsnprintf(&text[0], text.size() + 1, fmt, again);
+    return text;
+}
+
+// Most texts fit the buffer and are printed once; a longer one is printed again at its length.
+std::string vformat(const char* fmt, std::va_list args) {
+    char buffer[256];
+    std::va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    std::string text;
+    if (length >= 0 && (size_t)length < sizeof buffer) {
+        text.assign(buffer, (size_t)length);
+    } else if (length > 0) {
+        text.resize((size_t)length);
+        std::vsnprintf(&text[0], text.size() + 1, fmt, again);
+    }
     va_end(again);
+    return text;
+}
+
+std::string printedText(const std::function<void(std::FILE*)>& print) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* stream = open_memstream(&buffer, &size);
+    if (stream == nullptr) return "";
+    print(stream);
+    std::fclose(stream);
+    std::string text(buffer, size);
+    std::free(buffer);
     return text;
 }
 

@@ -2,12 +2,20 @@
 // number readers behind every reader of a typed, logged or given number.
 #pragma once
 
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 namespace tarn {
 
-// printf-style formatting into a string.
+// Printing into a string, the one way the programs do it: printf-style formatting (format,
+// and vformat with the arguments as a va_list, which it uses up as vsnprintf does), and the
+// text that a printer writes to the stream it is given (printedText; "" when no stream in
+// memory can be made).
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string vformat(const char* fmt, std::va_list args) __attribute__((format(printf, 1, 0)));
+std::string printedText(const std::function<void(std::FILE*)>& print);
 
 // The white space of the C locale: blank, tab, newline, vertical tab, form feed, return.
 inline bool isSpace(char c) {

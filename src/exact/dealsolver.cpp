@@ -28,26 +28,16 @@ struct Bounds {
     int low, high;
 };
 
-// The state's bounds for the win objective (DealBounds), by backward induction over the
-// hands and ties alone: low = max over rows of min over columns of gain + the child's low,
-// high = min over columns of max over rows of gain + the child's high.
-Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties) {
+Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties);
+
+// The bounds of a state in the smaller of its two views, not in the table yet: worked out
+// by backward induction over the hands and ties alone (low = max over rows of min over
+// columns of gain + the child's low, high = min over columns of max over rows of gain + the
+// child's high) and kept.
+Bounds newBounds(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties,
+                 std::uint64_t key) {
     const int turn = table.cards - cardsLeft;
     const int stake = table.stakes[turn] + table.carried[turn][ties];
-    if (cardsLeft == 1) {
-        const int gain = lastGain(pattern, stake);
-        return {gain, gain};
-    }
-    const std::uint64_t swapped = swapSides(pattern);
-    if (swapped < pattern) {
-        const Bounds b = boundsOf(table, cardsLeft, swapped, ties);
-        return {-b.high, -b.low};
-    }
-    const std::uint64_t key = pattern | (std::uint64_t(ties) << CarryShift);
-    DealBoundsLevel& level = table.bounds[cardsLeft];
-    makeRoom(level);
-    const std::size_t slot = probe(level.slots, key);
-    if (level.slots[slot].key == key) return {level.slots[slot].low, level.slots[slot].high};
     Lines rows, cols;
     linesOf(pattern, FirstOnly, &rows);
     linesOf(pattern, SecondOnly, &cols);
@@ -58,18 +48,40 @@ Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties
         for (int j = 0; j < cols.count; ++j) {
             const int a = rows.position[i], b = cols.position[j];
             const int gain = a > b ? stake : a < b ? -stake : 0;
-            const Bounds c =
-                boundsOf(table, cardsLeft - 1, afterPlay(pattern, a, b), a == b ? ties + 1 : 0);
+            const std::uint64_t next =
+                afterSecondPlays(afterFirstPlays(pattern, a), positionAfterFirst(pattern, a, b));
+            const Bounds c = boundsOf(table, cardsLeft - 1, next, a == b ? ties + 1 : 0);
             rowLow[i] = std::min(rowLow[i], gain + c.low);
             colHigh[j] = std::max(colHigh[j], gain + c.high);
         }
-    // The children are on lower levels, so the slot found above is still this key's.
-    DealBounds& b = level.slots[slot];
+    DealBoundsLevel& level = table.bounds[cardsLeft];
+    makeRoom(level);
+    DealBounds& b = level.slots[probe(level.slots, key)];
     b.key = key;
     b.low = *std::max_element(rowLow, rowLow + rows.count);
     b.high = *std::min_element(colHigh, colHigh + cols.count);
     ++level.used;
     return {b.low, b.high};
+}
+
+// The state's bounds for the win objective (DealBounds): from the table, or worked out now.
+inline Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties) {
+    if (cardsLeft == 1) {
+        const int turn = table.cards - 1;
+        const int gain = lastGain(pattern, table.stakes[turn] + table.carried[turn][ties]);
+        return {gain, gain};
+    }
+    const std::uint64_t swapped = swapSides(pattern);
+    const bool flip = swapped < pattern;
+    const std::uint64_t key = (flip ? swapped : pattern) | (std::uint64_t(ties) << CarryShift);
+    const DealBoundsLevel& level = table.bounds[cardsLeft];
+    Bounds b;
+    std::size_t slot = 0;
+    if (!level.slots.empty() && level.slots[slot = probe(level.slots, key)].key == key)
+        b = {level.slots[slot].low, level.slots[slot].high};
+    else
+        b = newBounds(table, cardsLeft, flip ? swapped : pattern, ties, key);
+    return flip ? Bounds{-b.high, -b.low} : b;
 }
 
 // A state in the form it is solved in: the smaller pattern of the two views, the lead from
@@ -115,49 +127,68 @@ inline std::uint64_t keyOf(std::uint64_t pattern, int ties, int lead) {
            (std::uint64_t(lead + LeadBias) << LeadShift);
 }
 
-double stateValue(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead);
+double tableValue(DealTable& table, int cardsLeft, const Canonical& c, int ties, std::uint64_t key);
 
 // Fills matrix (rows.count x cols.count, stride Suitsize) with the value for the first side
-// of each pair of lines played at this state. Every child's slot is fetched first, so that
-// their misses in the cache overlap; then the values are read, the children not met yet
-// solved on the way.
+// of each pair of lines played at this state. Every child is put in its solved form first and
+// its slot fetched, so that the misses in the cache overlap; then the values are read, the
+// children not met yet solved on the way.
 void fillMatrix(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead,
                 const Lines& rows, const Lines& cols, double* matrix) {
     const int turn = table.cards - cardsLeft;
     const int stake = table.stakes[turn] + table.carried[turn][ties];
     const bool win = table.objective == DealObjective::Win;
-    if (cardsLeft > 2) {
-        const DealLevel& below = table.levels[cardsLeft - 1];
+    if (cardsLeft == 1) {
         for (int i = 0; i < rows.count; ++i)
             for (int j = 0; j < cols.count; ++j) {
                 const int a = rows.position[i], b = cols.position[j];
                 const int gain = a > b ? stake : a < b ? -stake : 0;
-                const std::uint64_t next = afterPlay(pattern, a, b);
-                const int nextTies = a == b ? ties + 1 : 0, nextLead = win ? lead + gain : 0;
-                const std::uint64_t swapped = swapSides(next);
-                const bool swap = swapped < next || (swapped == next && nextLead < 0);
-                prefetchSlot(below.slots,
-                             keyOf(swap ? swapped : next, nextTies, swap ? -nextLead : nextLead));
-                if (win)
-                    prefetchSlot(table.bounds[cardsLeft - 1].slots,
-                                 (swapped < next ? swapped : next) |
-                                     (std::uint64_t(nextTies) << CarryShift));
+                matrix[i * Suitsize + j] = win ? sign(lead + gain) : gain;
             }
+        return;
+    }
+    Canonical children[Suitsize * Suitsize];
+    std::uint64_t next[Suitsize * Suitsize], keys[Suitsize * Suitsize];
+    const DealLevel& below = table.levels[cardsLeft - 1];
+    const DealBoundsLevel& bounds = table.bounds[cardsLeft - 1];
+    for (int i = 0; i < rows.count; ++i) {
+        const int a = rows.position[i];
+        const std::uint64_t played = afterFirstPlays(pattern, a);
+        for (int j = 0; j < cols.count; ++j) {
+            const int b = cols.position[j];
+            const std::uint64_t p = afterSecondPlays(played, positionAfterFirst(pattern, a, b));
+            next[i * Suitsize + j] = p;
+            if (win && cardsLeft > 2) {
+                const std::uint64_t swapped = swapSides(p);
+                prefetchSlot(bounds.slots,
+                             (swapped < p ? swapped : p) |
+                                 (std::uint64_t(a == b ? ties + 1 : 0) << CarryShift));
+            }
+        }
+    }
+    for (int i = 0; i < rows.count; ++i) {
+        const int a = rows.position[i];
+        for (int j = 0; j < cols.count; ++j) {
+            const int b = cols.position[j];
+            const int gain = a > b ? stake : a < b ? -stake : 0;
+            const int nextTies = a == b ? ties + 1 : 0;
+            Canonical& c = children[i * Suitsize + j];
+            c = canonical(table, cardsLeft - 1, next[i * Suitsize + j], nextTies,
+                          win ? lead + gain : 0);
+            if (c.known) continue;
+            keys[i * Suitsize + j] = keyOf(c.pattern, nextTies, c.lead);
+            prefetchSlot(below.slots, keys[i * Suitsize + j]);
+        }
     }
     for (int i = 0; i < rows.count; ++i)
         for (int j = 0; j < cols.count; ++j) {
             const int a = rows.position[i], b = cols.position[j];
             const int gain = a > b ? stake : a < b ? -stake : 0;
-            double entry;
-            if (cardsLeft == 1)
-                entry = win ? sign(lead + gain) : gain;
-            else {
-                const std::uint64_t next = afterPlay(pattern, a, b);
-                const int nextTies = a == b ? ties + 1 : 0;
-                entry = win ? stateValue(table, cardsLeft - 1, next, nextTies, lead + gain)
-                            : gain + stateValue(table, cardsLeft - 1, next, nextTies, 0);
-            }
-            matrix[i * Suitsize + j] = entry;
+            const Canonical& c = children[i * Suitsize + j];
+            const double v = c.known ? c.value
+                                     : tableValue(table, cardsLeft - 1, c, a == b ? ties + 1 : 0,
+                                                  keys[i * Suitsize + j]);
+            matrix[i * Suitsize + j] = win ? v : gain + v;
         }
 }
 
@@ -173,13 +204,11 @@ bool solveState(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties
            ZeroSumStatus::Solved;
 }
 
-// The value for the first side of the state with cardsLeft cards each (at least 1), the
-// hands' pattern, ties: the number of ties just before this turn, and the first side's lead
-// (win objective; 0 for points).
-double stateValue(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead) {
-    const Canonical c = canonical(table, cardsLeft, pattern, ties, lead);
-    if (c.known) return c.value;
-    const std::uint64_t key = keyOf(c.pattern, ties, c.lead);
+// The value for the asked side of a state not known without the table (c.known false), from
+// the table or solved now and kept; cardsLeft cards each, ties the ties just before, key the
+// state's (keyOf).
+double tableValue(DealTable& table, int cardsLeft, const Canonical& c, int ties,
+                  std::uint64_t key) {
     DealLevel& level = table.levels[cardsLeft];
     makeRoom(level);
     const std::size_t slot = probe(level.slots, key);
@@ -261,7 +290,7 @@ DealStatus solveDeal(const DealPosition& position, DealObjective objective, Deal
         if (position.stakes[t] < 1) return DealStatus::BadPosition;
         total += position.stakes[t];
     }
-    if (total > (objective == DealObjective::Win ? DealWinMaxTotal : 1000000))
+    if (total > (objective == DealObjective::Win ? DealWinMaxTotal : DealPointsMaxTotal))
         return DealStatus::BadPosition;
     *table = DealTable();
     table->objective = objective;

@@ -32,6 +32,22 @@ inline std::uint64_t swapSides(std::uint64_t pattern) {
     return ((pattern & LowBits) << 1) | ((pattern >> 1) & LowBits);
 }
 
+// The pattern after the first side plays its card at position a alone: the value goes, or
+// stays the second side's if both held it. afterSecondPlays then takes the second side's
+// card at its position in that pattern (positionAfterFirst): together afterPlay, in steps
+// that a loop over the second side's cards shares.
+inline std::uint64_t afterFirstPlays(std::uint64_t pattern, int a) {
+    return symbolAt(pattern, a) == Both ? pattern ^ (FirstOnly << (2 * a))
+                                        : removeSymbol(pattern, a);
+}
+inline int positionAfterFirst(std::uint64_t pattern, int a, int b) {
+    return b - (b > a && symbolAt(pattern, a) != Both);
+}
+inline std::uint64_t afterSecondPlays(std::uint64_t pattern, int b) {
+    return symbolAt(pattern, b) == Both ? pattern ^ (SecondOnly << (2 * b))
+                                        : removeSymbol(pattern, b);
+}
+
 // The pattern after the first side plays its card at position a and the second side its
 // card at position b (a == b: the tie of a value both hold).
 inline std::uint64_t afterPlay(std::uint64_t pattern, int a, int b) {

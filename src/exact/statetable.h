@@ -9,8 +9,9 @@
 
 namespace tarn {
 
-// A level's table doubles before more than half of its slots would be taken.
-constexpr std::size_t MaxLoadDivisor = 2;
+// A level's table doubles before more than three quarters of its slots would be taken
+// (with a hash that spreads the keys, linear probing then looks at 2.5 slots a key found).
+constexpr std::size_t MaxLoadTaken = 3, MaxLoadOf = 4;
 
 // Every bit of a key reaches every bit of its slot number (a 64-bit xor-shift-multiply
 // finaliser): the carry and the lead sit in the key's top bits, and a state's leads and
@@ -35,15 +36,19 @@ inline std::size_t probe(const std::vector<Slot>& slots, std::uint64_t key) {
 // Makes room for one more key: the table doubles when it would be too full.
 template <typename Level>
 inline void makeRoom(Level& level) {
-    if (!level.slots.empty() && MaxLoadDivisor * (level.used + 1) <= level.slots.size()) return;
+    if (!level.slots.empty() && MaxLoadOf * (level.used + 1) <= MaxLoadTaken * level.slots.size())
+        return;
     auto old = std::move(level.slots);
     level.slots.assign(old.empty() ? 64 : 2 * old.size(), {});
     for (const auto& s : old)
         if (s.key != 0) level.slots[probe(level.slots, s.key)] = s;
 }
 
+// Asks for key's home slot to be brought into the cache. Always inlined: GCC takes a call to
+// it for one without effects (the prefetch is none it counts) and drops the call.
 template <typename Slot>
-inline void prefetchSlot(const std::vector<Slot>& slots, std::uint64_t key) {
+__attribute__((always_inline)) inline void prefetchSlot(const std::vector<Slot>& slots,
+                                                        std::uint64_t key) {
     if (!slots.empty()) __builtin_prefetch(&slots[mixKey(key) & (slots.size() - 1)]);
 }
 

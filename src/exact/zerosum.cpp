@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "exact/bigint.h"
 
 namespace tarn {
@@ -11,6 +15,12 @@ namespace tarn {
 namespace {
 
 constexpr int MaxLines = ZeroSumMaxLines;
+
+// The larger of two numbers that are not NaN, the first when they are equal (so +0 and -0
+// come back as given): what std::fmax gives them, without a call into the library.
+inline double larger(double a, double b) {
+    return b > a ? b : a;
+}
 
 // Entry i, j of the matrix.
 inline double at(const double* matrix, int stride, int i, int j) {
@@ -54,9 +64,26 @@ struct Tableau {
     int rowLabel[MaxLines], colLabel[MaxLines];
 };
 
+// row[j] -= source[j] * factor for j below count; in pairs with SSE2 for doubles (the same
+// product and difference, entry by entry).
+template <typename Real>
+inline void subtractMultiple(Real* row, const Real* source, Real factor, int count) {
+    for (int j = 0; j < count; ++j) row[j] -= source[j] * factor;
+}
+#ifdef __SSE2__
+template <>
+inline void subtractMultiple<double>(double* row, const double* source, double factor, int count) {
+    const __m128d f = _mm_set1_pd(factor);
+    int j = 0;
+    for (; j + 2 <= count; j += 2)
+        _mm_storeu_pd(row + j,
+                      _mm_sub_pd(_mm_loadu_pd(row + j), _mm_mul_pd(_mm_loadu_pd(source + j), f)));
+    for (; j < count; ++j) row[j] -= source[j] * factor;
+}
+#endif
+
 // Each row is updated whole, the pivot column with the rest, and that column's entry then
-// set: a loop without a test in it, which the compiler vectorises (the same products and
-// differences, entry by entry).
+// set: a loop without a test in it.
 template <typename Real>
 void pivot(Tableau<Real>& t, int p, int e) {
     const Real piv = t.cell[p][e];
@@ -67,7 +94,7 @@ void pivot(Tableau<Real>& t, int p, int e) {
         Real* row = t.cell[i];
         const Real factor = row[e] * inv;
         if (factor == 0) continue;
-        for (int j = 0; j <= t.cols; ++j) row[j] -= pivotRow[j] * factor;
+        subtractMultiple(row, pivotRow, factor, t.cols + 1);
         row[e] = -factor;
     }
     for (int j = 0; j <= t.cols; ++j) t.cell[p][j] *= inv;
@@ -148,10 +175,10 @@ bool solveByProgram(int rows, int cols, const double* matrix, int stride, double
     if (!(sum > 0)) return false;
     for (int i = 0; i < rows; ++i)
         if (t.rowLabel[i] < cols)
-            colStrategy[t.rowLabel[i]] = std::fmax(0.0, double(t.cell[i][cols] / sum));
+            colStrategy[t.rowLabel[i]] = larger(0.0, double(t.cell[i][cols] / sum));
     for (int j = 0; j < cols; ++j)
         if (t.colLabel[j] >= cols)
-            rowStrategy[t.colLabel[j] - cols] = std::fmax(0.0, double(t.cell[rows][j] / sum));
+            rowStrategy[t.colLabel[j] - cols] = larger(0.0, double(t.cell[rows][j] / sum));
     // Rounding leaves the sums a hair off 1; scale them back so they are distributions.
     double rowSum = 0, colSum = 0;
     for (int i = 0; i < rows; ++i) rowSum += rowStrategy[i];
@@ -304,7 +331,7 @@ double zeroSumAllowedGap(int rows, int cols, const double* matrix, int stride) {
     double largest = 0;
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j)
-            largest = std::fmax(largest, std::fabs(at(matrix, stride, i, j)));
+            largest = larger(largest, std::fabs(at(matrix, stride, i, j)));
     return ZeroSumTolerance * (1 + largest);
 }
 

@@ -120,14 +120,6 @@ static bool takeSeedLine(const RawLine& raw, const char* p, LogFields& fields) {
     return true;
 }
 
-// A number of "%2d" from 0 to 99 (a blank, then a digit; or two digits).
-static bool readCard(const char* p, int& card) {
-    bool blank = p[0] == ' ';
-    if ((!blank && (p[0] < '0' || p[0] > '9')) || p[1] < '0' || p[1] > '9') return false;
-    card = (blank ? 0 : 10 * (p[0] - '0')) + (p[1] - '0');
-    return true;
-}
-
 // A FORFEIT value: the side, A or B, white space and a forfeit's kind, filling p..end.
 static bool readForfeit(const char* p, const char* end, int& side, int& kind) {
     if (end - p < 3 || (*p != 'A' && *p != 'B') || !isSpace(p[1])) return false;
@@ -140,19 +132,40 @@ static bool readForfeit(const char* p, const char* end, int& side, int& kind) {
     return true;
 }
 
-// The MOVES line that tarn writes, "MOVES %2d %2d" with cards below 100, taken apart at once
-// as the general rule would; false for any other line.
-static bool takeUsualMove(const RawLine& raw, LogFields& fields) {
+// A number not below 0 as tarn writes it right-aligned in width characters: blanks, then
+// digits to the last character.
+template <int width>
+static bool readAligned(const char* p, int& value, int& blanks) {
+    value = blanks = 0;
+    for (int k = 0; k < width; k++) {
+        char c = p[k];
+        if (c >= '0' && c <= '9')
+            value = 10 * value + (c - '0');
+        else if (c == ' ' && blanks == k && k < width - 1)
+            blanks++;
+        else
+            return false;
+    }
+    return true;
+}
+
+// A line of the key (word, a blank included) and two numbers as tarn writes MOVES ("MOVES
+// %2d %2d") and FINAL_SCORE ("FINAL_SCORE %3d %3d"), numbers within their width and not
+// below 0, taken apart at once as the general rule would; false for any other line.
+template <size_t head, int width>
+static bool takeUsualPair(const RawLine& raw, LogKey key, const char* word, LogFields& fields) {
     const char* text = raw.text;
-    int a, b;
-    if (raw.length != 11 || std::memcmp(text, "MOVES ", 6) != 0 || text[8] != ' ' ||
-        !readCard(text + 6, a) || !readCard(text + 9, b))
+    const size_t length = head + 2 * width + 1;
+    int a, b, blanks, ignored;
+    if (raw.length != length || std::memcmp(text, word, head) != 0 || text[head + width] != ' ' ||
+        !readAligned<width>(text + head, a, blanks) ||
+        !readAligned<width>(text + head + width + 1, b, ignored))
         return false;
-    fields.key = LogKey::Moves;
+    fields.key = key;
     fields.first = a;
     fields.second = b;
-    fields.value = text[6] == ' ' ? text + 7 : text + 6;
-    fields.valueLength = (size_t)(text + 11 - fields.value);
+    fields.value = text + head + blanks;
+    fields.valueLength = length - head - (size_t)blanks;
     return true;
 }
 
@@ -162,7 +175,9 @@ LogFields parseLogFields(const RawLine& raw) {
         fields.damage = "line too long for a line of the log";
         return fields;
     }
-    if (takeUsualMove(raw, fields)) return fields;
+    if (takeUsualPair<6, 2>(raw, LogKey::Moves, "MOVES ", fields) ||
+        takeUsualPair<12, 3>(raw, LogKey::FinalScore, "FINAL_SCORE ", fields))
+        return fields;
     const char* p = raw.text;
     const char* end = p + raw.length;
     while (p < end && isSpace(*p)) p++;

@@ -37,6 +37,7 @@ struct RawLine {
     const char* text = nullptr;
     size_t length = 0;
     bool tooLong = false;  // more than MaxLogLine characters stood before the newline
+    bool cut = false;      // no newline ended it: the last line of a file cut short
     long long offset = 0;  // of its first byte
     long number = 0;
     std::string spill;

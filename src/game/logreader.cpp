@@ -59,12 +59,14 @@ static void spillPiece(RawLine& line, const char* start, size_t length) {
 
 int readRawLine(LogReader& reader, RawLine& line) {
     line.tooLong = false;
+    line.cut = false;
     line.offset = reader.filePosition - (long long)(reader.end - reader.begin);
     bool any = false, spilled = false;
     for (;;) {
         if (reader.begin == reader.end && !readLogBlock(reader)) {
             if (reader.failed) return -1;
             if (!any) return 0;
+            line.cut = true;
             break;
         }
         const char* start = reader.buffer + reader.begin;

@@ -32,7 +32,7 @@ void startReading(LogReader& reader, std::FILE* file, long long offset, long fir
 // as tarn's seed scan; readRawLine calls it as it needs.
 bool readLogBlock(LogReader& reader);
 
-// Returns 1 with the next line (a last line without newline included), 0 at the end,
+// Returns 1 with the next line (a last line without newline included, marked cut), 0 at the end,
 // -1 on a read error.
 int readRawLine(LogReader& reader, RawLine& line);
 

@@ -20,6 +20,7 @@ void startScanning(RunScanner& scanner, std::FILE* file, long long offset, long 
     scanner.leagueUnit = 0;
     scanner.leagueKey.clear();
     scanner.pendingSide = -1;
+    scanner.hash = GameHash();
 }
 
 bool readLeagueUnitLine(const char* text, size_t length, long long& unit, std::string& key) {
@@ -58,6 +59,7 @@ static void beginRun(RunScanner& s) {
     s.run.startSeed = s.lastSeed;
     s.inRun = true;
     s.pendingSide = -1;
+    s.hash = GameHash();
 }
 
 static bool takeMove(RunScanner& s, ScanEvent& event) {
@@ -66,8 +68,9 @@ static bool takeMove(RunScanner& s, ScanEvent& event) {
     s.run.movesInGame++;
     s.moveA = s.line.first;
     s.moveB = s.line.second;
+    if (s.hashGames) s.hash.addMove(s.moveA, s.moveB);
     event = ScanEvent::Move;
-    return true;
+    return s.moveEvents;
 }
 
 static bool takeForfeit(RunScanner& s, ScanEvent& event) {
@@ -111,6 +114,7 @@ static bool takeFinalScore(RunScanner& s, ScanEvent& event) {
     run.movesInGame = 0;
     s.scoreA = a;
     s.scoreB = b;
+    if (s.hashGames) s.hash.finish(a, b, s.hashA, s.hashB);
     s.forfeitSide = s.pendingSide;
     s.forfeitKind = forfeited > 0 ? s.pendingKind : Forfeit::None;
     s.pendingSide = -1;

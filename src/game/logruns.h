@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/forfeit.h"
+#include "game/gamehash.h"
 #include "game/logformat.h"
 #include "game/logreader.h"
 
@@ -61,6 +62,13 @@ struct RunScanner {
     bool leagueLog = false;
     long long leagueUnit = 0;
     std::string leagueKey;
+    // Set by the caller: without moveEvents a MOVES line makes no Move event (a reader that
+    // looks at whole games only); with hashGames every game is hashed as it is read, its moves
+    // and final score, and a GameEnd gives the hashes from both sides.
+    bool moveEvents = true;
+    bool hashGames = false;
+    GameHash hash;                       // of the game in progress
+    std::uint64_t hashA = 0, hashB = 0;  // of a GameEnd, with hashGames
 };
 
 // The line that heads a league unit's log, "LEAGUE_UNIT <unit> <key>" (the key 16 lower-case

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "base/base.h"
 #include "game/engine.h"
 #include "game/logruns.h"
 #include "game/rememberedgames.h"
@@ -39,11 +41,40 @@ bool isPersonName(const std::string& name);
 // reaches, or a final seed it does not end on, differ; a run without END lines is CutOff when
 // its logged part replays. follower, when given, sees only what matched the log: each game's
 // start (the random state before its deal), each move and each final score, in order.
-// memory, when given and both players keep nothing between games, is the remembered games of
-// these two players at this card count: games met before are given back from it, and the
-// games played are kept in it.
+// memory, when given, both players keep nothing between games and the run logs no forfeit,
+// is the remembered games of these two players at this card count: games met before are
+// given back from it, and the games played are kept in it.
 ReplayResult replayLoggedRun(std::FILE* file, long long limit, const LoggedRun& run,
                              std::uint32_t seed, int cards, StrategyFactory& players,
                              GameObserver* follower, GameMemory* memory = nullptr);
+
+// What a caller that replays runs of players that must be told of each replay (outside
+// players, told each game's seat and seed) does before each one: gets its players ready, and
+// names what is to see the replay's games as the engine plays them (null: nothing).
+class ReplayPreparation {
+  public:
+    virtual ~ReplayPreparation() = default;
+    virtual GameObserver* prepare() = 0;
+};
+
+// One turn of a logged game as the engine showed it to player A: the hands, the deck with any
+// carried stake in deck[cardsLeft-1], the scores so far, and the two cards then played.
+struct DealtTurn {
+    int cardsLeft = 0;
+    int handA[Suitsize] = {}, handB[Suitsize] = {}, deck[Suitsize] = {};
+    int scoreA = 0, scoreB = 0;
+    int cardA = 0, cardB = 0;
+};
+
+// One game's logged cards played again through the engine from the random state before its
+// deal, each side playing its logged card (the state of the random source is left as it
+// was): the turns up to the last logged one, and the final score when every turn was logged.
+struct DealtGame {
+    std::vector<DealtTurn> turns;
+    bool finished = false;
+    int scoreA = 0, scoreB = 0;  // after the last logged turn
+};
+DealtGame dealLoggedGame(int cards, std::uint32_t state, const std::vector<int>& cardsA,
+                         const std::vector<int>& cardsB);
 
 }  // namespace tarn

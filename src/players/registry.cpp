@@ -62,16 +62,10 @@ void printLeagueStrategyHelp(std::FILE* out) {
 
 // The heading and the help lines that print writes.
 static std::string listingOf(void (*print)(std::FILE*)) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* text = open_memstream(&buffer, &size);
-    if (text == nullptr) return "";
-    std::fputs("\n Valid strategies listed below:\n", text);
-    print(text);
-    std::fclose(text);
-    std::string listing(buffer, size);
-    std::free(buffer);
-    return listing;
+    return printedText([print](std::FILE* text) {
+        std::fputs("\n Valid strategies listed below:\n", text);
+        print(text);
+    });
 }
 
 std::string strategyListing() {
@@ -93,6 +87,17 @@ Resolution resolveStrategyName(const char* name, Voice voice) {
         r.listing = true;
     }
     return r;
+}
+
+std::string canonicalName(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    // The stake matchers take their offset's character as it is: 'A' - '0' is 17, 'a' - '0' 49.
+    bool offset = lower.size() == 7 && lower.compare(0, 5, "match") == 0 &&
+                  (lower[5] == 'p' || lower[5] == 'm');
+    if (offset) lower[6] = name[6];
+    return lower;
 }
 
 }  // namespace tarn

@@ -11,6 +11,7 @@
 #include "tarnleague/control/cmdline.h"
 #include "tarnleague/control/directories.h"
 #include "tarnleague/control/playing.h"
+#include "tarnleague/control/reporting.h"
 #include "tarnleague/control/status.h"
 #include "tarnleague/plan/compress.h"
 
@@ -30,6 +31,12 @@ static int finish(const Status& s) {
     return s.exit;
 }
 
+// Done once standard output took what was written to it; else status 1 with a message.
+static Status written(const char* what) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return done();
+    return failure(1, std::string("cannot write ") + what);
+}
+
 // What the command line asks for.
 static Status control(int argc, char** argv) {
     CommandLine c;
@@ -37,13 +44,15 @@ static Status control(int argc, char** argv) {
     if (!message.empty()) return usageError(message);
     if (c.logs == LogForm::Gzip && !gzipAvailable())
         return failure(UsageStatus, "--logs gzip: this build of tarnleague has no zlib");
+    Status targets = refuseLeagueTargets(c);
+    if (!targets.ok()) return targets;
     switch (c.action) {
         case Action::Help:
             std::fputs(helpText().c_str(), stdout);
-            return done();
+            return written("the help");
         case Action::Version:
             std::printf("tarnleague (%s)\n", versionBanner());
-            return done();
+            return written("the version");
         case Action::Report:
             return reportDirectories(c);
         case Action::Resume:

@@ -7,14 +7,16 @@ namespace tarn {
 void startScanning(LogScanner& scanner, std::FILE* file, long long offset, long firstLine,
                    long long limit) {
     startScanning(scanner.log, file, offset, firstLine, limit);
+    scanner.log.moveEvents = false;  // no reader of tarnstat's looks at a move on its own
     scanner.run = RunInfo();
     scanner.runHandedOut = true;
 }
 
-// Hashes a finished game and keeps it when it is the run's first of its kind.
+// Keeps a finished game, hashed by the log's scanner, when it is the run's first of its kind.
 static void countGame(LogScanner& s, int a, int b) {
     DistinctGame game;
-    s.hash.finish(a, b, game.hashA, game.hashB);
+    game.hashA = s.log.hashA;
+    game.hashB = s.log.hashB;
     game.difference = (long long)a - b;
     if (insertGame(s.seen, game.hashA)) s.distinctGames.push_back(game);
     if (s.gameHashes.size() < MaxLoggedGames) {
@@ -26,14 +28,13 @@ static void countGame(LogScanner& s, int a, int b) {
 ScanEvent nextScanEvent(LogScanner& s) {
     if (s.runHandedOut) {
         s.runHandedOut = false;
-        s.hash = GameHash();
         clearGames(s.seen);
         s.distinctGames.clear();
         s.gameHashes.clear();
         s.gameDifferences.clear();
     }
+    s.log.hashGames = s.countDistinct;
     ScanEvent e = nextScanEvent(s.log);
-    if (e == ScanEvent::Move && s.countDistinct) s.hash.addMove(s.log.moveA, s.log.moveB);
     if (e == ScanEvent::GameEnd && s.countDistinct) countGame(s, s.log.scoreA, s.log.scoreB);
     if (e == ScanEvent::RunEnd) {
         static_cast<LoggedRun&>(s.run) = s.log.run;

@@ -38,7 +38,6 @@ struct LogScanner {
     // played) and the hashes of its first MaxLoggedGames games, each from A's side.
     bool countDistinct = false;
     bool runHandedOut = false;  // the counts below are the last run's, to be cleared
-    GameHash hash;
     GameSet seen;
     std::vector<DistinctGame> distinctGames;
     std::vector<std::uint64_t> gameHashes;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "players/registry.h"
+
 namespace tarn {
 
 void addDifference(Differences& d, long long difference) {
@@ -51,39 +53,6 @@ Interval meanInterval(const Differences& d) {
 
 // ---------------------------------------------------------------- distinct games
 
-// One step of the hash for a move: a multiply and a shift, each a bijection of 64 bits, so
-// that different states stay different; finish mixes thoroughly.
-static std::uint64_t step(std::uint64_t state, std::uint64_t word) {
-    std::uint64_t x = (state ^ word) * 0x9e3779b97f4a7c15ull;
-    return x ^ (x >> 29);
-}
-
-// The finaliser of splitmix64 over the state and a last word: every bit of either reaches
-// every bit of the result.
-static std::uint64_t mix(std::uint64_t state, std::uint64_t word) {
-    std::uint64_t x = state ^ word;
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
-
-static std::uint64_t pack(int first, int second) {
-    return (std::uint64_t)(std::uint32_t)first << 32 | (std::uint32_t)second;
-}
-
-void GameHash::addMove(int cardA, int cardB) {
-    sideA = step(sideA, pack(cardA, cardB));
-    sideB = step(sideB, pack(cardB, cardA));
-}
-
-void GameHash::finish(int scoreA, int scoreB, std::uint64_t& hashA, std::uint64_t& hashB) {
-    const std::uint64_t scoreTag = 0x5c0e5c0e00000000ull;  // a score is no move
-    hashA = mix(mix(sideA, scoreTag), pack(scoreA, scoreB));
-    hashB = mix(mix(sideB, scoreTag), pack(scoreB, scoreA));
-    sideA = sideB = 0;
-}
-
 // Doubles the places (16 at first) and puts every hash held into its new place.
 static void growGames(GameSet& set) {
     std::vector<std::uint64_t> old;
@@ -114,37 +83,48 @@ bool insertGame(GameSet& set, std::uint64_t hash) {
     return true;
 }
 
+// A table no larger than this many times the hashes it held is emptied in place for the
+// next run, which is then spared its growing again; a larger one is given back.
+constexpr size_t KeptPlacesPerHash = 64;
+
 void clearGames(GameSet& set) {
-    set.places.clear();
+    if (set.places.size() <= KeptPlacesPerHash * (set.size + 16))
+        std::fill(set.places.begin(), set.places.end(), 0);
+    else
+        std::vector<std::uint64_t>().swap(set.places);
     set.size = 0;
     set.zeroHeld = false;
 }
 
 std::uint64_t startStateKey(std::uint32_t state) {
-    return mix(0x57a7e00000000000ull, state);
+    return mixHash(0x57a7e00000000000ull, state);
 }
 
 std::uint64_t occurrenceKey(std::uint64_t hash, long long n) {
-    return n == 0 ? hash : mix(hash, (std::uint64_t)n);
+    return n == 0 ? hash : mixHash(hash, (std::uint64_t)n);
 }
 
 // ---------------------------------------------------------------- pairs
 
-std::string canonicalName(const std::string& name) {
-    std::string lower = name;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    // The stake matchers take their offset's character as it is: 'A' - '0' is 17, 'a' - '0' 49.
-    bool offset = lower.size() == 7 && lower.compare(0, 5, "match") == 0 &&
-                  (lower[5] == 'p' || lower[5] == 'm');
-    if (offset) lower[6] = name[6];
-    return lower;
-}
-
 // A key seen from the other seat: the same game with the names the other way round is
 // another game.
+// Inserts the hashes in order, as insertGame one by one does, and calls added(i) for each
+// one that was new. A pair's set outgrows the caches: the place of the hash a few ahead is
+// fetched while one is inserted, the set first grown to hold them all.
+template <typename Added>
+static void insertAll(GameSet& set, const std::vector<std::uint64_t>& hashes, Added added) {
+    const size_t ahead = 8;
+    while (2 * (set.size + hashes.size()) > set.places.size()) growGames(set);
+    const size_t mask = set.places.size() - 1;
+    for (size_t i = 0; i < hashes.size(); i++) {
+        if (i + ahead < hashes.size())
+            __builtin_prefetch(&set.places[(size_t)(hashes[i + ahead] >> 7) & mask]);
+        if (insertGame(set, hashes[i])) added(i);
+    }
+}
+
 static std::uint64_t otherSeat(std::uint64_t key) {
-    return mix(key, 0x5ea7b00000000000ull);
+    return mixHash(key, 0x5ea7b00000000000ull);
 }
 
 void addRunToPairs(PairTable& table, const RunGames& run) {
@@ -165,11 +145,15 @@ void addRunToPairs(PairTable& table, const RunGames& run) {
     }
     PairSummary& pair = table.pairs[found->second];
     pair.games += run.games;
-    for (const CountedGame& g : run.counted)
-        if (insertGame(pair.seen, flip ? otherSeat(g.key) : g.key))
-            addDifference(pair.differences, flip ? -g.difference : g.difference);
-    for (const DistinctGame& g : run.moves)
-        insertGame(pair.movesSeen, flip ? otherSeat(g.hashA) : g.hashA);
+    std::vector<std::uint64_t> keys;
+    for (const CountedGame& g : run.counted) keys.push_back(flip ? otherSeat(g.key) : g.key);
+    insertAll(pair.seen, keys, [&](size_t i) {
+        const CountedGame& g = run.counted[i];
+        addDifference(pair.differences, flip ? -g.difference : g.difference);
+    });
+    keys.clear();
+    for (const DistinctGame& g : run.moves) keys.push_back(flip ? otherSeat(g.hashA) : g.hashA);
+    insertAll(pair.movesSeen, keys, [](size_t) {});
 }
 
 }  // namespace tarn

@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "game/gamehash.h"
+
 namespace tarn {
 
 // The largest point difference of a normal deal (1 + 2 + ... + 13).
@@ -42,16 +44,6 @@ double meanDifference(const Differences& d);
 Interval meanInterval(const Differences& d);
 
 // ---------------------------------------------------------------- distinct games
-
-// A 64-bit hash of one game, its MOVES lines and its final score, taken as it is played, from
-// both sides at once: sideA with A's card first in every move, sideB with B's first. Two
-// games are one when their hashes are equal.
-struct GameHash {
-    std::uint64_t sideA = 0, sideB = 0;
-    void addMove(int cardA, int cardB);
-    // Adds the final score and gives the finished hashes; the next game starts afresh.
-    void finish(int scoreA, int scoreB, std::uint64_t& hashA, std::uint64_t& hashB);
-};
 
 // A set of game hashes (open addressing, 0 standing for an empty place).
 struct GameSet {
@@ -112,11 +104,6 @@ struct PairTable {
     std::vector<PairSummary> pairs;  // in the order they were first met
     std::map<std::tuple<std::string, std::string, int>, size_t> index;
 };
-
-// A name as the pairs show and compare it, as tarn resolves names: ASCII letters in lower
-// case, except the last character of a stake matcher's offset (matchmA is the stake minus
-// 17, matchma minus 49), which is kept as it is.
-std::string canonicalName(const std::string& name);
 
 // Adds a run's finished games to its pair (A-B and B-A runs in one pair, names compared as
 // canonicalName gives them), its counted games and move sequences to the pair's own.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -168,6 +169,28 @@ TEST(ReadWholeReal, TakesOnlyAWholeFiniteNumber) {
             EXPECT_EQ(value, c.value) << c.text;
         }
     }
+}
+
+// Texts shorter than, as long as and longer than the formatter's buffer come out whole, a NUL
+// byte included.
+TEST(Format, PrintsTextsOfEveryLengthWhole) {
+    for (size_t n : {0u, 1u, 250u, 251u, 252u, 253u, 254u, 255u, 300u, 100000u}) {
+        std::string filler(n, 'x');
+        EXPECT_EQ(format("%s|%d", filler.c_str(), -7), filler + "|-7") << n;
+    }
+    EXPECT_EQ(format("a%cb", 0), std::string("a\0b", 3));
+}
+
+// Every byte a printer writes to its stream, NUL bytes and long runs included.
+TEST(PrintedText, HoldsEveryByteThePrinterWrites) {
+    std::string expected = std::string("a\0b", 3) + std::string(70000, 'y') + "-12\n";
+    std::string printed = printedText([](std::FILE* out) {
+        std::fwrite("a\0b", 1, 3, out);
+        for (int i = 0; i < 70000; i++) std::fputc('y', out);
+        std::fprintf(out, "%d\n", -12);
+    });
+    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(printedText([](std::FILE*) {}), "");
 }
 
 }  // namespace tarn

@@ -289,14 +289,21 @@ TEST(RunReplay, GivesTheSameVerdictsFromRememberedGames) {
     move[at + 7] = move[at + 7] == '1' ? '2' : '1';
     at = nthLine(score, "FINAL_SCORE", 1300);
     score.insert(at + 13, "1");
+    // Game 1200 logged as lost by A's forfeit at its third turn, as an outside player's is.
+    size_t third = nthLine(log, "MOVES", 1199 * cards + 3);
+    size_t afterScore = log.find('\n', nthLine(log, "FINAL_SCORE", 1200)) + 1;
+    const std::string forfeit =
+        log.substr(0, third) + "FORFEIT A timeout\nFINAL_SCORE   0  15\n" + log.substr(afterScore);
     struct Case {
         const char* name;
         std::string log;
         ReplayOutcome outcome;
+        bool remembers = true;  // the games come from the memory
     } cases[] = {
         {"as logged", log, ReplayOutcome::Exact},
         {"a move changed", move, ReplayOutcome::Differs},
         {"a final score changed", score, ReplayOutcome::Differs},
+        {"a game lost by forfeit", forfeit, ReplayOutcome::Differs, false},
         {"the final seed changed", log.substr(0, log.rfind("SEED ")) + "SEED 7\n",
          ReplayOutcome::Differs},
         {"cut off in a game", cut, ReplayOutcome::CutOff},
@@ -326,9 +333,13 @@ TEST(RunReplay, GivesTheSameVerdictsFromRememberedGames) {
         }
         EXPECT_EQ(fresh.seen, played.seen);
         EXPECT_EQ(full.seen, played.seen);
-        EXPECT_GT(memory.gamesGivenBack, 100);  // the run came back into its cycle
-        if (&c != &cases[0]) {
-            EXPECT_GT(filled.gamesGivenBack - givenBefore, 1000);
+        if (c.remembers) {
+            EXPECT_GT(memory.gamesGivenBack, 100);  // the run came back into its cycle
+            if (&c != &cases[0]) {
+                EXPECT_GT(filled.gamesGivenBack - givenBefore, 1000);
+            }
+        } else {
+            EXPECT_EQ(memory.gamesGivenBack + filled.gamesGivenBack, givenBefore);
         }
     }
 }

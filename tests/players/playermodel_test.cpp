@@ -110,4 +110,24 @@ TEST(PlayerModel, ExactNeverLosesPointsInExpectation) {
     }
 }
 
+// A player that cannot play the deal (its solution failed) has no best response, and no
+// expected points against another: never the value of responding to a player that gave up.
+TEST(PlayerModel, APlayerThatCannotPlayItsDealIsRespondedToByAnError) {
+    class GivesUp : public DealPolicy {
+      public:
+        bool readsValues() const override { return false; }
+        bool startDeal(const DealPosition&) override { return false; }
+        void mix(int n, const int*, const int*, const int*, int, double* p) override {
+            for (int i = 0; i < n; ++i) p[i] = i == 0;
+        }
+    } givesUp;
+    Known r = known("random");
+    double value = 0, cards[3];
+    EXPECT_EQ(bestResponse(deal({2, 1, 3}), givesUp, &value, cards), DealStatus::Unsolvable);
+    EXPECT_EQ(expectedPoints(deal({2, 1, 3}), *r.model.policy, givesUp, &value),
+              DealStatus::Unsolvable);
+    EXPECT_EQ(expectedPoints(deal({2, 1, 3}), givesUp, *r.model.policy, &value),
+              DealStatus::Unsolvable);
+}
+
 }  // namespace tarn

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/checksum.h"
 #include "base/table.h"
+#include "logfile/logfile.h"
 #include "support.h"
 #include "tarnleague/plan/compress.h"
 #include "tarnleague/plan/directory.h"
@@ -57,7 +61,7 @@ std::vector<std::string> namesIn(const std::string& dir) {
 }
 
 // Every file of a league's directory by name: logs without their time values, results
-// without their log's length and checksum, the plan as it is.
+// without their log's length and checksum, costs without their times, the plan as it is.
 std::map<std::string, std::string> leagueFiles(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const std::string& name : namesIn(dir)) {
@@ -67,6 +71,7 @@ std::map<std::string, std::string> leagueFiles(const std::string& dir) {
         };
         files[name] = endsWith(".log")      ? withoutTimes(text)
                       : endsWith(".result") ? withoutLogSum(text)
+                      : endsWith(".cost")   ? withoutCostTimes(text)
                                             : text;
     }
     return files;
@@ -145,6 +150,10 @@ std::string binaryDir() {
     return binary.substr(0, binary.rfind('/'));
 }
 
+// How much more memory a run may show than another for reasons of its own: far less than
+// the 64 MB a bomb inflates to.
+constexpr long UnitMemorySlackKb = 16384;
+
 const std::string usageLine = "usage: tarnleague [options] PLAYER PLAYER [PLAYER ...]\n";
 
 }  // namespace
@@ -172,6 +181,17 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
          false,
          2},
         {{"t000", "random", "T000"}, "tarnleague: T000 is named twice\n", false, 2},
+        {{"MATCHMA", "random", "matchmA"}, "tarnleague: matchmA is named twice\n", false, 2},
+        {{"random", "matchm "},
+         "tarnleague: player \"matchm \": a league's plan cannot hold a name with a blank or a "
+         "control character\n",
+         false,
+         2},
+        {{"random", "t000", "match\tp"},
+         "tarnleague: player \"match\\x09p\": a league's plan cannot hold a name with a blank "
+         "or a control character\n",
+         false,
+         2},
         {{"t000"}, "tarnleague: a league needs two players or more\n", true, 2},
         {{"-c14", "t000", "random"},
          "tarnleague: -c cannot take 14 (cards are 1 to 13)\n",
@@ -231,6 +251,14 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
          true,
          2},
         {{"--resume", "a", "--resume", "b"}, "tarnleague: --resume takes one directory\n", true, 2},
+        {{"--resume", "a", "-j", "2", "-j", "3"},
+         "tarnleague: --resume takes each option once: -j is given twice\n",
+         true,
+         2},
+        {{"--csv", "--resume", "a", "--csv"},
+         "tarnleague: --resume takes each option once: --csv is given twice\n",
+         true,
+         2},
         {{"--resume", "a", "--games", "5"},
          "tarnleague: --resume takes the league's plan from a: --games cannot go with it\n",
          true,
@@ -318,6 +346,22 @@ TEST(TarnLeague, EveryGameIsTheGameTarnPlaysFromItsStartState) {
         EXPECT_EQ(states.size(), 5u);
         EXPECT_EQ(states, seats.begin()->second);
     }
+
+    // A stake matcher's offset keeps its case, as tarn reads it: matchmA (the stake minus 17)
+    // and matchma (minus 49) are two players, each logged as tarn logs it.
+    TempDir offsets;
+    r = runLeague({"--games", "3", "--seed", "7", "-c6", "MatchmA", "matchma", "RANDOM"},
+                  offsets.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(readFile(offsets.file("league/league.plan")))[1],
+              "players matchmA matchma random");
+    std::set<std::string> names;
+    for (const Block& b : leagueBlocks(offsets.file("league"))) {
+        names.insert(b.nameA);
+        Block tarn = tarnBlock(b.start, b.nameA, b.nameB, 6);
+        EXPECT_EQ(b.play, tarn.play) << b.start << " " << b.nameA << " " << b.nameB;
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"matchmA", "matchma", "random"}));
 
     // --all in shards of one unit: the first starts at state 0, the last (units of 1024 start
     // states, the 132nd holding the last 312) ends at 134455.
@@ -500,13 +544,13 @@ TEST(TarnLeague, KilledRunsResumeToTheSameReportAndTheSameGames) {
     EXPECT_GE(interrupted, 1) << "no kill landed before the run ended";
     RunResult resumed = runLeague({"--resume", "killed"}, dir.path());
     ASSERT_EQ(resumed.status, 0) << resumed.err;
-    EXPECT_EQ(resumed.out, whole.out);
+    EXPECT_EQ(withoutCosts(resumed.out), withoutCosts(whole.out));
     std::map<std::string, std::string> files = leagueFiles(dir.file("killed"));
     EXPECT_EQ(files, leagueFiles(dir.file("reference")));
-    EXPECT_EQ(files.size(), 1 + 2 * (size_t)(3 * 16));  // plan, 48 units of 100 states
+    EXPECT_EQ(files.size(), 1 + 3 * (size_t)(3 * 16));  // plan, 48 units of 100 states
     // The same command again finds the league finished and says the same.
     RunResult again = runLeague(killed, dir.path());
-    EXPECT_EQ(again.out, whole.out);
+    EXPECT_EQ(withoutCosts(again.out), withoutCosts(whole.out));
     EXPECT_EQ(again.err, "tarnleague: resuming killed: 48 of 48 units finished\n");
 }
 
@@ -548,7 +592,7 @@ TEST(TarnLeague, APlanRunThroughGnuParallelMergesToTheSingleRunsReport) {
         RunResult merged = runLeague(report, dir.path());
         EXPECT_EQ(merged.status, 0) << merged.err;
         EXPECT_EQ(merged.err, "");
-        EXPECT_EQ(merged.out, one.out) << form;
+        EXPECT_EQ(withoutCosts(merged.out), withoutCosts(one.out)) << form;
     }
     // Shards missing: the partial report, marked, and status 3 in every form.
     for (const std::string form : {"", "--csv", "--json"}) {
@@ -636,7 +680,7 @@ TEST(TarnLeague, ASequentialTestStopsAfterTheFirstUnitThatCrossesABound) {
             RunResult r = runLeague(args, dir.path());
             ASSERT_EQ(r.status, 0) << r.err;
             if (first.empty()) first = r.out;
-            EXPECT_EQ(r.out, first) << jobs;
+            EXPECT_EQ(withoutCosts(r.out), withoutCosts(first)) << jobs;
         }
         std::vector<std::string> out = lines(first);
         ASSERT_GE(out.size(), 4u);
@@ -754,7 +798,7 @@ TEST(TarnLeague, ProgressIsDrawnOnATerminalAndNotOnAPipe) {
     EXPECT_EQ(r.err.find('\r'), std::string::npos);
     EXPECT_EQ(r.err.find("games/s"), std::string::npos);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(readFile(dir.file("tty.out")), r.out);
+    EXPECT_EQ(withoutCosts(readFile(dir.file("tty.out"))), withoutCosts(r.out));
 }
 
 namespace {
@@ -807,6 +851,11 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
         ": is a unit of another league, or another unit of this one: it "
         "does not belong in L\n";
     const std::string length = ": its length is not the one its result records; the unit is ";
+    const std::string checksum = ": its checksum is not the one its result records; the unit is ";
+    const std::string leftOut = "; 1 damaged unit is left out (tarnleague --resume plays it again)";
+    const std::string summary =
+        "tarnleague: L: 1 of 9 units disagree with their logs; tarnleague --resume L plays them "
+        "again\n";
     const std::string eight =
         "tarnleague: 8 of the league's 9 units are finished here; the "
         "report covers those\n";
@@ -842,7 +891,7 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
          {"--report", "L"},
          3,
          "tarnleague: L/u000007.log" + length + "left out\n" + eight,
-         "Partial report: 8 of the league's 9 units"},
+         "Partial report: 8 of the league's 9 units" + leftOut},
         {"an emptied log, resumed",
          [&] { writeFile(file("u000007.log"), ""); },
          {"--resume", "L"},
@@ -857,28 +906,33 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
          },
          {"--check", "L"},
          1,
-         "tarnleague: L/u000002.log: its length is not the one its result records\n"
-         "tarnleague: some units disagree with their logs\n",
+         "tarnleague: L/u000002.log: its length is not the one its result records\n" + summary,
          "L: 9 units, 8 agree with their logs, 1 disagree"},
         {"an edited score",
          [&] { editScore("u000003.log"); },
          {"--report", "L"},
+         3,
+         "tarnleague: L/u000003.log" + checksum + "left out\n" + eight,
+         "Partial report: 8 of the league's 9 units" + leftOut},
+        {"an edited score, resumed",
+         [&] { editScore("u000003.log"); },
+         {"--resume", "L"},
          0,
-         "",
+         "tarnleague: L/u000003.log" + checksum + "played again\n" +
+             "tarnleague: resuming L: 8 of 9 units finished\n",
          lines(whole.out)[0]},
         {"an edited score, checked",
          [&] { editScore("u000003.log"); },
          {"--check", "L"},
          1,
-         "tarnleague: L/u000003.log: its checksum is not the one its result records\n"
-         "tarnleague: some units disagree with their logs\n",
+         "tarnleague: L/u000003.log: its checksum is not the one its result records\n" + summary,
          "L: 9 units, 8 agree with their logs, 1 disagree"},
         {"a damaged result",
          [&] { writeFile(file("u000005.result"), "tarnleague result 2\n"); },
          {"--report", "L"},
          3,
          "tarnleague: L/u000005.result: is damaged; the unit is left out\n" + eight,
-         "Partial report: 8 of the league's 9 units"},
+         "Partial report: 8 of the league's 9 units" + leftOut},
         {"a result whose log is gone (a commit cut short)",
          [&] { unlink(file("u000006.log").c_str()); },
          {"--report", "L", "--csv"},
@@ -911,13 +965,136 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
         if (c.firstLine == "{") {  // the JSON report's first member says it is partial
             EXPECT_EQ(lines(r.out)[1], "  \"partial\": {\"units_finished\": 8, \"units\": 9},");
         }
-        if (c.args[0] != "--resume" || c.status != 0) {
+        if (c.args[0] == "--check") {  // what it found is kept, and nothing else changed
+            std::map<std::string, std::string> after = leagueFiles(dir.file("L"));
+            EXPECT_EQ(after.count("league.damaged"), 1u) << c.what;
+            after.erase("league.damaged");
+            EXPECT_EQ(after, before) << c.what << ": files changed";
+        } else if (c.args[0] != "--resume" || c.status != 0) {
             EXPECT_EQ(leagueFiles(dir.file("L")), before) << c.what << ": files changed";
         } else {  // played again: the league is whole, and checks out
-            EXPECT_EQ(r.out, whole.out) << c.what;
+            EXPECT_EQ(withoutCosts(r.out), withoutCosts(whole.out)) << c.what;
             EXPECT_EQ(runLeague({"--check", "L"}, dir.path()).status, 0) << c.what;
         }
     }
+}
+
+// A result's line with that key ("wins"), and the text with the line's value replaced.
+std::string resultValue(const std::string& result, const std::string& key) {
+    size_t at = result.find("\n" + key + " ") + key.size() + 2;
+    return result.substr(at, result.find('\n', at) - at);
+}
+std::string withResultValue(const std::string& result, const std::string& key,
+                            const std::string& value) {
+    size_t at = result.find("\n" + key + " ") + key.size() + 2;
+    return result.substr(0, at) + value + result.substr(result.find('\n', at));
+}
+
+// What --check finds wrong, even where every file agrees with every other, is kept: --report
+// then says the league is damaged in its first line and leaves the unit out, and --resume
+// plays it again, to the league's own report and files.
+TEST(TarnLeague, DamageThatACheckFindsIsRepairedByResuming) {
+    TempDir dir;
+    ASSERT_EQ(runLeague(withArgs(smallLeague, {"--out", "base"}), dir.path()).status, 0);
+    std::vector<std::string> other = smallLeague;
+    other[4] = "43";
+    ASSERT_EQ(runLeague(withArgs(other, {"--out", "seed43"}), dir.path()).status, 0);
+    RunResult whole = runLeague({"--report", "base"}, dir.path());
+    ASSERT_EQ(whole.status, 0);
+    auto file = [&dir](const std::string& name) { return dir.file("L/" + name); };
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        long long unit;
+    } cases[] = {
+        {"a score edited in its log",
+         [&] {
+             std::string log = readFile(file("u000003.log"));
+             size_t at = log.find_first_of("0123456789", log.find("FINAL_SCORE") + 11);
+             log[at] = log[at] == '9' ? '8' : (char)(log[at] + 1);
+             writeFile(file("u000003.log"), log);
+         },
+         3},
+        {"its result's wins and losses swapped, consistently",
+         [&] {
+             std::string r = readFile(file("u000005.result"));
+             std::string wins = resultValue(r, "wins"), losses = resultValue(r, "losses");
+             ASSERT_NE(wins, losses);
+             writeFile(file("u000005.result"),
+                       withResultValue(withResultValue(r, "wins", losses), "losses", wins));
+         },
+         5},
+        {"another league's unit with this league's key",
+         [&] {
+             std::string key = resultValue(readFile(file("u000004.result")), "league");
+             writeFile(file("u000004.log"), readFile(dir.file("seed43/u000004.log")));
+             writeFile(file("u000004.result"),
+                       withResultValue(readFile(dir.file("seed43/u000004.result")), "league", key));
+         },
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeDir(dir.file("L"));
+        copyLeague(dir.file("base"), dir.file("L"));
+        c.damage();
+        const std::string log = "L/u00000" + std::to_string(c.unit) + ".log";
+        RunResult checked = runLeague({"--check", "L"}, dir.path());
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_EQ(checked.out, "L: 9 units, 8 agree with their logs, 1 disagree\n");
+        EXPECT_EQ(lines(checked.err).back(),
+                  "tarnleague: L: 1 of 9 units disagree with their logs; tarnleague --resume L "
+                  "plays them again");
+        RunResult reported = runLeague({"--report", "L"}, dir.path());
+        EXPECT_EQ(reported.status, 3);
+        EXPECT_EQ(lines(reported.out).at(0),
+                  "Partial report: 8 of the league's 9 units; 1 damaged unit is left out "
+                  "(tarnleague --resume plays it again)");
+        EXPECT_NE(reported.err.find(log + ": "), std::string::npos) << reported.err;
+        RunResult resumed = runLeague({"--resume", "L"}, dir.path());
+        EXPECT_EQ(resumed.status, 0) << resumed.err;
+        EXPECT_EQ(withoutCosts(resumed.out), withoutCosts(whole.out));
+        EXPECT_EQ(runLeague({"--check", "L"}, dir.path()).status, 0);
+        EXPECT_EQ(leagueFiles(dir.file("L")), leagueFiles(dir.file("base")));
+    }
+}
+
+// A check interrupted while it plays the units again says so of the directory checked, which
+// it leaves as it was, and names no scratch directory (it is gone).
+TEST(TarnLeague, AnInterruptedCheckNamesOnlyWhatExists) {
+    TempDir dir;
+    ASSERT_EQ(runLeague({"--games", "1600", "--seed", "11", "-c13", "-j2", "--out", "L", "t000",
+                         "t010", "random"},
+                        dir.path())
+                  .status,
+              0);
+    std::map<std::string, std::string> before = leagueFiles(dir.file("L"));
+    ASSERT_EQ(mkdir(dir.file("tmp").c_str(), 0755), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        setenv("TMPDIR", dir.file("tmp").c_str(), 1);
+        int err = open("check.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        execl(TARNLEAGUE_BINARY, TARNLEAGUE_BINARY, "--check", "L", "-j2", (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    bool ended = false;
+    // Interrupted once its scratch directory holds a unit played again.
+    waitUntil([&] {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        std::vector<std::string> scratch = namesIn(dir.file("tmp"));
+        return ended || (!scratch.empty() && resultsIn(dir.file("tmp/" + scratch[0])) > 0);
+    });
+    ASSERT_FALSE(ended) << "the check ended before it was interrupted";
+    kill(pid, SIGINT);
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+    EXPECT_EQ(readFile(dir.file("check.err")),
+              "tarnleague: interrupted; the check of L was not finished (nothing in it changed)\n");
+    EXPECT_EQ(namesIn(dir.file("tmp")), std::vector<std::string>());
+    EXPECT_EQ(leagueFiles(dir.file("L")), before);
 }
 
 // Players whose every game pair scores alike (t000 and t200 play the same game) give the
@@ -960,7 +1137,7 @@ TEST(TarnLeague, AnExtendedLeagueReportsAsALeagueOfAllItsPlayersFromTheStart) {
                   "tarnleague: extending grown with 2 players: " + std::to_string(newPairs) +
                       " new pairs to play\n");
         std::map<std::string, std::string> after = leagueFiles(dir.file("grown"));
-        EXPECT_EQ(after.size(), before.size() + 2 * 3 * newPairs);  // 3 units a pair
+        EXPECT_EQ(after.size(), before.size() + 3 * 3 * newPairs);  // 3 units a pair
         for (const auto& [name, text] : before) {
             if (name != "league.plan") {
                 EXPECT_EQ(after[name], text) << name;
@@ -968,10 +1145,10 @@ TEST(TarnLeague, AnExtendedLeagueReportsAsALeagueOfAllItsPlayersFromTheStart) {
         }
         RunResult fresh = runLeague(withArgs(withArgs(s, {"--out", "fresh"}), all), dir.path());
         ASSERT_EQ(fresh.status, 0) << fresh.err;
-        EXPECT_EQ(grown.out, fresh.out) << gauntlet;
+        EXPECT_EQ(withoutCosts(grown.out), withoutCosts(fresh.out)) << gauntlet;
         for (const char* form : {"--csv", "--json"})
-            EXPECT_EQ(runLeague({"--report", "grown", form}, dir.path()).out,
-                      runLeague({"--report", "fresh", form}, dir.path()).out)
+            EXPECT_EQ(withoutCosts(runLeague({"--report", "grown", form}, dir.path()).out),
+                      withoutCosts(runLeague({"--report", "fresh", form}, dir.path()).out))
                 << form;
         // Named again, in other cases (names are taken as the registry spells them).
         const std::vector<std::string> shouted = {"T000", "Random", "MATCH", "t010", "MatchP1"};
@@ -996,7 +1173,7 @@ TEST(TarnLeague, LogsPlainCompressedOrNoneReportAlikeAndGameRecordsFollowThem) {
     ASSERT_EQ(plain.status, 0) << plain.err;
     RunResult none = runLeague(withArgs(league, {"--out", "none", "--logs", "none"}), dir.path());
     ASSERT_EQ(none.status, 0) << none.err;
-    EXPECT_EQ(none.out, plain.out);
+    EXPECT_EQ(withoutCosts(none.out), withoutCosts(plain.out));
     for (const std::string& name : namesIn(dir.file("none")))
         EXPECT_EQ(name.find(".log"), std::string::npos) << name;
     RunResult checked = runLeague({"--check", "none"}, dir.path());
@@ -1033,7 +1210,7 @@ TEST(TarnLeague, LogsPlainCompressedOrNoneReportAlikeAndGameRecordsFollowThem) {
     if (gz.status == 2 && gz.err.find("no zlib") != std::string::npos)
         GTEST_SKIP() << "this build has no zlib";
     ASSERT_EQ(gz.status, 0) << gz.err;
-    EXPECT_EQ(gz.out, plain.out);
+    EXPECT_EQ(withoutCosts(gz.out), withoutCosts(plain.out));
     EXPECT_EQ(readFile(dir.file("gz.pgn")), pgn);
     long long plainBytes = 0, gzBytes = 0;
     for (const std::string& name : namesIn(dir.file("plain")))
@@ -1041,8 +1218,11 @@ TEST(TarnLeague, LogsPlainCompressedOrNoneReportAlikeAndGameRecordsFollowThem) {
             plainBytes += (long long)readFile(dir.file("plain/" + name)).size();
             std::string packed = readFile(dir.file("gz/" + name + ".gz"));
             gzBytes += (long long)packed.size();
-            std::string unpacked;
-            ASSERT_EQ(gunzipText(packed, unpacked), 0) << name;
+            std::string why, unpacked(1 << 20, '\0');
+            std::FILE* file = openLogForReading(dir.file("gz/" + name + ".gz"), why);
+            ASSERT_NE(file, nullptr) << why;
+            unpacked.resize(std::fread(&unpacked[0], 1, unpacked.size(), file));
+            std::fclose(file);
             EXPECT_EQ(withoutTimes(unpacked), withoutTimes(readFile(dir.file("plain/" + name))));
         }
     EXPECT_LT(gzBytes * 5, plainBytes);
@@ -1055,6 +1235,27 @@ TEST(TarnLeague, LogsPlainCompressedOrNoneReportAlikeAndGameRecordsFollowThem) {
     EXPECT_EQ(damaged.status, 1);
     EXPECT_EQ(damaged.err.substr(0, damaged.err.find('\n')),
               "tarnleague: gz/u000001.log.gz: its checksum is not the one its result records");
+}
+
+// A unit played again in another form leaves only its new log: a log of the old form that no
+// result counts is gone, so that every log in the directory is one that counts.
+TEST(TarnLeague, AUnitPlayedAgainLeavesOnlyItsNewLog) {
+    TempDir dir;
+    ASSERT_EQ(runLeague({"--games", "20", "-c5", "--seed", "3", "--out", "L", "t000", "random"},
+                        dir.path())
+                  .status,
+              0);
+    ASSERT_EQ(unlink(dir.file("L/u000001.result").c_str()), 0);  // its log counts no more
+    RunResult resumed = runLeague({"--resume", "L", "--logs", "gzip"}, dir.path());
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(
+        namesIn(dir.file("L")),
+        (std::vector<std::string>{"league.plan", "u000000.cost", "u000000.log", "u000000.result",
+                                  "u000001.cost", "u000001.log.gz", "u000001.result"}));
+    RunResult verified = runProgram(
+        TARNSTAT_BINARY, {"--verify", "L/u000000.log", "L/u000001.log.gz"}, "", dir.path());
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    EXPECT_EQ(runLeague({"--check", "L"}, dir.path()).status, 0);
 }
 
 // Off a terminal a run says how it stands every --progress-every seconds, a line each: a
@@ -1189,6 +1390,206 @@ TEST(TarnLeague, ThePictureIsAnSvgFileThatRendersAtItsStatedSize) {
             }
         }
     }
+}
+
+namespace {
+
+// Puts bytes in place of a unit's compressed log, with its result made to record their length
+// and checksum, as a forger would.
+void forgeUnitLog(const std::string& dir, long long unit, const std::string& bytes) {
+    std::string log = dir + "/" + unitLogName(unit, LogForm::Gzip);
+    writeFile(log, bytes);
+    std::string result = readFile(unitResultPath(dir, unit));
+    size_t line = result.rfind("\nlog ") + 1;
+    result = result.substr(0, line) + "log " + unitLogName(unit, LogForm::Gzip) + " " +
+             std::to_string(bytes.size()) + " " + hex16(fnv1a64(bytes.data(), bytes.size())) + "\n";
+    writeFile(unitResultPath(dir, unit), result);
+}
+
+}  // namespace
+
+// A compressed unit's log is read in the same memory whatever it inflates to, and never
+// half-read: a bomb or a cut-off stream forged to pass the length and checksum is named by
+// --check and by --pgn, each failing the run, whose records then hold the other units' games.
+TEST(TarnLeague, CompressedUnitsAreReadInTheSameMemoryAndNeverHalfRead) {
+    TempDir dir;
+    ASSERT_EQ(runLeague({"--games", "20", "-c6", "--seed", "3", "--logs", "gzip", "--out", "gz",
+                         "t000", "random", "match"},
+                        dir.path())
+                  .status,
+              0);
+    RunResult whole = runLeague({"--check", "gz"}, dir.path());
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ASSERT_EQ(runLeague({"--report", "gz", "--pgn", "whole.pgn"}, dir.path()).status, 0);
+    const std::string packed = readFile(dir.file("gz/u000001.log.gz"));
+    // Made by gzip(1), so that this process (whose memory a child starts with) holds no 64 MB.
+    ASSERT_EQ(runProgram("/bin/sh", {"-c", "head -c 67108864 /dev/zero | gzip -c >bomb.gz"}, "",
+                         dir.path())
+                  .status,
+              0);
+    const std::string bomb = readFile(dir.file("bomb.gz"));
+    const std::string log = "tarnleague: gz/u000001.log.gz";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string checked, recorded;  // the first line of each run's standard error
+    } cases[] = {
+        {"a bomb of 64 MB", bomb, log + ": its first line is not its unit's LEAGUE_UNIT line",
+         "tarnleague: unit 1: its log holds 0 of its 32 games"},
+        {"cut off", packed.substr(0, packed.size() / 2), log + ": is not a whole gzip file",
+         "tarnleague: cannot read gz/u000001.log.gz: damaged gzip data (cut off before its end); "
+         "its games are not in forged.pgn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forgeUnitLog(dir.file("gz"), 1, c.bytes);
+        RunResult recorded = runLeague({"--report", "gz", "--pgn", "forged.pgn"}, dir.path());
+        EXPECT_EQ(recorded.status, 1);
+        EXPECT_EQ(recorded.err,
+                  c.recorded + "\ntarnleague: forged.pgn holds 88 of the units' 120 games\n");
+        EXPECT_LT(recorded.peakKb, whole.peakKb + UnitMemorySlackKb);
+        std::string pgn = readFile(dir.file("forged.pgn"));
+        EXPECT_EQ(std::count(pgn.begin(), pgn.end(), '['), 7 * 88);
+        RunResult checked = runLeague({"--check", "gz"}, dir.path());
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_EQ(checked.err.substr(0, checked.err.find('\n')), c.checked);
+        EXPECT_LT(checked.peakKb, whole.peakKb + UnitMemorySlackKb);
+        unlink(dir.file("gz/league.damaged").c_str());  // the next case starts as the first
+    }
+}
+
+namespace {
+
+// What stands at a name: "regular 600", "symlink", "fifo", "char device", "directory",
+// "none".
+std::string kindAt(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return "none";
+    if (S_ISLNK(info.st_mode)) return "symlink";
+    if (S_ISFIFO(info.st_mode)) return "fifo";
+    if (S_ISCHR(info.st_mode)) return "char device";
+    if (S_ISDIR(info.st_mode)) return "directory";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%03o", (unsigned)(info.st_mode & 0777));
+    return std::string("regular ") + mode;
+}
+
+// A reader of a FIFO, started before the writer: cat in a process of its own, its output in a
+// file beside the FIFO.
+pid_t readFifo(const std::string& fifo) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open((fifo + ".read").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        execl("/bin/cat", "cat", fifo.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    return pid;
+}
+
+}  // namespace
+
+// --svg and --pgn write what they name as a shell's redirection would, and a regular file
+// whole at once: an existing file keeps its mode, a symlink stays and its file is written,
+// a FIFO or a device is written through (a full one fails the run, status 1), and a league's
+// own file is refused before anything is read. Nothing else at the name changes.
+TEST(TarnLeague, OutputFilesAreWrittenAsTheUserNamedThem) {
+    TempDir dir;
+    ASSERT_EQ(
+        runLeague({"--games", "20", "-c5", "--seed", "3", "--out", "L", "t000", "random", "match"},
+                  dir.path())
+            .status,
+        0);
+    const std::string plan = readFile(dir.file("L/league.plan"));
+    mode_t mask = umask(0);
+    umask(mask);
+    char made[16];  // what a new file is, as kindAt says it
+    std::snprintf(made, sizeof made, "regular %03o", (unsigned)(0666 & ~mask));
+    // As root a device node of the test's own, so that nothing outside it is at stake.
+    bool root = geteuid() == 0;
+    std::string null = root ? "null" : "/dev/null", full = root ? "full" : "/dev/full";
+    auto device = [root](unsigned minor) {
+        return [root, minor](const std::string& path) {
+            if (root) mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor));
+        };
+    };
+    struct Case {
+        const char* what;
+        std::string target;                            // as named on the command line
+        std::function<void(const std::string&)> make;  // what stands there before, given its path
+        std::string kind;                              // what stands there after
+        std::string written;                           // the file that gets the output, "" for none
+        int status;
+        std::string err;  // after "tarnleague: "; OPTION and TARGET are put in
+    };
+    auto regular = [&](mode_t mode) {
+        return [mode](const std::string& path) {
+            writeFile(path, "old\n");
+            chmod(path.c_str(), mode);
+        };
+    };
+    auto nothing = [](const std::string&) {};
+    const std::vector<Case> cases = {
+        {"a new file", "new", nothing, made, "new", 0, ""},
+        {"a regular file", "old", regular(0644), "regular 644", "old", 0, ""},
+        {"a file of mode 600", "private", regular(0600), "regular 600", "private", 0, ""},
+        {"a symlink", "link",
+         [&](const std::string& path) {
+             regular(0640)(dir.file("real"));
+             symlink("real", path.c_str());
+         },
+         "symlink", "real", 0, ""},
+        {"a FIFO", "fifo", [](const std::string& path) { mkfifo(path.c_str(), 0644); }, "fifo",
+         "fifo.read", 0, ""},
+        {"a device", null, device(3), "char device", "", 0, ""},
+        {"a full device", full, device(7), "char device", "", 1, "CANNOT: No space left on device"},
+        {"a directory", "adir", [](const std::string& path) { mkdir(path.c_str(), 0755); },
+         "directory", "", 1, "CANNOT: Is a directory"},
+        {"the league's plan", "L/league.plan", nothing, made, "", 2,
+         "OPTION TARGET: that is one of a league's own files; name another"},
+        {"a unit's log", "L/u000000.log", nothing, made, "", 2,
+         "OPTION TARGET: that is one of a league's own files; name another"},
+        {"a symlink to the league's plan", "planlink",
+         [](const std::string& path) { symlink("L/league.plan", path.c_str()); }, "symlink", "", 2,
+         "OPTION TARGET: that is one of a league's own files; name another"},
+    };
+    for (const char* option : {"--svg", "--pgn"}) {
+        RunResult fresh = runLeague({"--report", "L", option, "expected"}, dir.path());
+        ASSERT_EQ(fresh.status, 0) << fresh.err;
+        const std::string expected = readFile(dir.file("expected"));
+        ASSERT_FALSE(expected.empty());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(option) + " to " + c.what);
+            std::string path = c.target[0] == '/' ? c.target : dir.file(c.target);
+            if (c.target[0] != '/' && c.target.compare(0, 2, "L/") != 0) unlink(path.c_str());
+            c.make(path);
+            pid_t reader = c.kind == "fifo" ? readFifo(path) : 0;
+            std::string unit = readFile(dir.file("L/u000000.log"));
+            RunResult r = runLeague({"--report", "L", option, c.target}, dir.path());
+            if (reader > 0) {
+                if (kindAt(path) != "fifo") kill(reader, SIGKILL);  // it waits for no writer
+                waitpid(reader, nullptr, 0);
+            }
+            EXPECT_EQ(r.status, c.status);
+            std::string err = c.err;
+            if (err.compare(0, 6, "CANNOT") == 0)
+                err.replace(0, 6,
+                            std::string(option) == "--svg" ? "cannot write TARGET" : "TARGET");
+            if (err.find("OPTION") != std::string::npos) err.replace(err.find("OPTION"), 6, option);
+            if (err.find("TARGET") != std::string::npos)
+                err.replace(err.find("TARGET"), 6, c.target);
+            EXPECT_EQ(r.err, err.empty() ? "" : "tarnleague: " + err + "\n");
+            EXPECT_EQ(kindAt(path), c.kind);
+            if (!c.written.empty()) {
+                EXPECT_EQ(readFile(dir.file(c.written)), expected);
+            }
+            EXPECT_EQ(readFile(dir.file("L/league.plan")), plan);
+            EXPECT_EQ(readFile(dir.file("L/u000000.log")), unit);
+        }
+    }
+    // No temporary file is left beside any of them.
+    for (const std::string& name : namesIn(dir.path()))
+        EXPECT_EQ(name.find(".tmp."), std::string::npos) << name;
 }
 
 }  // namespace tarn

@@ -19,13 +19,14 @@ namespace tarn {
 static Status gatherDirectory(const std::string& dir, const std::string& firstDir,
                               const LeaguePlan& first, LeaguePlan& plan,
                               std::map<long long, std::string>& taken,
-                              std::vector<UnitResult>& results) {
+                              std::vector<UnitResult>& results, long long& damaged) {
     Finished finished;
-    int error = readFinished(dir, plan, finished);
+    int error = readFinished(dir, plan, finished, true);
     if (error != 0) return failure(1, "cannot read " + dir + ": " + std::strerror(error));
     if (!sameLeague(first, plan)) return failure(1, dir + " holds another league than " + firstDir);
     Status status = takeUpTroubles(dir, finished, false);
     if (!status.ok()) return status;
+    damaged += (long long)finished.troubled.size();
     for (const UnitResult& r : finished.results) {
         auto [at, fresh] = taken.emplace(r.unit, dir);
         if (!fresh)
@@ -49,12 +50,13 @@ Status reportDirectories(const CommandLine& c) {
     LeaguePlan first;
     std::map<long long, std::string> taken;
     std::vector<UnitResult> results;
+    long long damaged = 0;
     for (size_t i = 0; i < c.dirs.size(); i++) {
         LeaguePlan plan;
         Status status = readPlanOf(c.dirs[i], plan);
         if (i == 0) first = plan;
         if (status.ok())
-            status = gatherDirectory(c.dirs[i], c.dirs[0], first, plan, taken, results);
+            status = gatherDirectory(c.dirs[i], c.dirs[0], first, plan, taken, results, damaged);
         if (!status.ok()) return status;
     }
     long long units = unitCount(first);
@@ -66,7 +68,7 @@ Status reportDirectories(const CommandLine& c) {
                      (long long)results.size(), units);
     std::vector<PlacedUnit> placed;
     for (const UnitResult& r : results) placed.push_back({&r, taken[r.unit]});
-    Status status = finishReport(c, first, results, placed);
+    Status status = finishReport(c, first, results, placed, damaged);
     // Everything asked for is written; the status says the league is not all there.
     if (status.ok() && partial) status.exit = PartialStatus;
     return status;
@@ -81,7 +83,7 @@ Status resumeDirectory(const CommandLine& c) {
     status = findAnchor(plan, c.anchor, anchor);
     if (!status.ok()) return status;
     Players players;
-    status = resolvePlayers(plan, players);
+    status = resolvePlayers(plan, c.roster, players);
     if (status.ok()) status = playLeague(c, dir, plan, players, true);
     return status;
 }

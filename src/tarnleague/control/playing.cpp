@@ -88,20 +88,24 @@ static long long gamesOf(const LeaguePlan& plan, long long begin, long long end)
     return games;
 }
 
-// Why a run failed, and that its finished units are kept.
-static Status runFailed(const std::string& dir, const RunFailure& f) {
-    std::string why;
+std::string runFailureText(const std::string& dir, const RunFailure& f) {
     if (f.workerPid != 0) {
         int s = f.workerStatus;
         std::string how = WIFSIGNALED(s) ? format("killed by signal %d", WTERMSIG(s))
                                          : format("ended with status %d", WEXITSTATUS(s));
-        why = format("worker %d ", f.workerPid) + how;
-    } else if (f.unit >= 0) {
-        why = unitLogPath(dir, f.unit) + ": " + f.step + ": " + std::strerror(f.error);
-    } else {
-        why = "cannot " + f.step + " the workers: " + std::strerror(f.error);
+        return format("worker %d ", f.workerPid) + how;
     }
-    return failure(1, why + "\nfinished units are kept in " + dir + "; run again to go on");
+    if (f.unit >= 0) {
+        std::string file = dir.empty() ? format("unit %lld", f.unit) : unitLogPath(dir, f.unit);
+        return file + ": " + f.step + ": " + std::strerror(f.error);
+    }
+    return "cannot " + f.step + " the workers: " + std::strerror(f.error);
+}
+
+// Why a run failed, and that its finished units are kept.
+static Status runFailed(const std::string& dir, const RunFailure& f) {
+    return failure(
+        1, runFailureText(dir, f) + "\nfinished units are kept in " + dir + "; run again to go on");
 }
 
 // After a sequential test has decided, removes the units played beyond its decision, so the
@@ -126,7 +130,7 @@ static void dropUndecided(const std::string& dir, const LeaguePlan& plan,
 static Status planRun(const CommandLine& c, const std::string& dir, const LeaguePlan& plan,
                       RunRequest& request, std::vector<UnitResult>& results) {
     Finished finished;
-    int error = readFinished(dir, plan, finished);
+    int error = readFinished(dir, plan, finished, true);
     if (error != 0) return failure(1, "cannot read " + dir + ": " + std::strerror(error));
     Status status = takeUpTroubles(dir, finished, true);
     if (!status.ok()) return status;
@@ -156,10 +160,24 @@ Status runStopped(const std::string& dir, RunEnd end, const RunFailure& failure)
     return s;
 }
 
+void workWithOutsidePlayers(RunRequest& request, const Players& players, const std::string& dir) {
+    std::vector<OutsidePlayer*> outside = outsidePlayers(players);
+    if (outside.empty()) return;
+    request.workerStarts = [outside, dir](int worker) {
+        for (OutsidePlayer* p : outside) p->setErrorFile(errorFileOf(dir, p->name, worker));
+    };
+    request.workerEnds = [outside] {
+        for (OutsidePlayer* p : outside) p->stop();
+    };
+}
+
 Status playLeague(const CommandLine& c, const std::string& dir, LeaguePlan& plan,
                   const Players& players, bool seedGiven) {
     bool resumed = false;
     Status status = openLeague(dir, plan, seedGiven, resumed);
+    if (!status.ok()) return status;
+    status = checkOutsidePlayers(players, dir);
+    if (!status.ok() && !resumed) unlink(planPath(dir).c_str());  // no league was started
     if (!status.ok()) return status;
     if (!resumed && !seedGiven && plan.choice != StateChoice::All)
         std::fprintf(stderr, "tarnleague: seed %llu (--seed %llu plays this league again)\n",
@@ -171,6 +189,7 @@ Status playLeague(const CommandLine& c, const std::string& dir, LeaguePlan& plan
     std::vector<std::uint32_t> states = startStates(plan);
     request.states = &states;
     request.players = playerPointers(players);
+    workWithOutsidePlayers(request, players, dir);
     UnitRange range = shardUnits(plan);
     if (resumed)
         std::fprintf(stderr, "tarnleague: resuming %s: %lld of %lld units finished\n", dir.c_str(),
@@ -191,7 +210,7 @@ Status runLeague(CommandLine& c) {
     if (plan.choice == StateChoice::All) plan.seed = 0;
     if (plan.shards > unitCount(plan)) return tooManyShards(plan);
     Players players;
-    Status status = resolvePlayers(plan, players);
+    Status status = resolvePlayers(plan, c.roster, players);
     int anchor = -1;
     if (status.ok()) status = findAnchor(plan, c.anchor, anchor);
     if (status.ok())

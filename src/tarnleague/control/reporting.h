@@ -19,8 +19,15 @@ Status reportWritten();
 // the default; a usage status when no player has that name.
 Status findAnchor(const LeaguePlan& plan, const std::string& name, int& anchor);
 
-// The report of the units, and their game records when --pgn asks for them.
+// Refuses (a usage status), before anything is played or read, a --svg or --pgn file that is
+// one of a league's own files: of the directory the command plays into or reads, or of any
+// directory that holds a league.
+Status refuseLeagueTargets(const CommandLine& c);
+
+// The report of the units, and their game records when --pgn asks for them; damaged units
+// found and left out are said to be so first.
 Status finishReport(const CommandLine& c, const LeaguePlan& plan,
-                    const std::vector<UnitResult>& results, const std::vector<PlacedUnit>& placed);
+                    const std::vector<UnitResult>& results, const std::vector<PlacedUnit>& placed,
+                    long long damaged = 0);
 
 }  // namespace tarn

@@ -14,6 +14,10 @@ std::string troubleText(const TroubledUnit& t) {
             return t.file + ": is a unit of another league, or another unit of this one";
         case UnitTrouble::LogDisagrees:
             return t.file + ": " + logCheckText(LogCheck::OtherLength);
+        case UnitTrouble::ChecksumDisagrees:
+            return t.file + ": " + logCheckText(LogCheck::OtherChecksum);
+        case UnitTrouble::FoundWrong:
+            return t.file + ": --check found it wrong";
     }
     return t.file;
 }
@@ -27,6 +31,8 @@ Status takeUpTroubles(const std::string& dir, const Finished& finished, bool pla
                      playOn ? "played again" : "left out");
         if (playOn) removeUnit(dir, t.unit);
     }
+    // The units --check found wrong are gone, to be played again: nothing is left to list.
+    if (playOn) keepDamagedUnits(dir, {});
     return done();
 }
 

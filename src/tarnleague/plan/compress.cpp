@@ -8,10 +8,6 @@
 
 namespace tarn {
 
-bool looksGzipped(const std::string& bytes) {
-    return bytes.size() >= 2 && (unsigned char)bytes[0] == 0x1f && (unsigned char)bytes[1] == 0x8b;
-}
-
 #ifdef TARN_HAVE_ZLIB
 
 bool gzipAvailable() {
@@ -35,26 +31,6 @@ int gzipText(const std::string& text, std::string& compressed) {
     return got == Z_STREAM_END ? 0 : ENOMEM;
 }
 
-int gunzipText(const std::string& compressed, std::string& text) {
-    text.clear();
-    z_stream z{};
-    if (inflateInit2(&z, 15 + 16) != Z_OK) return ENOMEM;
-    z.next_in = (Bytef*)compressed.data();
-    z.avail_in = (uInt)compressed.size();
-    char buffer[1 << 16];
-    int got = Z_OK;
-    while (got == Z_OK) {
-        z.next_out = (Bytef*)buffer;
-        z.avail_out = sizeof buffer;
-        got = inflate(&z, Z_NO_FLUSH);
-        text.append(buffer, sizeof buffer - z.avail_out);
-        if (got == Z_BUF_ERROR && z.avail_in == 0) break;  // the stream is cut short
-    }
-    bool whole = got == Z_STREAM_END && z.avail_in == 0;
-    inflateEnd(&z);
-    return whole ? 0 : EINVAL;
-}
-
 #else
 
 bool gzipAvailable() {
@@ -62,10 +38,6 @@ bool gzipAvailable() {
 }
 
 int gzipText(const std::string&, std::string&) {
-    return ENOSYS;
-}
-
-int gunzipText(const std::string&, std::string&) {
     return ENOSYS;
 }
 

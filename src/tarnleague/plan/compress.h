@@ -1,5 +1,5 @@
-// gzip through zlib, when the build found it: a unit's log compressed whole in memory, and a
-// log read back whatever its form.
+// gzip through zlib, when the build found it: a unit's log compressed whole in memory (it is
+// read back through logfile/logfile.h, as every compressed log is).
 #pragma once
 
 #include <string>
@@ -12,12 +12,5 @@ bool gzipAvailable();
 // Compresses the text into one gzip member (no name, no time: equal texts give equal bytes);
 // 0, ENOSYS without zlib, or ENOMEM.
 int gzipText(const std::string& text, std::string& compressed);
-
-// The text of gzip bytes; 0, ENOSYS without zlib, or EINVAL for bytes that are no whole
-// gzip stream.
-int gunzipText(const std::string& compressed, std::string& text);
-
-// Whether bytes begin as gzip does.
-bool looksGzipped(const std::string& bytes);
 
 }  // namespace tarn

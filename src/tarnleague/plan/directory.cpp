@@ -8,16 +8,26 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <sstream>
 
+#include "base/checksum.h"
 #include "base/text.h"
 #include "base/writes.h"
-#include "tarnleague/plan/compress.h"
+#include "game/logreader.h"
+#include "logfile/logfile.h"
+#include "tarnleague/plan/unitcost.h"
 
 namespace tarn {
 
 static const char* const planName = "league.plan";
+static const char* const damagedName = "league.damaged";
+static const char* const damagedHeader = "tarnleague damaged 1\n";
+constexpr size_t ChecksumBlock = 1 << 16;  // bytes of a log read at a time for its checksum
 static const char* const tmpMark = ".tmp.";
 
 std::string planPath(const std::string& dir) {
@@ -96,16 +106,17 @@ PlanRead readPlanFile(const std::string& dir, LeaguePlan& plan, int& error) {
 }
 
 // The kind of a directory entry of a league, and the unit it belongs to.
-enum class EntryKind { Other, Log, Result, Temporary };
+enum class EntryKind { Other, Log, Result, Cost, Temporary };
 
-// uNNNNNN.log, uNNNNNN.log.gz and uNNNNNN.result (six digits or more); their temporary names
-// and the plan's (NAME.tmp.PID).
+// uNNNNNN.log, uNNNNNN.log.gz, uNNNNNN.result and uNNNNNN.cost (six digits or more); their
+// temporary names and the plan's (NAME.tmp.PID).
 static EntryKind entryKind(const std::string& name, long long& unit) {
     size_t mark = name.find(tmpMark);
     if (mark != std::string::npos) {
         std::string base = name.substr(0, mark);
         long long ignored = 0;
-        bool ours = base == planName || entryKind(base, ignored) != EntryKind::Other;
+        bool ours =
+            base == planName || base == damagedName || entryKind(base, ignored) != EntryKind::Other;
         return ours ? EntryKind::Temporary : EntryKind::Other;
     }
     size_t digits = 1;
@@ -115,11 +126,47 @@ static EntryKind entryKind(const std::string& name, long long& unit) {
     std::string suffix = name.substr(digits);
     if (suffix == ".log" || suffix == ".log.gz") return EntryKind::Log;
     if (suffix == ".result") return EntryKind::Result;
+    if (suffix == ".cost") return EntryKind::Cost;
     return EntryKind::Other;
 }
 
-// The entries of the directory: for each unit found, whether a log (bit 1) and its result
-// (bit 2) exist; the temporary files' names. 0 or an errno value.
+// The name without trailing slashes and a leading "./".
+static std::string plainName(std::string name) {
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    while (name.compare(0, 2, "./") == 0 && name.size() > 2) name.erase(0, 2);
+    return name;
+}
+
+// Whether two names are of one directory: the same file where both exist, else the same name.
+static bool sameDirectory(const std::string& a, const std::string& b) {
+    struct stat x, y;
+    if (stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0)
+        return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    return plainName(a) == plainName(b);
+}
+
+bool isLeagueFile(const std::string& path, const std::vector<std::string>& dirs) {
+    std::vector<std::string> names = {plainName(path)};
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+        names.push_back(resolved);
+        std::free(resolved);
+    }
+    for (const std::string& name : names) {
+        size_t slash = name.rfind('/');
+        std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
+        std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+        long long unit = 0;
+        if (base != planName && base != damagedName && entryKind(base, unit) == EntryKind::Other)
+            continue;
+        if (access(planPath(dir).c_str(), F_OK) == 0) return true;
+        for (const std::string& d : dirs)
+            if (sameDirectory(dir, d)) return true;
+    }
+    return false;
+}
+
+// The entries of the directory: for each unit found, whether a log (bit 1), its result (bit
+// 2) and its cost (bit 4) exist; the temporary files' names. 0 or an errno value.
 static int listEntries(const std::string& dir, std::map<long long, int>& units,
                        std::vector<std::string>* temporaries) {
     DIR* d = opendir(dir.c_str());
@@ -130,6 +177,7 @@ static int listEntries(const std::string& dir, std::map<long long, int>& units,
         EntryKind kind = entryKind(entry->d_name, unit);
         if (kind == EntryKind::Log) units[unit] |= 1;
         if (kind == EntryKind::Result) units[unit] |= 2;
+        if (kind == EntryKind::Cost) units[unit] |= 4;
         if (kind == EntryKind::Temporary && temporaries != nullptr)
             temporaries->push_back(entry->d_name);
     }
@@ -146,8 +194,60 @@ static bool fileLength(const std::string& path, long long& length) {
     return true;
 }
 
-int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished) {
+bool readLengthAndChecksum(const std::string& path, long long& length, std::uint64_t& checksum) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::unique_ptr<char[]> block(new char[ChecksumBlock]);
+    length = 0;
+    checksum = Fnv1aBasis;
+    while (ok) {
+        ssize_t got = read(fd, block.get(), ChecksumBlock);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        checksum = fnv1a64(block.get(), (size_t)got, checksum);
+        length += got;
+    }
+    close(fd);
+    return ok;
+}
+
+int keepDamagedUnits(const std::string& dir, const std::vector<long long>& units) {
+    std::string path = dir + "/" + damagedName;
+    if (units.empty()) return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    std::string text = damagedHeader;
+    for (long long unit : units) text += format("unit %lld\n", unit);
+    return writeFileAtomically(path, text);
+}
+
+std::vector<long long> damagedUnits(const std::string& dir) {
+    std::string text;
+    std::vector<long long> units;
+    if (readWholeFile(dir + "/" + damagedName, text) != 0 || text.rfind(damagedHeader, 0) != 0)
+        return units;
+    std::istringstream lines(text.substr(std::strlen(damagedHeader)));
+    std::string word;
+    long long unit = 0;
+    while (lines >> word >> unit)
+        if (word == "unit") units.push_back(unit);
+    return units;
+}
+
+// Whether a unit's log has the checksum its result records.
+static bool checksumAgrees(const std::string& path, const LogRecord& log) {
+    long long length = 0;
+    std::uint64_t checksum = 0;
+    return readLengthAndChecksum(path, length, checksum) && length == log.bytes &&
+           checksum == log.checksum;
+}
+
+int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished, bool verify) {
     finished = Finished();
+    std::vector<long long> wrong = verify ? damagedUnits(dir) : std::vector<long long>();
     std::map<long long, int> units;
     int error = listEntries(dir, units, nullptr);
     if (error != 0) return error;
@@ -165,8 +265,15 @@ int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finis
         long long length = 0;
         bool logThere = log.empty() || fileLength(dir + "/" + log, length);
         if (read == ResultRead::Ok && !logThere) continue;  // its commit did not finish
+        bool found = std::find(wrong.begin(), wrong.end(), unit) != wrong.end();
         if (read == ResultRead::Ok && !log.empty() && length != result.log.bytes)
             finished.troubled.push_back({unit, UnitTrouble::LogDisagrees, dir + "/" + log});
+        else if (read == ResultRead::Ok && verify && !log.empty() &&
+                 !checksumAgrees(dir + "/" + log, result.log))
+            finished.troubled.push_back({unit, UnitTrouble::ChecksumDisagrees, dir + "/" + log});
+        else if (read == ResultRead::Ok && found)
+            finished.troubled.push_back(
+                {unit, UnitTrouble::FoundWrong, log.empty() ? path : dir + "/" + log});
         else if (read == ResultRead::Ok)
             finished.results.push_back(result);
         else if (read == ResultRead::Foreign)
@@ -201,11 +308,21 @@ int tidyDirectory(const std::string& dir) {
     int error = listEntries(dir, units, &temporaries);
     for (const std::string& name : temporaries)
         if (unlink((dir + "/" + name).c_str()) != 0 && error == 0) error = errno;
-    for (const auto& [unit, files] : units)
-        if (files == 2 && resultNamesLog(dir, unit) &&
-            unlink(unitResultPath(dir, unit).c_str()) != 0 && error == 0)
+    for (const auto& [unit, files] : units) {
+        bool unfinished = (files & 3) == 2 && resultNamesLog(dir, unit);
+        if (unfinished && unlink(unitResultPath(dir, unit).c_str()) != 0 && error == 0)
             error = errno;
+        if ((unfinished || (files & 2) == 0) && (files & 4) != 0 &&
+            unlink(unitCostPath(dir, unit).c_str()) != 0 && error == 0)
+            error = errno;
+    }
     return error;
+}
+
+bool readUnitCost(const std::string& dir, long long unit, UnitCost& cost) {
+    std::string text;
+    return readWholeFile(unitCostPath(dir, unit), text) == 0 && parseCost(text, cost) &&
+           cost.unit == unit;
 }
 
 int removeUnit(const std::string& dir, long long unit) {
@@ -213,6 +330,7 @@ int removeUnit(const std::string& dir, long long unit) {
     std::string gz = dir + "/" + unitLogName(unit, LogForm::Gzip);
     if (unlink(gz.c_str()) != 0 && errno != ENOENT) return errno;
     if (unlink(unitResultPath(dir, unit).c_str()) != 0 && errno != ENOENT) return errno;
+    if (unlink(unitCostPath(dir, unit).c_str()) != 0 && errno != ENOENT) return errno;
     return 0;
 }
 
@@ -234,14 +352,20 @@ int lockDirectory(const std::string& dir, bool wait, int& error) {
     return fd;
 }
 
-int readUnitLog(const std::string& path, std::string& text) {
-    std::string bytes;
-    int error = readWholeFile(path, bytes);
-    if (error != 0 || !looksGzipped(bytes)) {
-        text.swap(bytes);
-        return error;
+int readUnitLogLines(const std::string& path, const std::function<bool(const RawLine&)>& take,
+                     std::string& why) {
+    std::FILE* file = openLogForReading(path, why);
+    if (file == nullptr) return -1;
+    std::unique_ptr<LogReader> reader(new LogReader());
+    startReading(*reader, file, 0, 1, -1);
+    RawLine line;
+    int got;
+    errno = 0;
+    while ((got = readRawLine(*reader, line)) == 1 && take(line)) {
     }
-    return gunzipText(bytes, text);
+    if (got < 0) why = "cannot read " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
+    std::fclose(file);
+    return got < 0 ? -1 : 0;
 }
 
 }  // namespace tarn

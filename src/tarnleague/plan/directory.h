@@ -7,15 +7,22 @@
 //                          same, compressed; no log at all when the league keeps none)
 //     DIR/u000017.result   unit 17's tally and its log's name, length and checksum
 //                          (unitresult.h's formatResult)
+//     DIR/u000017.cost     what unit 17's games cost its players in time (unitcost.h)
+//     DIR/NAME.stderr      an outside player's standard error (NAME.K.stderr: worker K's)
 //
 // Every file is written to a temporary name (NAME.tmp.PID) and renamed into place. A unit's
-// result is renamed first and its log last: a unit is finished exactly when its result and
-// the log it names exist, so the logs in DIR are always the games counted.
+// cost is renamed first, its result next and its log last: a unit is finished exactly when
+// its result and the log it names exist, so the logs in DIR are always the games counted; a
+// cost without its result is a leftover.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/logformat.h"
+#include "tarnleague/plan/unitcost.h"
 #include "tarnleague/plan/unitresult.h"
 
 namespace tarn {
@@ -27,6 +34,11 @@ std::string unitResultPath(const std::string& dir, long long unit);
 std::string unitLogName(long long unit, LogForm form);
 // A temporary name for a file of this process.
 std::string temporaryPath(const std::string& path);
+
+// Whether path names one of a league's own files (its plan, a unit's log or result, or their
+// temporary names) in a directory that holds a league's plan or is one of dirs; a symlink is
+// judged by the file it names as well.
+bool isLeagueFile(const std::string& path, const std::vector<std::string>& dirs);
 
 // Creates the directory (and its parents) if needed; 0 or an errno value.
 int makeDirectory(const std::string& dir);
@@ -42,8 +54,11 @@ int writeFileAtomically(const std::string& path, const std::string& text);
 // Reads a whole file; 0 or an errno value (ENOENT when it does not exist).
 int readWholeFile(const std::string& path, std::string& text);
 
-// Reads a unit's log whole, uncompressed; 0 or an errno value (EINVAL: not whole gzip).
-int readUnitLog(const std::string& path, std::string& text);
+// Reads a unit's log, plain or gzip (inflated as it is read, in the same memory whatever its
+// size), line by line: each line goes to take (a last line cut short too, marked so) until
+// take returns false. 0, or -1 with why ("cannot read PATH: ...").
+int readUnitLogLines(const std::string& path, const std::function<bool(const RawLine&)>& take,
+                     std::string& why);
 
 enum class PlanRead { Ok, Missing, Unreadable, Damaged };
 
@@ -52,9 +67,11 @@ PlanRead readPlanFile(const std::string& dir, LeaguePlan& plan, int& error);
 
 // Why a unit found in the directory does not count.
 enum class UnitTrouble {
-    Damaged,       // its result cannot be read, does not add up or names another log
-    Foreign,       // its result is of another league, or of another unit
-    LogDisagrees,  // its log's length is not the one its result records
+    Damaged,            // its result cannot be read, does not add up or names another log
+    Foreign,            // its result is of another league, or of another unit
+    LogDisagrees,       // its log's length is not the one its result records
+    ChecksumDisagrees,  // its log's checksum is not the one its result records
+    FoundWrong,         // --check found it wrong (league.damaged lists it)
 };
 
 struct TroubledUnit {
@@ -71,8 +88,23 @@ struct Finished {
     std::vector<TroubledUnit> troubled;
 };
 
-// Reads the finished units; 0 or the errno value of a directory that cannot be read.
-int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished);
+// Reads the finished units; 0 or the errno value of a directory that cannot be read. With
+// verify, each log's checksum is compared as well (its bytes are read), and the units that
+// --check found wrong do not count.
+int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finished,
+                 bool verify = false);
+
+// A file's length and checksum (64-bit FNV-1a), read in blocks; false when it cannot be read
+// or is no regular file.
+bool readLengthAndChecksum(const std::string& path, long long& length, std::uint64_t& checksum);
+
+// The units --check found wrong are kept in DIR/league.damaged, one "unit N" line each after
+// the line "tarnleague damaged 1", until they are played again. Writes the list (an empty one
+// removes the file); 0 or an errno value.
+int keepDamagedUnits(const std::string& dir, const std::vector<long long>& units);
+
+// The units the directory's league.damaged lists (none when there is no such file).
+std::vector<long long> damagedUnits(const std::string& dir);
 
 // Whether the directory holds files of a league's units (logs, results or their temporary
 // files); 0 or the errno value of a directory that cannot be read.
@@ -82,7 +114,11 @@ int holdsUnits(const std::string& dir, bool& holds);
 // Returns 0 or the errno value of the first failure.
 int tidyDirectory(const std::string& dir);
 
-// Removes a unit's log (first, in every form) and its result; 0 or an errno value.
+// Reads a unit's cost file; false when there is none (a unit played before costs were kept)
+// or it cannot be read.
+bool readUnitCost(const std::string& dir, long long unit, UnitCost& cost);
+
+// Removes a unit's log (first, in every form), its result and its cost; 0 or an errno value.
 int removeUnit(const std::string& dir, long long unit);
 
 // Locks the directory for one run; the lock is held until every process that shares the

@@ -36,9 +36,35 @@ std::string record(const GameRecord& g, const std::string& event) {
 
 }  // namespace
 
+void readPgnLine(PgnReading& r, const RawLine& raw, std::string& records) {
+    LogFields line = parseLogFields(raw);
+    std::string value(line.value != nullptr ? line.value : "", line.valueLength);
+    if (line.key == LogKey::Seed) r.seed = value;
+    if (line.key == LogKey::StartTime) {
+        r.start = r.seed;
+        r.white = r.black = "";
+        r.scored = false;
+    }
+    if (line.key == LogKey::StratA) r.white = value;
+    if (line.key == LogKey::StratB) r.black = value;
+    if (line.key == LogKey::FinalScore) {
+        r.scoreA = line.first, r.scoreB = line.second;
+        r.scored = true;
+    }
+    if (line.key == LogKey::EndTime && r.scored) {
+        records += record(GameRecord{r.start, r.white, r.black, r.scoreA, r.scoreB, true}, r.event);
+        r.games++;
+    }
+    if (line.key == LogKey::EndTime) {
+        r.start = r.white = r.black = "";
+        r.scored = false;
+    }
+}
+
 std::string pgnRecords(const std::string& logText, const std::string& event) {
-    std::string records, seed;
-    GameRecord game;
+    std::string records;
+    PgnReading reading;
+    reading.event = event;
     size_t at = 0;
     while (at < logText.size()) {
         size_t end = logText.find('\n', at);
@@ -47,18 +73,7 @@ std::string pgnRecords(const std::string& logText, const std::string& event) {
         raw.text = logText.data() + at;
         raw.length = end - at;
         at = end + 1;
-        LogFields line = parseLogFields(raw);
-        std::string value(line.value != nullptr ? line.value : "", line.valueLength);
-        if (line.key == LogKey::Seed) seed = value;
-        if (line.key == LogKey::StartTime) game = GameRecord{seed, "", "", 0, 0, false};
-        if (line.key == LogKey::StratA) game.white = value;
-        if (line.key == LogKey::StratB) game.black = value;
-        if (line.key == LogKey::FinalScore) {
-            game.scoreA = line.first, game.scoreB = line.second;
-            game.scored = true;
-        }
-        if (line.key == LogKey::EndTime && game.scored) records += record(game, event);
-        if (line.key == LogKey::EndTime) game = GameRecord();
+        readPgnLine(reading, raw, records);
     }
     return records;
 }

@@ -37,7 +37,7 @@ static void printVerdictJson(const League& league, const std::vector<Standing>& 
 }
 
 void printLeagueCsv(const League& league, const Rankings& rankings, const LeagueVerdict& verdict,
-                    std::FILE* out) {
+                    std::FILE* out, const std::vector<PlayerCost>* costs) {
     std::vector<Standing> order = leagueStandings(league);
     std::string names = "# verdict", cells[verdictcolumn::Columns];
     for (const char* name : verdictNames) names += std::string(",") + name;
@@ -50,12 +50,12 @@ void printLeagueCsv(const League& league, const Rankings& rankings, const League
         std::fputs(("# verdict," + csvRow(cells, verdictcolumn::Columns)).c_str(), out);
     }
     std::fputs(csvHeader(columnFields, column::Columns).c_str(), out);
-    for (const Figures& f : leagueFigures(league, order, rankings, verdict))
+    for (const Figures& f : leagueFigures(league, order, rankings, verdict, costs))
         std::fputs(csvRow(f.cells, column::Columns).c_str(), out);
 }
 
 void printLeagueJson(const League& league, const Rankings& rankings, const LeagueVerdict& verdict,
-                    std::FILE* out) {
+                     std::FILE* out, const std::vector<PlayerCost>* costs) {
     std::vector<Standing> order = leagueStandings(league);
     long long pairs = gamePairs(league);
     std::fprintf(out, "{\n  \"cards\": %d,\n  \"players\": [", league.cards);
@@ -73,7 +73,7 @@ void printLeagueJson(const League& league, const Rankings& rankings, const Leagu
         std::fprintf(out, "%s%s", k == 0 ? "[" : ", ",
                      jsonString(league.players[rankings.cycle[k]]).c_str());
     std::fputs(rankings.cycle.empty() ? ",\n  \"rows\": [" : "],\n  \"rows\": [", out);
-    std::vector<Figures> rows = leagueFigures(league, order, rankings, verdict);
+    std::vector<Figures> rows = leagueFigures(league, order, rankings, verdict, costs);
     for (size_t r = 0; r < rows.size(); r++) {
         std::fputs(jsonRowSeparator((long long)r), out);
         std::fputs(jsonObject(columnFields, rows[r].cells, column::Columns).c_str(), out);

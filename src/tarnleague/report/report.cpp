@@ -12,41 +12,44 @@
 
 namespace tarn {
 
-void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor) {
+void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor,
+                 const std::vector<PlayerCost>* costs) {
     Rankings rankings = leagueRankings(league, leagueStandings(league), anchor);
     LeagueVerdict verdict = leagueVerdict(league, rankings);
     if (form == ReportForm::Csv)
-        printLeagueCsv(league, rankings, verdict, out);
+        printLeagueCsv(league, rankings, verdict, out, costs);
     else if (form == ReportForm::Json)
-        printLeagueJson(league, rankings, verdict, out);
+        printLeagueJson(league, rankings, verdict, out, costs);
     else
-        printLeagueText(league, rankings, verdict, out);
+        printLeagueText(league, rankings, verdict, out, costs);
 }
 
 // The league's report as the form prints it, into a string.
-static std::string leagueText(const League& league, ReportForm form, int anchor) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    if (out == nullptr) return "";
-    printLeague(league, form, out, anchor);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
+static std::string leagueText(const League& league, ReportForm form, int anchor,
+                              const std::vector<PlayerCost>* costs) {
+    return printedText([&](std::FILE* out) { printLeague(league, form, out, anchor, costs); });
 }
 
 void printPartialLeague(const League& league, ReportForm form, std::FILE* out, int anchor,
-                        const ReportPart& part) {
-    std::string text = leagueText(league, form, anchor);
-    std::string of = format("%lld of the league's %lld units", part.finished, part.units);
+                        const ReportPart& part, const std::vector<PlayerCost>* costs) {
+    std::string text = leagueText(league, form, anchor, costs);
+    std::string left =
+        part.damaged == 0
+            ? std::string()
+            : format("; %lld damaged %s left out (tarnleague --resume plays %s again)",
+                     part.damaged, part.damaged == 1 ? "unit is" : "units are",
+                     part.damaged == 1 ? "it" : "them");
+    std::string of = format("%lld of the league's %lld units", part.finished, part.units) + left;
     std::string textMark = "Partial report: " + of, csvMark = "# partial report: " + of;
-    std::string jsonMark = format("  \"partial\": {\"units_finished\": %lld, \"units\": %lld},\n",
-                                  part.finished, part.units);
+    std::string damaged =
+        part.damaged > 0 ? format(", \"units_damaged\": %lld", part.damaged) : std::string();
+    std::string jsonMark = format("  \"partial\": {\"units_finished\": %lld, \"units\": %lld%s},\n",
+                                  part.finished, part.units, damaged.c_str());
     if (league.shards > 0) {
         std::string shard =
             format("%d of %d: %lld of its %lld units finished, of the league's %lld", league.shard,
-                   league.shards, part.shardFinished, part.shardUnits, part.units);
+                   league.shards, part.shardFinished, part.shardUnits, part.units) +
+            left;
         textMark = "Shard " + shard;
         csvMark = "# shard " + shard;
         jsonMark = format(
