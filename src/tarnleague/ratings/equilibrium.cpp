@@ -163,8 +163,8 @@ HeldProblem heldProblem(int n, const Matrix& table, double scale, const std::vec
 // where loose rows depend on one another.
 struct Dual {
     Rows rows;
-    size_t bounded = 0;  // rows from here are loose
-    size_t m = 0;        // players
+    size_t bounded = 0;           // rows from here are loose
+    size_t m = 0;                 // players
     std::vector<double> targets;  // of the tight rows; 0 for the loose
     std::vector<double> theta, w, g;
     double f = 0;
@@ -308,8 +308,8 @@ std::vector<int> copiesOf(int n, const Matrix& table) {
     for (int i = 0; i < n; i++) {
         group[i] = i;
         for (int k = 0; k < i && group[i] == i; k++)
-            if (group[k] == k &&
-                std::equal(table.begin() + i * n, table.begin() + (i + 1) * n, table.begin() + k * n))
+            if (group[k] == k && std::equal(table.begin() + i * n, table.begin() + (i + 1) * n,
+                                            table.begin() + k * n))
                 group[i] = k;
     }
     return group;

@@ -144,8 +144,10 @@ Rankings leagueRankings(const League& league, const std::vector<Standing>& order
     if (r.complete) {
         r.pointsStatus = leagueEquilibrium(n, pointsTable(league), r.points);
         r.scoreStatus = leagueEquilibrium(n, scoreTable(league), r.score);
-        if (r.pointsStatus == EquilibriumStatus::Ok) r.pointsOrder = equilibriumOrder(league, r.points);
-        if (r.scoreStatus == EquilibriumStatus::Ok) r.scoreOrder = equilibriumOrder(league, r.score);
+        if (r.pointsStatus == EquilibriumStatus::Ok)
+            r.pointsOrder = equilibriumOrder(league, r.points);
+        if (r.scoreStatus == EquilibriumStatus::Ok)
+            r.scoreOrder = equilibriumOrder(league, r.score);
     }
     r.anchor = anchor >= 0 && anchor < n ? anchor : defaultAnchor(league);
     std::vector<FitPair> pairs;

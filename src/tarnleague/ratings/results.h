@@ -75,7 +75,7 @@ struct League {
     int cards = 0;
     // One per unordered pair, in the order (0,1), (0,2) .. (0,n-1), (1,2) .. (n-2,n-1).
     std::vector<PairResult> pairs;
-    int shard = 0, shards = 0;  // the results of shard K of N alone; 0 of 0: not one shard's
+    int shard = 0, shards = 0;       // the results of shard K of N alone; 0 of 0: not one shard's
     std::uint64_t resampleSeed = 0;  // of the report's resampling of the game pairs
 };
 

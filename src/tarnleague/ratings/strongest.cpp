@@ -18,9 +18,9 @@ Lead leadOf(double value, const std::vector<double>& resampled) {
     lead.share = value > 0 ? 1 : 0;
     if (resampled.empty()) return lead;
     lead.bounds = middle95(resampled);
-    lead.share = (double)std::count_if(resampled.begin(), resampled.end(),
-                                       [](double v) { return v > 0; }) /
-                 (double)resampled.size();
+    lead.share =
+        (double)std::count_if(resampled.begin(), resampled.end(), [](double v) { return v > 0; }) /
+        (double)resampled.size();
     return lead;
 }
 
@@ -98,8 +98,8 @@ AimVerdict resampledAim(const League& league, const Equilibrium& eq, const std::
     for (double& s : v.share) s /= (double)strongest.size();
     for (int p = 0; p < n; p++) v.results[p] = middle95(results[p]);
     if (v.over >= 0) v.lead = leadOf(v.lead.value, leads);
-    bool sure = v.level.empty() && v.share[v.top] >= NamedShare &&
-                (v.over < 0 || v.lead.bounds.low > 0);
+    bool sure =
+        v.level.empty() && v.share[v.top] >= NamedShare && (v.over < 0 || v.lead.bounds.low > 0);
     v.level = sure ? std::vector<int>() : untold(v, strongest, order);
     return v;
 }
@@ -163,9 +163,9 @@ LeagueVerdict leagueVerdict(const League& league, const Rankings& r) {
                                     : resampledAim(league, r.points, r.pointsOrder, resampled,
                                                    resampledPointsTable);
     if (r.scoreStatus == EquilibriumStatus::Ok)
-        v.score = v.resamples == 0 ? exactAim(r.score, r.scoreOrder)
-                                   : resampledAim(league, r.score, r.scoreOrder, resampled,
-                                                  resampledScoreTable);
+        v.score = v.resamples == 0
+                      ? exactAim(r.score, r.scoreOrder)
+                      : resampledAim(league, r.score, r.scoreOrder, resampled, resampledScoreTable);
     return v;
 }
 

@@ -28,15 +28,15 @@ struct Lead {
 
 // What one aim's equilibrium says of who is strongest.
 struct AimVerdict {
-    bool solved = false;         // the equilibrium exists
-    int top = -1;                // its first player: rank 1, the greatest weight, then name
-    std::vector<int> partners;   // the others of the top's mixture, in equilibrium order
-    std::vector<int> level;      // the players not told apart from top (top among them), in
-                                 // equilibrium order; empty when top is named
-    int over = -1;               // the best of the rest (rank below 1), -1 for none
-    Lead lead;                   // top's result minus over's
-    std::vector<double> share;   // by player: the share of the resamples it is strongest in
-    std::vector<Bounds> results; // by player: the 95% interval of its result
+    bool solved = false;          // the equilibrium exists
+    int top = -1;                 // its first player: rank 1, the greatest weight, then name
+    std::vector<int> partners;    // the others of the top's mixture, in equilibrium order
+    std::vector<int> level;       // the players not told apart from top (top among them), in
+                                  // equilibrium order; empty when top is named
+    int over = -1;                // the best of the rest (rank below 1), -1 for none
+    Lead lead;                    // top's result minus over's
+    std::vector<double> share;    // by player: the share of the resamples it is strongest in
+    std::vector<Bounds> results;  // by player: the 95% interval of its result
     bool named() const { return solved && level.empty(); }
 };
 

@@ -19,7 +19,7 @@ static void printVerdictJson(const League& league, const std::vector<Standing>& 
     for (const VerdictFigures& f : rows) {
         std::fprintf(out, ",\n    %s: {", jsonString(f.cells[Measure]).c_str());
         for (int c = Strongest; c < Columns; c++) {
-            std::string value = f.cells[c].empty() ? "null"
+            std::string value = f.cells[c].empty()   ? "null"
                                 : verdictIsNumber(c) ? f.cells[c]
                                                      : jsonString(f.cells[c]);
             if (verdictIsList(c)) {
@@ -45,7 +45,8 @@ void printLeagueCsv(const League& league, const Rankings& rankings, const League
     for (const VerdictFigures& f : verdictFigures(league, order, verdict)) {
         for (int c = 0; c < verdictcolumn::Columns; c++) {
             cells[c] = f.cells[c];
-            for (const std::string& name : f.lists[c]) cells[c] += (cells[c].empty() ? "" : " ") + name;
+            for (const std::string& name : f.lists[c])
+                cells[c] += (cells[c].empty() ? "" : " ") + name;
         }
         std::fputs(("# verdict," + csvRow(cells, verdictcolumn::Columns)).c_str(), out);
     }

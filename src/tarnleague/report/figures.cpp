@@ -191,8 +191,9 @@ int leadDecimals(double value, int decimals) {
 }
 
 const char* const verdictNames[verdictcolumn::Columns] = {
-    "measure",  "basis",     "resamples", "strongest", "level",    "mixture",  "over",      "lead",
-    "lead_low", "lead_high", "strongest_pct", "challenger", "beats", "loses_to", "level_with"};
+    "measure",       "basis",      "resamples", "strongest", "level",
+    "mixture",       "over",       "lead",      "lead_low",  "lead_high",
+    "strongest_pct", "challenger", "beats",     "loses_to",  "level_with"};
 
 bool verdictIsList(int c) {
     using namespace verdictcolumn;
@@ -250,8 +251,10 @@ VerdictFigures challengerFigures(const League& league, const std::vector<Standin
     for (const Standing& s : order) {
         if (s.player == 0 || headToHead(league, 0, s.player).games == 0) continue;
         const Bounds& b = c.against[s.player].bounds;
-        f.lists[b.low > 0 ? Beats : b.high < 0 ? LosesTo : LevelWith].push_back(
-            league.players[s.player]);
+        f.lists[b.low > 0    ? Beats
+                : b.high < 0 ? LosesTo
+                             : LevelWith]
+            .push_back(league.players[s.player]);
     }
     return f;
 }

@@ -73,15 +73,15 @@ static void printFitAgainstHeadToHead(const League& league, const std::vector<St
             double score = 0;
             if (a.player != b.player && r.fit.elo[b.player] > r.fit.elo[a.player] &&
                 beatsBeyondInterval(league, a.player, b.player, score))
-                against.push_back(league.players[a.player] + " beats " +
-                                  league.players[b.player] + " (" + fixed(100 * score, 1) + "%)");
+                against.push_back(league.players[a.player] + " beats " + league.players[b.player] +
+                                  " (" + fixed(100 * score, 1) + "%)");
         }
     if (against.empty()) return;
     std::fprintf(out,
                  "Note: the joint fit rates %s below %s %s head to head%s: %s; it gives each "
                  "player one rating, so it has no room for cycles.\n",
-                 against.size() == 1 ? "a player" : "players",
-                 against.size() == 1 ? "one" : "ones", against.size() == 1 ? "it beats" : "they beat",
+                 against.size() == 1 ? "a player" : "players", against.size() == 1 ? "one" : "ones",
+                 against.size() == 1 ? "it beats" : "they beat",
                  leagueIsExact(league) ? "" : ", beyond the interval of their score",
                  prose(against).c_str());
 }
@@ -116,9 +116,9 @@ static void printEquilibrium(const League& league, const Equilibrium& eq,
                          eq.weights[p] > 0 ? fixed(100 * eq.weights[p], 1) : "-",
                          fixed(eq.results[p], decimals)});
         if (spread)
-            table.back().insert(table.back().end(),
-                                {fixed(aim.results[p].low, decimals),
-                                 fixed(aim.results[p].high, decimals), fixed(100 * aim.share[p], 1)});
+            table.back().insert(table.back().end(), {fixed(aim.results[p].low, decimals),
+                                                     fixed(aim.results[p].high, decimals),
+                                                     fixed(100 * aim.share[p], 1)});
     }
     std::vector<bool> left(table[0].size(), false);
     left[1] = true;

@@ -12,8 +12,8 @@
 #include <cstdio>
 
 #include "tarnleague/ratings/rankings.h"
-#include "tarnleague/ratings/strongest.h"
 #include "tarnleague/ratings/results.h"
+#include "tarnleague/ratings/strongest.h"
 #include "tarnleague/report/figures.h"
 
 namespace tarn {

@@ -81,7 +81,8 @@ static int decimalsFor(double value, int decimals) {
 static std::string leadText(const Lead& lead, int decimals, bool spread) {
     int d = decimalsFor(lead.value, decimals);
     std::string text = fixed(lead.value, d);
-    if (spread) text += " (" + fixed(lead.bounds.low, d) + " to " + fixed(lead.bounds.high, d) + ")";
+    if (spread)
+        text += " (" + fixed(lead.bounds.low, d) + " to " + fixed(lead.bounds.high, d) + ")";
     return text;
 }
 
@@ -121,7 +122,8 @@ static std::string aimLine(const League& league, const LeagueVerdict& verdict, b
                counted(verdict.resamples, "resample") + ").";
     }
     line += league.players[v.top];
-    std::string mixture = "in the mixture that nobody beats with " + prose(namesOf(league, v.partners));
+    std::string mixture =
+        "in the mixture that nobody beats with " + prose(namesOf(league, v.partners));
     if (spread) {
         if (!v.partners.empty()) line += " (" + mixture + ")";
         line += ", in " + fixed(100 * v.share[v.top], 1) + "% of " +
@@ -142,7 +144,8 @@ static std::vector<std::string> equilibriumVerdict(const League& league, const R
     std::vector<std::string> lines;
     if (v.points.solved) lines.push_back(aimLine(league, v, true, v.points));
     if (v.score.solved) lines.push_back(aimLine(league, v, false, v.score));
-    if (lines.empty()) lines.push_back("No equilibrium: the table of this league cannot be solved here.");
+    if (lines.empty())
+        lines.push_back("No equilibrium: the table of this league cannot be solved here.");
     bool part = v.points.solved && v.score.solved &&
                 (v.points.named() != v.score.named() || v.points.level != v.score.level ||
                  (v.points.named() && v.points.top != v.score.top));
@@ -187,9 +190,9 @@ static std::vector<std::string> gauntletVerdict(const League& league,
     return {"Challenger " + league.players[0] + " on points: " +
                 leadText(v.challengerPoints.overall, 2, spread) + " points a game" + against +
                 "; " + challengerClause(league, order, v.challengerPoints) + by + ".",
-            "Challenger " + league.players[0] + " on score, the chance of winning: " +
-                leadText(score, 1, spread) + "%" + against + "; " +
-                challengerClause(league, order, v.challengerScore) + by + "."};
+            "Challenger " + league.players[0] +
+                " on score, the chance of winning: " + leadText(score, 1, spread) + "%" + against +
+                "; " + challengerClause(league, order, v.challengerScore) + by + "."};
 }
 
 // The warning of a cycle, "" when there is none.

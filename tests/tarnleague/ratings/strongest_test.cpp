@@ -77,9 +77,9 @@ TEST(Strongest, APlayerAheadInEveryResampleIsNamedWithItsLead) {
 // by 2: on points the mixture (2, 3, 1)/6 has b first, a and c its partners, and d 2 behind;
 // on score the cycle is even (75% each way), so a, b and c are level, 25 ahead of d.
 TEST(Strongest, AnExactLeagueNamesTheFirstOfItsMixtureOrWhoIsLevel) {
-    League league = alikeLeague({"a", "b", "c", "d"},
-                                {{0, 1, 2}, {1, 2, 4}, {2, 0, 6}, {0, 3, 4}, {1, 3, 4}, {2, 3, 4}},
-                                0, true);
+    League league =
+        alikeLeague({"a", "b", "c", "d"},
+                    {{0, 1, 2}, {1, 2, 4}, {2, 0, 6}, {0, 3, 4}, {1, 3, 4}, {2, 3, 4}}, 0, true);
     LeagueVerdict v = verdictOf(league);
     EXPECT_TRUE(v.exact);
     EXPECT_EQ(v.resamples, 0);
@@ -93,7 +93,8 @@ TEST(Strongest, AnExactLeagueNamesTheFirstOfItsMixtureOrWhoIsLevel) {
     EXPECT_EQ(v.score.over, 3);
     EXPECT_NEAR(v.score.lead.value, 25, 1e-9);
     // Every game tied: everyone is level, and nobody is behind.
-    LeagueVerdict tied = verdictOf(alikeLeague({"a", "b", "c"}, {{0, 1, 0}, {0, 2, 0}, {1, 2, 0}}, 0, true));
+    LeagueVerdict tied =
+        verdictOf(alikeLeague({"a", "b", "c"}, {{0, 1, 0}, {0, 2, 0}, {1, 2, 0}}, 0, true));
     EXPECT_EQ(tied.points.level, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(tied.points.over, -1);
     EXPECT_EQ(tied.score.level, (std::vector<int>{0, 1, 2}));
@@ -136,7 +137,8 @@ TEST(Strongest, AChallengersLeadOverEachOpponentHasItsInterval) {
     League league;
     ASSERT_EQ(startLeague(league, {"a", "b", "c", "d"}, 13), LeagueStatus::Ok);
     bool flipped = false;
-    for (auto [x, y] : {std::make_pair(1, 2), {1, 3}, {2, 3}}) findPair(league, x, y, flipped)->scheduled = false;
+    for (auto [x, y] : {std::make_pair(1, 2), {1, 3}, {2, 3}})
+        findPair(league, x, y, flipped)->scheduled = false;
     for (int s = 0; s < 40; s++) {
         ASSERT_EQ(addGamePair(league, 0, 1, {51, 45}, {45, 45}, false), LeagueStatus::Ok);
         ASSERT_EQ(addGamePair(league, 0, 2, {41, 45}, {45, 45}, false), LeagueStatus::Ok);

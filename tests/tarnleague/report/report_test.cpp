@@ -170,10 +170,9 @@ TEST(Standings, TheHandMadeLeaguesReportIsItsFiguresInTheHouseLayout) {
         std::vector<std::vector<std::string>> r = {
             {"rank", "player", "weight %", "result", "low", "high", "strongest %"}};
         for (int p : {2, 1, 0}) {
-            r.push_back({std::to_string(3 - p), handMadePlayers[p],
-                         p == 2 ? "100.0" : "-", figures[(size_t)(2 - p)],
-                         fixed(aim.results[p].low, decimals), fixed(aim.results[p].high, decimals),
-                         pct(aim.share[p])});
+            r.push_back({std::to_string(3 - p), handMadePlayers[p], p == 2 ? "100.0" : "-",
+                         figures[(size_t)(2 - p)], fixed(aim.results[p].low, decimals),
+                         fixed(aim.results[p].high, decimals), pct(aim.share[p])});
         }
         return table(r, {false, true, false, false, false, false, false});
     };
@@ -196,8 +195,7 @@ TEST(Standings, TheHandMadeLeaguesReportIsItsFiguresInTheHouseLayout) {
         "each player's result is its score % against that mixture, minus 50, with its 95% "
         "interval over 2000 resamples of the start states and the share of them in which the "
         "player is the strongest:\n" +
-        rows(v.score, {"0.0", "-12.5", "-41.7"}, 1) +
-        standingsHeading +
+        rows(v.score, {"0.0", "-12.5", "-41.7"}, 1) + standingsHeading +
         table({{"rank", "player", "games", "score", "score %", "field Elo", "low", "high", "LOS %",
                 "joint Elo", "low", "high"},
                {"1", "t000", "14", "10.5", "75.0", "190.8", "36.3", "504.3", "81.4", "269.2",
@@ -266,25 +264,43 @@ TEST(Standings, CsvHasOneRowPerPlayerAgainstTheFieldAndOnePerOpponent) {
         ",,,,\n# verdict,score,sample,2000,,t000 match,,match," + lead(v.score, 1) + ",,,,\n" +
         csvNames +
         "1,t000,,14,9,3,2,10.5,75.0,190.8,36.3,504.3,81.4,13.79,0.85,26.72,0,269.2,33.4,505.0,"
-        "1,1.000000,0.0000," + spread(2) + ",1,1.000000,0.0000," + scoreSpread(2) +
-        ",0,1,1,2,3,21.4" + noForfeitsNorTimes + "\n"
+        "1,1.000000,0.0000," +
+        spread(2) + ",1,1.000000,0.0000," + scoreSpread(2) + ",0,1,1,2,3,21.4" +
+        noForfeitsNorTimes +
+        "\n"
         "1,t000,match,8,4,2,2,5.0,62.5,88.7,-106.7,379.6,81.4,5.50,-5.81,16.81,0,,,,,,,,,,,,,,,,0,"
-        "1,1,1,1,25.0" + noForfeitsNorTimes + "\n"
+        "1,1,1,1,25.0" +
+        noForfeitsNorTimes +
+        "\n"
         "1,t000,random,6,5,1,0,5.5,91.7,416.6,223.2,544.7,100.0,24.83,4.58,45.09,0,,,,,,,,,,,,,,,,"
-        "0,0,0,1,2,16.7" + noForfeitsNorTimes + "\n"
+        "0,0,0,1,2,16.7" +
+        noForfeitsNorTimes +
+        "\n"
         "2,match,,14,5,3,6,6.5,46.4,-24.9,-246.9,176.4,63.3,-5.07,-14.89,4.74,0,127.1,-159.8,"
-        "414.0,2,0.000000,-5.5000," + spread(1) + ",2,0.000000,-12.5000," + scoreSpread(1) +
-        ",2,1,1,2,1,21.4" + noForfeitsNorTimes + "\n"
+        "414.0,2,0.000000,-5.5000," +
+        spread(1) + ",2,0.000000,-12.5000," + scoreSpread(1) + ",2,1,1,2,1,21.4" +
+        noForfeitsNorTimes +
+        "\n"
         "2,match,t000,8,2,2,4,3.0,37.5,-88.7,-379.6,106.7,18.6,-5.50,-16.81,5.81,0,,,,,,,,,,,,,,,,"
-        "1,1,1,1,0,25.0" + noForfeitsNorTimes + "\n"
+        "1,1,1,1,0,25.0" +
+        noForfeitsNorTimes +
+        "\n"
         "2,match,random,6,3,1,2,3.5,58.3,58.5,-376.9,544.7,63.3,-4.50,-21.72,12.72,0,,,,,,,,,,,,,,"
-        ",,1,0,0,1,1,16.7" + noForfeitsNorTimes + "\n"
+        ",,1,0,0,1,1,16.7" +
+        noForfeitsNorTimes +
+        "\n"
         "3,random,,12,2,2,8,3.0,25.0,-190.8,-668.8,22.9,,-10.17,-27.90,7.56,0,0.0,,,3,0.000000,"
-        "-24.8333," + spread(0) + ",3,0.000000,-41.6667," + scoreSpread(0) + ",3,2,0,0,1,16.7" + noForfeitsNorTimes + "\n"
+        "-24.8333," +
+        spread(0) + ",3,0.000000,-41.6667," + scoreSpread(0) + ",3,2,0,0,1,16.7" +
+        noForfeitsNorTimes +
+        "\n"
         "3,random,t000,6,0,1,5,0.5,8.3,-416.6,-544.7,-223.2,0.0,-24.83,-45.09,-4.58,0,,,,,,,,,,,,,,"
-        ",,2,1,0,0,0,16.7" + noForfeitsNorTimes + "\n"
+        ",,2,1,0,0,0,16.7" +
+        noForfeitsNorTimes +
+        "\n"
         "3,random,match,6,2,1,3,2.5,41.7,-58.5,-544.7,376.9,36.7,4.50,-12.72,21.72,0,,,,,,,,,,,,,,"
-        ",,1,1,0,0,1,16.7" + noForfeitsNorTimes + "\n";
+        ",,1,1,0,0,1,16.7" +
+        noForfeitsNorTimes + "\n";
     EXPECT_EQ(report(league, ReportForm::Csv), expected);
 }
 
@@ -295,10 +311,9 @@ TEST(Standings, MergedShardsReportTheSameBytesInEveryOrder) {
         std::vector<PlayedPair> part;
         for (size_t i = s; i < handMade.size(); i += 3) {
             part.push_back(handMade[i]);
-            part.back().place = std::count_if(handMade.begin(), handMade.begin() + (long)i,
-                                              [&](const PlayedPair& p) {
-                                                  return p.a == handMade[i].a && p.b == handMade[i].b;
-                                              });
+            part.back().place = std::count_if(
+                handMade.begin(), handMade.begin() + (long)i,
+                [&](const PlayedPair& p) { return p.a == handMade[i].a && p.b == handMade[i].b; });
         }
         shards.push_back(leagueOf(handMadePlayers, part));
     }
@@ -386,13 +401,20 @@ TEST(Standings, AnExactLeaguePrintsNoIntervalsAndSaysItIsExact) {
               verdictNamesLine + "# verdict,points,exact,0,a,,,b,2.50,,,,,,,\n" +
                   "# verdict,score,exact,0,a,,,b,12.5,,,,,,,\n" + csvNames +
                   "1,a,,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1,0.0,,,1,1.000000,"
-                  "0.0000,,,,1,1.000000,0.0000,,,,16807,16807,33614,16807,50421,25.0" + noForfeitsNorTimes + "\n"
+                  "0.0000,,,,1,1.000000,0.0000,,,,16807,16807,33614,16807,50421,25.0" +
+                  noForfeitsNorTimes +
+                  "\n"
                   "1,a,b,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1,,,,,,,,,,,,,,,,"
-                  "16807,16807,33614,16807,50421,25.0" + noForfeitsNorTimes + "\n"
+                  "16807,16807,33614,16807,50421,25.0" +
+                  noForfeitsNorTimes +
+                  "\n"
                   "2,b,,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1,-88.7,,,2,"
-                  "0.000000,-2.5000,,,,2,0.000000,-12.5000,,,,50421,16807,33614,16807,16807,25.0" + noForfeitsNorTimes + "\n"
+                  "0.000000,-2.5000,,,,2,0.000000,-12.5000,,,,50421,16807,33614,16807,16807,25.0" +
+                  noForfeitsNorTimes +
+                  "\n"
                   "2,b,a,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1,,,,,,,,,,,,,,,,"
-                  "50421,16807,33614,16807,16807,25.0" + noForfeitsNorTimes + "\n");
+                  "50421,16807,33614,16807,16807,25.0" +
+                  noForfeitsNorTimes + "\n");
     // One shard short, or one twice over, is a sample again: intervals come back.
     for (long long copies : {16806, 16808}) {
         League sample = enumeratedLeague(copies);
@@ -467,19 +489,27 @@ TEST(Standings, AnUnscheduledPairTakesNoGamesAndLeavesTheLeagueExact) {
 // first's side, 3/2 points: Elo -400 log10(1/3) = 190.8; differences 1 and 0.
 TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
     League league = leagueOf({"a,\"x\"", "b\\y"}, {{1, 0, {1, 1}, {2, 1}}});
-    EXPECT_EQ(report(league, ReportForm::Csv),
-              verdictNamesLine +
-                  "# verdict,points,unresampled,0,b\\y,,,\"a,\"\"x\"\"\",0.50,,,,,,,\n"
-                  "# verdict,score,unresampled,0,b\\y,,,\"a,\"\"x\"\"\",25.0,,,,,,,\n" +
-                  csvNames +
-                  "1,b\\y,,2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,190.8,,,1,1.000000,0.0000,,,,1,"
-                  "1.000000,0.0000,,,,0,0,0,1,0,50.0" + noForfeitsNorTimes + "\n"
-                  "1,b\\y,\"a,\"\"x\"\"\",2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,,,,,,,,,,,,,,,,0,0,0,"
-                  "1,0,50.0" + noForfeitsNorTimes + "\n"
-                  "2,\"a,\"\"x\"\"\",,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,0.0,,,2,0.000000,-0.5000,"
-                  ",,,2,0.000000,-25.0000,,,,0,1,0,0,0,50.0" + noForfeitsNorTimes + "\n"
-                  "2,\"a,\"\"x\"\"\",b\\y,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,,,,,,,,,,,,,,,,0,1,0,"
-                  "0,0,50.0" + noForfeitsNorTimes + "\n");
+    EXPECT_EQ(
+        report(league, ReportForm::Csv),
+        verdictNamesLine +
+            "# verdict,points,unresampled,0,b\\y,,,\"a,\"\"x\"\"\",0.50,,,,,,,\n"
+            "# verdict,score,unresampled,0,b\\y,,,\"a,\"\"x\"\"\",25.0,,,,,,,\n" +
+            csvNames +
+            "1,b\\y,,2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,190.8,,,1,1.000000,0.0000,,,,1,"
+            "1.000000,0.0000,,,,0,0,0,1,0,50.0" +
+            noForfeitsNorTimes +
+            "\n"
+            "1,b\\y,\"a,\"\"x\"\"\",2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,,,,,,,,,,,,,,,,0,0,0,"
+            "1,0,50.0" +
+            noForfeitsNorTimes +
+            "\n"
+            "2,\"a,\"\"x\"\"\",,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,0.0,,,2,0.000000,-0.5000,"
+            ",,,2,0.000000,-25.0000,,,,0,1,0,0,0,50.0" +
+            noForfeitsNorTimes +
+            "\n"
+            "2,\"a,\"\"x\"\"\",b\\y,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,,,,,,,,,,,,,,,,0,1,0,"
+            "0,0,50.0" +
+            noForfeitsNorTimes + "\n");
     auto row = [](const std::string& rank, const std::string& player, const std::string& opponent,
                   const std::string& figures, const std::string& rankings) {
         return "{\"rank\": " + rank + ", \"player\": " + player + ", \"opponent\": " + opponent +
@@ -494,7 +524,8 @@ TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
         "25.0, \"elo\": -190.8, \"elo_low\": null, \"elo_high\": null, \"los_pct\": null, "
         "\"mean_diff\": -0.50, \"diff_low\": null, \"diff_high\": null";
     const std::string a = "\"a,\\\"x\\\"\"", b = "\"b\\\\y\"";
-    const std::string noSpread = "\"eq_low\": null, \"eq_high\": null, \"eq_strongest_pct\": null, ";
+    const std::string noSpread =
+        "\"eq_low\": null, \"eq_high\": null, \"eq_strongest_pct\": null, ";
     const std::string noScoreSpread =
         "\"eq_score_low\": null, \"eq_score_high\": null, \"eq_score_strongest_pct\": null, ";
     auto aim = [&](const std::string& measure, const std::string& lead) {
@@ -505,16 +536,25 @@ TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
     };
     const std::string bestField =
         "\"joint_elo\": 190.8, \"joint_low\": null, \"joint_high\": null, \"eq_rank\": 1, "
-        "\"eq_weight\": 1.000000, \"eq_result\": 0.0000, " + noSpread + "\"eq_score_rank\": 1, "
-        "\"eq_score_weight\": 1.000000, \"eq_score_result\": 0.0000, " + noScoreSpread;
+        "\"eq_weight\": 1.000000, \"eq_result\": 0.0000, " +
+        noSpread +
+        "\"eq_score_rank\": 1, "
+        "\"eq_score_weight\": 1.000000, \"eq_score_result\": 0.0000, " +
+        noScoreSpread;
     const std::string worstField =
         "\"joint_elo\": 0.0, \"joint_low\": null, \"joint_high\": null, \"eq_rank\": 2, "
-        "\"eq_weight\": 0.000000, \"eq_result\": -0.5000, " + noSpread + "\"eq_score_rank\": 2, "
-        "\"eq_score_weight\": 0.000000, \"eq_score_result\": -25.0000, " + noScoreSpread;
+        "\"eq_weight\": 0.000000, \"eq_result\": -0.5000, " +
+        noSpread +
+        "\"eq_score_rank\": 2, "
+        "\"eq_score_weight\": 0.000000, \"eq_score_result\": -25.0000, " +
+        noScoreSpread;
     const std::string none =
         "\"joint_elo\": null, \"joint_low\": null, \"joint_high\": null, \"eq_rank\": null, "
-        "\"eq_weight\": null, \"eq_result\": null, " + noSpread + "\"eq_score_rank\": null, "
-        "\"eq_score_weight\": null, \"eq_score_result\": null, " + noScoreSpread;
+        "\"eq_weight\": null, \"eq_result\": null, " +
+        noSpread +
+        "\"eq_score_rank\": null, "
+        "\"eq_score_weight\": null, \"eq_score_result\": null, " +
+        noScoreSpread;
     const std::string noForfeits =
         ", \"forfeits\": 0, \"forfeits_timeout\": 0, \"forfeits_hang\": 0, \"forfeits_exit\": 0, "
         "\"forfeits_illegal\": 0, \"forfeits_garbage\": 0, \"forfeits_flood\": 0, "
@@ -572,8 +612,8 @@ TEST(Standings, ACycleBeyondTheIntervalsIsNamedInAWarning) {
                   "Strongest on score, the chance of winning: " + untold(v.score) +
                   "The figures rest on a sample: 4 game pairs per pair, 24 game pairs in all, of "
                   "the 134456 start states.\n"
-              "Warning: the results hold a cycle beyond their intervals: a beats b (81.2%), b "
-              "beats c (81.2%), c beats a (81.2%).\n\n");
+                  "Warning: the results hold a cycle beyond their intervals: a beats b (81.2%), b "
+                  "beats c (81.2%), c beats a (81.2%).\n\n");
     std::string json = report(league, ReportForm::Json);
     EXPECT_NE(json.find("\n  \"cycle\": [\"a\", \"b\", \"c\"],\n"), std::string::npos) << json;
     // Without the win that makes the cycle (c against a two games all square), no warning.

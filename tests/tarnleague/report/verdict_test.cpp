@@ -84,7 +84,8 @@ TEST(Verdict, TheTwoAimsEachNameTheirOwnStrongest) {
     League league;
     ASSERT_EQ(startLeague(league, {"a", "b", "c"}, 13), LeagueStatus::Ok);
     for (int s = 0; s < 8; s++) {
-        for (const Alike& p : pairs) ASSERT_EQ(addGamePair(league, p.a, p.b, p.first, p.second, true), LeagueStatus::Ok);
+        for (const Alike& p : pairs)
+            ASSERT_EQ(addGamePair(league, p.a, p.b, p.first, p.second, true), LeagueStatus::Ok);
         GameScore first = s % 2 == 0 ? GameScore{75, 45} : GameScore{45, 47};
         ASSERT_EQ(addGamePair(league, 0, 1, first, {45, 47}, true), LeagueStatus::Ok);
     }
@@ -106,21 +107,21 @@ TEST(Verdict, TheTwoAimsEachNameTheirOwnStrongest) {
 // resample of these game pairs is alike, so each of the strongest is so in all of them.
 TEST(Verdict, ACopyOfAnOptimalPlayerMovesNobody) {
     auto ahead = [](int margin) { return GameScore{45 + 2 * margin, 45}; };
-    std::vector<Alike> pairs = {{0, 1, tie, tie},        {0, 2, ahead(1), tie},
-                                {0, 3, ahead(3), tie},   {1, 2, ahead(3), tie},
-                                {1, 3, ahead(1), tie},   {2, 3, tie, tie}};
+    std::vector<Alike> pairs = {{0, 1, tie, tie},      {0, 2, ahead(1), tie}, {0, 3, ahead(3), tie},
+                                {1, 2, ahead(3), tie}, {1, 3, ahead(1), tie}, {2, 3, tie, tie}};
     std::vector<Alike> copied = pairs;
     for (Alike p : pairs)
         if (p.a == 0) copied.push_back({4, p.b, p.first, p.second});
     copied.push_back({0, 4, tie, tie});
     auto lines = [](const std::string& top, const std::string& shares, int all) {
-        std::string both = "cannot tell " + top + " apart (the strongest in " + shares +
-                           " of 2000 resamples).\n";
-        return "Strongest on points: " + both + "Strongest on score, the chance of winning: " +
-               both +
-               format("The figures rest on a sample: 20 game pairs per pair, %d game pairs in "
-                      "all, of the 134456 start states.\n\n",
-                      all);
+        std::string both =
+            "cannot tell " + top + " apart (the strongest in " + shares + " of 2000 resamples).\n";
+        return "Strongest on points: " + both +
+               "Strongest on score, the chance of winning: " + both +
+               format(
+                   "The figures rest on a sample: 20 game pairs per pair, %d game pairs in "
+                   "all, of the 134456 start states.\n\n",
+                   all);
     };
     League plain = alikeLeague({"a", "b", "c", "d"}, pairs, 20);
     League withCopy = alikeLeague({"a", "b", "c", "d", "a2"}, copied, 20);
@@ -140,9 +141,8 @@ TEST(Verdict, ACopyOfAnOptimalPlayerMovesNobody) {
 // gets its lead over all its opponents with the interval, and whom it beats by the intervals.
 TEST(Verdict, ASampleSaysHowSureItIs) {
     auto ahead = [](int margin) { return GameScore{45 + 2 * margin, 45}; };
-    League named = alikeLeague({"a", "b", "c"},
-                               {{0, 1, ahead(5), tie}, {0, 2, ahead(2), tie}, {1, 2, ahead(1), tie}},
-                               30);
+    League named = alikeLeague(
+        {"a", "b", "c"}, {{0, 1, ahead(5), tie}, {0, 2, ahead(2), tie}, {1, 2, ahead(1), tie}}, 30);
     EXPECT_EQ(verdictOf(named),
               "Strongest on points: a, in 100.0% of 2000 resamples; 2.00 (2.00 to 2.00) points a "
               "game ahead of c.\nStrongest on score, the chance of winning: a, in 100.0% of 2000 "
@@ -180,8 +180,9 @@ TEST(Verdict, ASampleSaysHowSureItIs) {
     }
     LeagueVerdict g = figuresOf(gauntlet);
     auto interval = [](const Lead& lead, double shift, int decimals) {
-        return fixed(lead.value + shift, decimals) + " (" + fixed(lead.bounds.low + shift, decimals) +
-               " to " + fixed(lead.bounds.high + shift, decimals) + ")";
+        return fixed(lead.value + shift, decimals) + " (" +
+               fixed(lead.bounds.low + shift, decimals) + " to " +
+               fixed(lead.bounds.high + shift, decimals) + ")";
     };
     std::string text = verdictOf(gauntlet);
     EXPECT_EQ(text.substr(0, text.find("The figures")),
