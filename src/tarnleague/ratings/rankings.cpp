@@ -151,11 +151,13 @@ Rankings leagueRankings(const League& league, const std::vector<Standing>& order
     }
     r.anchor = anchor >= 0 && anchor < n ? anchor : defaultAnchor(league);
     std::vector<FitPair> pairs;
+    bool byPlace = outcomesRecorded(league);
     for (const PairResult& p : league.pairs) {
         FitPair f;
         f.first = p.first;
         f.second = p.second;
         for (int k = 0; k < PairOutcomes; k++) f.counts[k] = p.tally.counts[k];
+        if (byPlace) f.outcomes = &p.outcomes;
         pairs.push_back(f);
     }
     r.fitStatus = fitJointElo(n, pairs, r.anchor, r.fit);
