@@ -26,12 +26,13 @@ struct Search {
 // A state's hands as a key: the cards as value bits when a policy reads values, else the
 // pattern of the two hands (the responder first), with the position in it of each card.
 struct Hands {
-    std::uint64_t key = 0;
+    std::uint64_t key;
     int ownAt[Suitsize], otherAt[Suitsize];
 };
 
 Hands handsOf(const Search& s, int n, const int* own, const int* other) {
     Hands h;
+    h.key = 0;
     if (s.byValues) {
         for (int i = 0; i < n; ++i)
             h.key |=
@@ -52,29 +53,14 @@ Hands handsOf(const Search& s, int n, const int* own, const int* other) {
     return h;
 }
 
-// The hands after the responder plays its card i and the policy its card j, from the hands
-// before: value bits cleared, or the pattern with the two symbols changed and every other
-// card's position moved down past each symbol that went.
-Hands handsAfter(const Search& s, int n, const Hands& h, const int* own, const int* other, int i,
-                 int j) {
-    Hands next;
-    if (s.byValues) {
-        next.key = h.key & ~(std::uint64_t{1} << (own[i] - 1)) &
-                   ~(std::uint64_t{1} << (other[j] + OtherBit));
-        return next;
-    }
-    const int a = h.ownAt[i], b = h.otherAt[j];
-    next.key = afterPlay(h.key, a, b);
-    // A symbol goes where its value was held by the one side that played it, or by both
-    // when both played it.
-    const int goneA = a == b || symbolAt(h.key, a) == FirstOnly ? a : 2 * Suitsize;
-    const int goneB = a != b && symbolAt(h.key, b) == SecondOnly ? b : 2 * Suitsize;
-    for (int k = 0, m = 0; k < n; ++k)
-        if (k != i) next.ownAt[m++] = h.ownAt[k] - (h.ownAt[k] > goneA) - (h.ownAt[k] > goneB);
-    for (int k = 0, m = 0; k < n; ++k)
-        if (k != j)
-            next.otherAt[m++] = h.otherAt[k] - (h.otherAt[k] > goneA) - (h.otherAt[k] > goneB);
-    return next;
+// The hands' key after the responder plays its card i and the policy its card j, from the
+// hands before: two value bits cleared, or the pattern with the two symbols changed.
+std::uint64_t handsAfter(const Search& s, const Hands& h, const int* own, const int* other, int i,
+                         int j) {
+    if (s.byValues)
+        return h.key & ~(std::uint64_t{1} << (own[i] - 1)) &
+               ~(std::uint64_t{1} << (other[j] + OtherBit));
+    return afterPlay(h.key, h.ownAt[i], h.otherAt[j]);
 }
 
 inline std::uint64_t stateKey(std::uint64_t hands, int ties, int lead) {
@@ -93,25 +79,31 @@ void remove(const int* from, int n, int skip, int* to) {
 // every card is its own class.
 void classesOf(const Search& s, int n, std::uint64_t pattern, const int* at, std::uint64_t own,
                int* cls) {
+    if (s.byValues) {
+        for (int i = 0; i < n; ++i) cls[i] = i;
+        return;
+    }
     for (int i = 0; i < n; ++i) {
-        const bool joins = !s.byValues && i > 0 && symbolAt(pattern, at[i]) == own &&
-                           at[i - 1] == at[i] - 1 && symbolAt(pattern, at[i - 1]) == own;
+        const bool joins = i > 0 && symbolAt(pattern, at[i]) == own && at[i - 1] == at[i] - 1 &&
+                           symbolAt(pattern, at[i - 1]) == own;
         cls[i] = joins ? cls[i - 1] : i;
     }
 }
 
-// The responder's value from a state (hands ascending, n cards each, hands their key), ties
-// before the turn and the responder's lead; cardValues, if set, gets each own card's value.
-double respond(Search& s, int n, const int* own, const int* other, const Hands& hands, int ties,
+// The responder's value from a state (hands ascending, n cards each, handsKey their key as
+// handsOf makes it), ties before the turn and the responder's lead; cardValues, if set, gets
+// each own card's value. A state is looked up by the key its parent made from its own;
+// the positions of the cards are worked out only for a state solved.
+double respond(Search& s, int n, const int* own, const int* other, std::uint64_t handsKey, int ties,
                int lead, double* cardValues) {
     const int turn = s.cards - n;
-    const std::uint64_t key = stateKey(hands.key, ties, s.byLead ? lead : 0);
+    const std::uint64_t key = stateKey(handsKey, ties, s.byLead ? lead : 0);
     DealLevel& memo = s.memo[n];
-    makeRoom(memo);
-    if (cardValues == nullptr) {
+    if (cardValues == nullptr && !memo.slots.empty()) {
         const std::size_t slot = probe(memo.slots, key);
         if (memo.slots[slot].key == key) return memo.slots[slot].value;
     }
+    const Hands hands = handsOf(s, n, own, other);
     int carry = 0;
     for (int r = 1; r <= ties; ++r) carry += s.stakes[turn - r];
     int deck[Suitsize] = {};
@@ -134,19 +126,19 @@ double respond(Search& s, int n, const int* own, const int* other, const Hands& 
         if (classDone[ownClass[i]]) {
             v = classValue[ownClass[i]];
         } else {
-            // What follows own card i and each class of the policy's cards.
+            // What follows own card i and each class of the policy's cards (its first card
+            // with a share of the mix stands for it). Every child's slot is fetched first, so
+            // that the misses in the cache overlap.
             double rest[Suitsize];
+            std::uint64_t after[Suitsize];
             bool known[Suitsize] = {};
-            Hands after[Suitsize];
-            // Every child's slot is fetched first, so that their misses in the cache overlap.
             if (n > 1)
                 for (int j = 0; j < n; ++j) {
-                    if (mix[j] <= 0 || otherClass[j] != j) continue;
-                    after[j] = handsAfter(s, n, hands, own, other, i, j);
+                    if (mix[j] <= 0) continue;
+                    after[j] = handsAfter(s, hands, own, other, i, j);
                     const int gain = own[i] > other[j] ? stake : own[i] < other[j] ? -stake : 0;
-                    prefetchSlot(s.memo[n - 1].slots,
-                                 stateKey(after[j].key, gain == 0 ? ties + 1 : 0,
-                                          s.byLead ? lead + gain : 0));
+                    prefetchSlot(s.memo[n - 1].slots, stateKey(after[j], gain == 0 ? ties + 1 : 0,
+                                                               s.byLead ? lead + gain : 0));
                 }
             remove(own, n, i, ownLeft);
             for (int j = 0; j < n; ++j) {
@@ -157,8 +149,6 @@ double respond(Search& s, int n, const int* own, const int* other, const Hands& 
                     known[c] = true;
                     rest[c] = 0;
                     if (n > 1) {
-                        // The class's first card with a share of the mix stands for it.
-                        if (c != j) after[j] = handsAfter(s, n, hands, own, other, i, j);
                         remove(other, n, j, otherLeft);
                         rest[c] = respond(s, n - 1, ownLeft, otherLeft, after[j],
                                           gain == 0 ? ties + 1 : 0, lead + gain, nullptr);
@@ -174,6 +164,8 @@ double respond(Search& s, int n, const int* own, const int* other, const Hands& 
         if (s.first != nullptr) expected += ownMix[i] * v;
     }
     if (s.first != nullptr) best = expected;
+    // The children are on lower levels: this level's table is as it was at the look-up.
+    makeRoom(memo);
     memo.slots[probe(memo.slots, key)] = {key, best};
     ++memo.used;
     return best;
@@ -206,11 +198,12 @@ static DealStatus search(const DealPosition& position, DealPolicy* first, DealPo
     s.stakes[0] += position.carry;
     s.byValues = policy.readsValues() || (first != nullptr && first->readsValues());
     s.byLead = policy.readsLead() || (first != nullptr && first->readsLead());
-    if (s.byValues && (own[0] < 1 || other[0] < 1 || own[n - 1] > 26 || other[n - 1] > 26))
+    if (s.byValues &&
+        (own[0] < 1 || other[0] < 1 || own[n - 1] > PolicyMaxCard || other[n - 1] > PolicyMaxCard))
         return DealStatus::BadPosition;
     long long total = position.carry;
     for (int i = 0; i < n; ++i) total += position.stakes[i];
-    if (s.byLead && total + (position.lead < 0 ? -position.lead : position.lead) > 127)
+    if (s.byLead && total + (position.lead < 0 ? -position.lead : position.lead) > DealWinMaxTotal)
         return DealStatus::BadPosition;
     if (!policy.startDeal(position)) return DealStatus::Unsolvable;
     if (first != nullptr) {
@@ -221,7 +214,7 @@ static DealStatus search(const DealPosition& position, DealPolicy* first, DealPo
         if (!first->startDeal(mirrored)) return DealStatus::Unsolvable;
     }
     double sorted[Suitsize];
-    *value = respond(s, n, own, other, handsOf(s, n, own, other), 0, position.lead, sorted);
+    *value = respond(s, n, own, other, handsOf(s, n, own, other).key, 0, position.lead, sorted);
     if (cardValues != nullptr)
         for (int i = 0; i < n; ++i) cardValues[ownOrder[i]] = sorted[i];
     return DealStatus::Solved;

@@ -30,11 +30,15 @@ class DealPolicy {
                      double* probabilities) = 0;
 };
 
+// The highest card a policy that reads card values is asked about.
+constexpr int PolicyMaxCard = 26;
+
 // The first side's best response to policy, playing the second side, from the position:
 // writes its value (the expected point difference for the first side) and each of the
 // first side's cards' values (playing it now, then best-responding), in the position's hand
 // order. BadPosition as solveDeal; also for a policy that reads values when a card is not in
-// 1..26, and for one that reads the score when stakes and lead pass 127 points. Unsolvable
+// 1..PolicyMaxCard, and for one that reads the score when stakes and lead pass
+// DealWinMaxTotal points. Unsolvable
 // when a policy cannot play the deal.
 DealStatus bestResponse(const DealPosition& position, DealPolicy& policy, double* value,
                         double* cardValues);

@@ -148,18 +148,32 @@ void fillMatrix(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties
         return;
     }
     Canonical children[Suitsize * Suitsize];
-    std::uint64_t keys[Suitsize * Suitsize];
+    std::uint64_t next[Suitsize * Suitsize], keys[Suitsize * Suitsize];
     const DealLevel& below = table.levels[cardsLeft - 1];
+    const DealBoundsLevel& bounds = table.bounds[cardsLeft - 1];
     for (int i = 0; i < rows.count; ++i) {
         const int a = rows.position[i];
         const std::uint64_t played = afterFirstPlays(pattern, a);
         for (int j = 0; j < cols.count; ++j) {
             const int b = cols.position[j];
+            const std::uint64_t p = afterSecondPlays(played, positionAfterFirst(pattern, a, b));
+            next[i * Suitsize + j] = p;
+            if (win && cardsLeft > 2) {
+                const std::uint64_t swapped = swapSides(p);
+                prefetchSlot(bounds.slots,
+                             (swapped < p ? swapped : p) |
+                                 (std::uint64_t(a == b ? ties + 1 : 0) << CarryShift));
+            }
+        }
+    }
+    for (int i = 0; i < rows.count; ++i) {
+        const int a = rows.position[i];
+        for (int j = 0; j < cols.count; ++j) {
+            const int b = cols.position[j];
             const int gain = a > b ? stake : a < b ? -stake : 0;
             const int nextTies = a == b ? ties + 1 : 0;
             Canonical& c = children[i * Suitsize + j];
-            c = canonical(table, cardsLeft - 1,
-                          afterSecondPlays(played, positionAfterFirst(pattern, a, b)), nextTies,
+            c = canonical(table, cardsLeft - 1, next[i * Suitsize + j], nextTies,
                           win ? lead + gain : 0);
             if (c.known) continue;
             keys[i * Suitsize + j] = keyOf(c.pattern, nextTies, c.lead);
@@ -276,7 +290,7 @@ DealStatus solveDeal(const DealPosition& position, DealObjective objective, Deal
         if (position.stakes[t] < 1) return DealStatus::BadPosition;
         total += position.stakes[t];
     }
-    if (total > (objective == DealObjective::Win ? DealWinMaxTotal : 1000000))
+    if (total > (objective == DealObjective::Win ? DealWinMaxTotal : DealPointsMaxTotal))
         return DealStatus::BadPosition;
     *table = DealTable();
     table->objective = objective;

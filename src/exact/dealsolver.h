@@ -45,6 +45,8 @@ struct DealPosition {
 // The largest sum of all stakes (carry included) the win objective takes: the score
 // difference must fit in its state.
 constexpr int DealWinMaxTotal = 127;
+// The largest sum of all stakes (carry included) the points objective takes.
+constexpr int DealPointsMaxTotal = 1000000;
 
 // One solved state: its key (0 in an empty slot) and its value, side by side so that one
 // fetch from memory brings both.

@@ -44,8 +44,11 @@ inline void makeRoom(Level& level) {
         if (s.key != 0) level.slots[probe(level.slots, s.key)] = s;
 }
 
+// Asks for key's home slot to be brought into the cache. Always inlined: GCC takes a call to
+// it for one without effects (the prefetch is none it counts) and drops the call.
 template <typename Slot>
-inline void prefetchSlot(const std::vector<Slot>& slots, std::uint64_t key) {
+__attribute__((always_inline)) inline void prefetchSlot(const std::vector<Slot>& slots,
+                                                        std::uint64_t key) {
     if (!slots.empty()) __builtin_prefetch(&slots[mixKey(key) & (slots.size() - 1)]);
 }
 

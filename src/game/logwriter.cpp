@@ -177,6 +177,17 @@ static bool takeBack(int fd, size_t done) {
     return ftruncate(fd, end - (off_t)done) == 0;
 }
 
+// Follows the partial line at the file's end as bytes of the pending lines are left there
+// (all of a write, or what of a failed one could not be taken back).
+static void noteLineEnd(GameLog& log, size_t left) {
+    if (left == 0) return;
+    size_t newline = log.pending.rfind('\n', left - 1);
+    if (newline == std::string::npos)
+        log.cutLine.append(log.pending, 0, left);
+    else
+        log.cutLine.assign(log.pending, newline + 1, left - newline - 1);
+}
+
 bool flushLog(GameLog& log) {
     if (log.holdLines) return !log.writeFailed;
     bool written = log.pending.empty();
@@ -188,8 +199,9 @@ bool flushLog(GameLog& log) {
         written = error == 0;
         if (!written) {
             log.writeFailed = true;
-            if (done > 0 && !log.device) takeBack(log.fd, done);
+            if (done > 0 && !log.device && takeBack(log.fd, done)) done = 0;
         }
+        if (!log.device) noteLineEnd(log, done);
     }
     bool keepLock = false;
     if (!log.pending.empty() && log.fd >= 0) {

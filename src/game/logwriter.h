@@ -33,6 +33,8 @@ struct GameLog : GameObserver {
     double lockedAt = 0;        // when the lock held now was taken, on the monotonic clock
     double lastWrite = 0;       // when the last write was made, on the monotonic clock
     bool heldLong = false;      // the lock was let go after LogLockHold: others go first
+    std::string cutLine;        // the partial line that a write cut short left at the file's
+                                // end, where it could not be taken back (an append-only file)
     // Set by the owner instead of opening a file: the lines are gathered in pending and never
     // written, for the owner to take whole (a league unit's log, written in one piece when
     // its games are done).
@@ -81,7 +83,8 @@ constexpr double LogLockHold = 0.02;
 // Writes the pending lines in one write, under the lock, and releases the lock (or keeps it
 // while writes follow each other closely, see LogWriteGap); false when
 // the write fails (writeFailed is then set, errno says why, and whatever part of the lines
-// reached the file is taken off its end again).
+// reached the file is taken off its end again; where the file will not give it back, cutLine
+// keeps the partial line it ends in).
 bool flushLog(GameLog& log);
 
 // The run's start lines (START_TIME, START_CLOCK, STRATA, STRATB), written at once; a log

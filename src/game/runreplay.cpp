@@ -281,7 +281,58 @@ ReplayResult judgeReplay(Replay& r, const LoggedRun& run) {
             true};
 }
 
+// Plays one side's logged cards, telling a recorder what the engine showed it; AbandonCard
+// once they run out.
+class ScriptedSide : public Strategy {
+  public:
+    ScriptedSide(const std::vector<int>& cards, DealtGame* record)
+        : Strategy("logged"), cards(cards), record(record) {}
+    int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
+                   const int* deck) override {
+        const size_t turn = record == nullptr ? played : record->turns.size();
+        if (turn >= cards.size()) return AbandonCard;
+        if (record != nullptr) {
+            DealtTurn t;
+            t.cardsLeft = cardsLeft;
+            std::copy(myHand, myHand + cardsLeft, t.handA);
+            std::copy(otherHand, otherHand + cardsLeft, t.handB);
+            std::copy(deck, deck + cardsLeft, t.deck);
+            t.scoreA = record->scoreA;
+            t.scoreB = record->scoreB;
+            record->turns.push_back(t);
+        }
+        ++played;
+        return cards[turn];
+    }
+    void observeRound(int myCard, int otherCard, int myScore, int otherScore) override {
+        if (record == nullptr) return;
+        record->turns.back().cardA = myCard;
+        record->turns.back().cardB = otherCard;
+        record->scoreA = myScore;
+        record->scoreB = otherScore;
+    }
+
+  private:
+    const std::vector<int>& cards;
+    DealtGame* record;  // A's side records, B's only plays
+    size_t played = 0;
+};
+
 }  // namespace
+
+DealtGame dealLoggedGame(int cards, std::uint32_t state, const std::vector<int>& cardsA,
+                         const std::vector<int>& cardsB) {
+    DealtGame dealt;
+    ScriptedSide a(cardsA, &dealt), b(cardsB, nullptr);
+    const std::uint32_t saved = getRandomSeed();
+    setRandomSeed(state);
+    Game game;
+    game.size = cards;
+    const GameEnd end = playGame(game, &a, &b, nullptr);
+    dealt.finished = end == GameEnd::Again || end == GameEnd::Stop;
+    setRandomSeed(saved);
+    return dealt;
+}
 
 std::string replayObstacle(const LoggedRun& run) {
     if (!run.hasNameA || !run.hasNameB) return "a player's name is not logged";

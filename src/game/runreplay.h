@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "base/base.h"
 #include "game/engine.h"
 #include "game/logruns.h"
 #include "game/rememberedgames.h"
@@ -45,5 +47,34 @@ bool isPersonName(const std::string& name);
 ReplayResult replayLoggedRun(std::FILE* file, long long limit, const LoggedRun& run,
                              std::uint32_t seed, int cards, StrategyFactory& players,
                              GameObserver* follower, GameMemory* memory = nullptr);
+
+// What a caller that replays runs of players that must be told of each replay (outside
+// players, told each game's seat and seed) does before each one: gets its players ready, and
+// names what is to see the replay's games as the engine plays them (null: nothing).
+class ReplayPreparation {
+  public:
+    virtual ~ReplayPreparation() = default;
+    virtual GameObserver* prepare() = 0;
+};
+
+// One turn of a logged game as the engine showed it to player A: the hands, the deck with any
+// carried stake in deck[cardsLeft-1], the scores so far, and the two cards then played.
+struct DealtTurn {
+    int cardsLeft = 0;
+    int handA[Suitsize] = {}, handB[Suitsize] = {}, deck[Suitsize] = {};
+    int scoreA = 0, scoreB = 0;
+    int cardA = 0, cardB = 0;
+};
+
+// One game's logged cards played again through the engine from the random state before its
+// deal, each side playing its logged card (the state of the random source is left as it
+// was): the turns up to the last logged one, and the final score when every turn was logged.
+struct DealtGame {
+    std::vector<DealtTurn> turns;
+    bool finished = false;
+    int scoreA = 0, scoreB = 0;  // after the last logged turn
+};
+DealtGame dealLoggedGame(int cards, std::uint32_t state, const std::vector<int>& cardsA,
+                         const std::vector<int>& cardsB);
 
 }  // namespace tarn

@@ -146,6 +146,8 @@ inline __attribute__((always_inline)) unsigned scanPairs(const __m128d* T, __m12
 // the last entry of an odd column in the low lane of a pair with 0), the column step a row,
 // read in place. The counts are integers, divided by n at the end as the reference's
 // doubles are. A failed check ends the program, so what it leaves behind is never seen.
+// The copy by columns, the loop and the division of the counts share the totals' registers,
+// so they stay in one function; the scans stand apart (scanPairs).
 template <int N>
 double solveFractional(const double* const* matrix, double* rowStrategy, double* colStrategy) {
     constexpr int H = N / 2;

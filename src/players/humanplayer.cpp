@@ -20,6 +20,12 @@ std::ostream& CursorPosition::writeTo(std::ostream& out) const {
     return out << "\x1b[" << row << ';' << column << 'H';
 }
 
+static const char clearToEndOfLine[] = "\x1b[K";
+
+std::ostream& RowErase::writeTo(std::ostream& out) const {
+    return out << CursorPosition(1, row) << clearToEndOfLine;
+}
+
 // ---------------------------------------------------------------- board layout
 
 static const char yoursLabel[] = "Yours: ";
@@ -28,7 +34,6 @@ static const char cardPrompt[] = "What do you play? ";
 
 // Clears the whole screen, and the current row from the cursor to its end.
 static const char clearScreen[] = "\x1b[2J";
-static const char clearToEndOfLine[] = "\x1b[K";
 
 // The first column after the hand rows' labels, and the column where the card is typed;
 // both computed from the labels' lengths at start-up.
@@ -138,15 +143,32 @@ static bool holds(int cardsLeft, const int* hand, int card) {
     return false;
 }
 
+// After a number (or none) and "?": the rest of the line, true when only blanks stand before
+// its end, which makes it a request; c gets the character that ends the blanks.
+static bool requestEnds(int& c) {
+    c = readChar();
+    while (isBlank(c)) c = readChar();
+    return c == '\n';
+}
+
 // Reads lines until one holds just a card of the hand, answering every other line on the
-// message row; returns the card, or AbandonCard when the input ends. A failed read
-// leaves no stream error to reset: readInteger reports it, and stdin's only flag is the end.
-static int readCard(int cardsLeft, const int* myHand) {
+// message row (or, with additions, a request on its rows); returns the card, or AbandonCard
+// when the input ends. A failed read leaves no stream error to reset: readInteger reports
+// it, and stdin's only flag is the end.
+static int readCard(int cardsLeft, const int* myHand, const int* otherHand, const int* deck,
+                    BoardAdditions* additions) {
     for (;;) {
         std::cout << moveTo(InputRow, inputColumn) << clearToEndOfLine;
         int n = 0, next = EOF;
         bool read = readInteger(n, next);
         std::cout << moveTo(MessageRow, 1) << clearToEndOfLine;
+        if (additions != nullptr && additions->answersRequests() && next == '?') {
+            if (requestEnds(next)) {
+                additions->answerRequest(std::cout, read ? n : 0, cardsLeft, myHand, otherHand,
+                                         deck);
+                continue;
+            }  // text after it: answered as any other line that is no card
+        }
         bool valid = false;
         if (!read)
             std::cout << "Enter a card that you have";
@@ -169,12 +191,13 @@ int HumanStrategy::chooseCard(int cardsLeft, const int* myHand, const int* other
                               const int* deck) {
     if (redrawBoard) {
         drawFixedParts();
+        if (additions != nullptr) additions->drawFixedParts(std::cout);
         redrawBoard = false;
         screenUsed = true;
     }
     drawStakeRow(cardsLeft, deck);
     drawHandRows(cardsLeft, myHand, otherHand);
-    if (cardsLeft > 1) return readCard(cardsLeft, myHand);
+    if (cardsLeft > 1) return readCard(cardsLeft, myHand, otherHand, deck, additions);
     std::cout << moveTo(InputRow, 1) << clearToEndOfLine << "Hit Return to play your " << myHand[0];
     finishLine(readChar());  // whatever comes before Return, or the end of input, plays it
     return myHand[0];
@@ -199,6 +222,7 @@ bool HumanStrategy::gameOver(int myScore, int otherScore) {
     else
         std::cout << "I win, " << otherScore << " to " << myScore;
     std::cout << ".\n\n";
+    if (additions != nullptr) additions->drawGameEnd(std::cout, myScore, otherScore);
     redrawBoard = screenUsed = true;
     std::cout << "Do you want another game?<y|N> ";
     int c = readChar();

@@ -41,6 +41,35 @@ class CursorPosition : public ScreenCommand {
     const int row;
 };
 
+// Moves the cursor to the start of a row and erases the row.
+class RowErase : public ScreenCommand {
+  public:
+    explicit RowErase(int row) : row(row) {}
+    std::ostream& writeTo(std::ostream& out) const override;
+
+    const int row;
+};
+
+// What a program adds to the board beside tarn's own (tarnsolve's analysis); tarn's board
+// has none. It draws on the rows the board leaves free: FirstFreeRow to LastFreeRow during a
+// game, and from GameEndRow on under the final score.
+class BoardAdditions {
+  public:
+    static constexpr int FirstFreeRow = 19, LastFreeRow = 23, GameEndRow = 6;
+    virtual ~BoardAdditions() = default;
+    // Drawn after the board's fixed parts, each time they are drawn.
+    virtual void drawFixedParts(std::ostream& out) = 0;
+    // Whether a line typed for a card that holds "?" alone or a number and "?" is a request
+    // (else it is answered as any line that is no card).
+    virtual bool answersRequests() const = 0;
+    // Answers a request, "?" alone (card 0) or a number and "?" (card); the board then asks
+    // for the card again. The position is as chooseCard was given it.
+    virtual void answerRequest(std::ostream& out, int card, int cardsLeft, const int* myHand,
+                               const int* otherHand, const int* deck) = 0;
+    // Drawn under the final score, before the question for another game.
+    virtual void drawGameEnd(std::ostream& out, int myScore, int otherScore) = 0;
+};
+
 class HumanStrategy : public Strategy {
   public:
     HumanStrategy() : Strategy("human") {}
@@ -55,6 +84,8 @@ class HumanStrategy : public Strategy {
     bool redrawBoard = true;
     // Something has been drawn on the screen.
     bool screenUsed = false;
+    // What the board shows beside its own, or null (tarn's board).
+    BoardAdditions* additions = nullptr;
 };
 
 std::unique_ptr<Strategy> newHumanStrategy(const char* name);

@@ -89,4 +89,15 @@ Resolution resolveStrategyName(const char* name, Voice voice) {
     return r;
 }
 
+std::string canonicalName(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    // The stake matchers take their offset's character as it is: 'A' - '0' is 17, 'a' - '0' 49.
+    bool offset = lower.size() == 7 && lower.compare(0, 5, "match") == 0 &&
+                  (lower[5] == 'p' || lower[5] == 'm');
+    if (offset) lower[6] = name[6];
+    return lower;
+}
+
 }  // namespace tarn

@@ -45,6 +45,11 @@ class LeagueStrategies : public StrategyFactory {
 };
 extern LeagueStrategies leagueStrategies;
 
+// A name as the companions show and compare it, as tarn resolves names: ASCII letters in
+// lower case, except the last character of a stake matcher's offset (matchmA is the stake
+// minus 17, matchma minus 49), which is kept as it is.
+std::string canonicalName(const std::string& name);
+
 // The listing that follows the message about an unknown name: a heading, then every
 // factory's help lines in registry order.
 std::string strategyListing();

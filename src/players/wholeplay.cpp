@@ -341,7 +341,9 @@ inline int foreseenChoice(const ScanShape<N>& shape, std::uint32_t base, long do
 // Takes the iterations that both scans' horizons foresee, each as the reference would end
 // it: the same draws, counts, bounds, check and stop test; the totals are added all at once
 // at the end, exactly. Returns true when play stops within them; false when they run out
-// (or none is foreseen) and scanning resumes.
+// (or none is foreseen) and scanning resumes. Longer than most: its two ways to the end of a
+// run, worked out at once when no draw decides anything and iteration by iteration
+// otherwise, share the run's state held in locals.
 template <int N>
 __attribute__((noinline)) bool playForeseen(Play<N>& p) {
     long left = (workLimit - p.work + 2 * N - 1) / (2 * N);  // iterations the limit allows
@@ -427,7 +429,8 @@ __attribute__((noinline)) bool playForeseen(Play<N>& p) {
 // the draws are made by jump-ahead from the solve's base state (JumpedDraws), and
 // after an iteration that chose the same row and column as the one before, the iterations
 // that can be foreseen are taken at once (playForeseen). A failed check ends the program,
-// so the state it leaves behind is never seen.
+// so the state it leaves behind is never seen. Its length is the loop and the copies of the
+// state it keeps in registers, in and out; the steps and the foreseen runs stand apart.
 template <int N, bool Foresee>
 double solveSquare(const double* const* matrix, double* rowStrategy, double* colStrategy) {
     double cells[N * N], rowTotals[N] = {}, colTotals[N] = {}, rowCounts[N], colCounts[N];

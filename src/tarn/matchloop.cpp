@@ -65,6 +65,15 @@ static MatchEnd playMatch(Match& m) {
     std::_Exit(128 + signal);
 }
 
+// What a failed log write is reported as; when the file would not give back what a cut write
+// left (an append-only file), also the partial line it now ends in, for the user to mend.
+static std::string logWriteError(const Match& m) {
+    std::string message = "Error writing log file " + m.logName + "\n";
+    if (!m.log.cutLine.empty())
+        message += "Log file " + m.logName + " now ends in a partial line: " + m.log.cutLine + "\n";
+    return message;
+}
+
 // Completes the log block (what the game under way has, then the end lines) and ends the
 // match: status 0 when complete, 1 after the end of input or a failed log write (reported
 // once), and by the signal that interrupted it.
@@ -79,7 +88,7 @@ static int finishMatch(Match& m, MatchEnd end) {
         std::fputs("End of input: the game is abandoned.\n", stderr);
     }
     writeEndLines(m.log, std::time(nullptr), ticks(), getRandomSeed());
-    if (!closeLog(m.log)) fail("Error writing log file " + m.logName + "\n", 1);
+    if (!closeLog(m.log)) fail(logWriteError(m), 1);
     if (end == MatchEnd::Interrupted) endBySignal(stopSignal());
     if (end != MatchEnd::Complete) std::exit(1);
     return 0;

@@ -31,6 +31,12 @@ static int finish(const Status& s) {
     return s.exit;
 }
 
+// Done once standard output took what was written to it; else status 1 with a message.
+static Status written(const char* what) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return done();
+    return failure(1, std::string("cannot write ") + what);
+}
+
 // What the command line asks for.
 static Status control(int argc, char** argv) {
     CommandLine c;
@@ -43,10 +49,10 @@ static Status control(int argc, char** argv) {
     switch (c.action) {
         case Action::Help:
             std::fputs(helpText().c_str(), stdout);
-            return done();
+            return written("the help");
         case Action::Version:
             std::printf("tarnleague (%s)\n", versionBanner());
-            return done();
+            return written("the version");
         case Action::Report:
             return reportDirectories(c);
         case Action::Resume:

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/base.h"
@@ -21,6 +22,11 @@ enum LongOption {
     Game,
     Play,
     Version,
+    Objective,
+    Lead,
+    Seed,
+    Decimals,
+    Hints,
     Engine,
     Engines
 };
@@ -35,21 +41,49 @@ const option longOptions[] = {{"cards", required_argument, nullptr, 'c'},
                               {"game", required_argument, nullptr, Game},
                               {"play", no_argument, nullptr, Play},
                               {"log", required_argument, nullptr, 'l'},
-                              {"help", no_argument, nullptr, 'h'},
-                              {"version", no_argument, nullptr, Version},
+                              {"objective", required_argument, nullptr, Objective},
+                              {"lead", required_argument, nullptr, Lead},
+                              {"seed", required_argument, nullptr, Seed},
+                              {"decimals", required_argument, nullptr, Decimals},
+                              {"hints", no_argument, nullptr, Hints},
                               {"engine", required_argument, nullptr, Engine},
                               {"engines", required_argument, nullptr, Engines},
+                              {"help", no_argument, nullptr, 'h'},
+                              {"version", no_argument, nullptr, Version},
                               {nullptr, 0, nullptr, 0}};
+
+// The modes an option goes with, as bits.
+constexpr unsigned ForPosition = 1, ForReview = 2, ForPlay = 4;
+
+// Each option that goes with some modes only: its name and those modes.
+struct Belonging {
+    int option;
+    const char* name;
+    unsigned modes;
+};
+const Belonging belongings[] = {
+    {'c', "-c", ForPosition | ForReview | ForPlay},
+    {Hands, "--hands", ForPosition},
+    {Carry, "--carry", ForPosition},
+    {Lead, "--lead", ForPosition},
+    {Against, "--against", ForPosition | ForPlay},
+    {Json, "--json", ForPosition | ForReview},
+    {Game, "--game", ForReview},
+    {Seed, "--seed", ForReview},
+    {Decimals, "--decimals", ForReview},
+    {'v', "-v", ForReview},
+    {Hints, "--hints", ForPlay},
+};
 
 // What the options read so far ask for, beside the values in Options.
 struct Reading {
     std::vector<Mode> modes;  // one for each of --deck, --review and --play given
-    bool gameGiven = false;
-    bool finished = false;  // --help or --version: nothing more is read
+    std::vector<int> given;   // the options of belongings given
+    bool finished = false;    // --help or --version: nothing more is read
 };
 
 // Reads a comma-separated list of whole numbers of at least 1 (each read as "%d" reads it,
-// the whole item a number); false if an item is not.
+// the whole item a number, blanks allowed on either side of it); false if an item is not.
 bool readList(const char* text, std::vector<int>& values) {
     values.clear();
     std::string item;
@@ -59,6 +93,7 @@ bool readList(const char* text, std::vector<int>& values) {
             continue;
         }
         long long v = 0;
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
         if (!readWholeNumber(item.c_str(), 1, 1000000, v)) return false;
         values.push_back(static_cast<int>(v));
         item.clear();
@@ -104,12 +139,32 @@ std::string takeOption(int c, const char* value, Options& o, Reading& r) {
             if (!readWholeNumber(value, 1, 1LL << 60, n))
                 return format("--game takes a game number of 1 or more, not %s", value);
             o.game = n;
-            r.gameGiven = true;
+            return "";
+        case Lead:
+            if (!readWholeNumber(value, -1000000, 1000000, n))
+                return format("--lead takes a whole number of points, not %s", value);
+            o.lead = static_cast<int>(n);
+            return "";
+        case Seed:
+            if (!readWholeNumber(value, -2147483648LL, 4294967295LL, n))
+                return format("--seed takes a seed from -2147483648 to 4294967295, not %s", value);
+            o.seed = static_cast<std::uint32_t>(n);
+            o.seedGiven = true;
+            return "";
+        case Decimals:
+            if (!readWholeNumber(value, 0, 12, n))
+                return format("--decimals takes 0 to 12, not %s", value);
+            o.decimals = static_cast<int>(n);
             return "";
         case Engine:
             return defineEngine(o.roster, value);
         case Engines:
             return defineEngines(o.roster, value);
+        case Objective:
+            if (std::strcmp(value, "points") != 0 && std::strcmp(value, "win") != 0)
+                return format("--objective takes points or win, not %s", value);
+            o.objective = value[0] == 'w' ? DealObjective::Win : DealObjective::Points;
+            return "";
         default:
             break;
     }
@@ -126,6 +181,12 @@ std::string takeOption(int c, const char* value, Options& o, Reading& r) {
             break;
         case Play:
             r.modes.push_back(Mode::Play);
+            break;
+        case 'v':
+            o.verbose = true;
+            break;
+        case Hints:
+            o.hints = true;
             break;
         case 'l':
             o.log = value;
@@ -145,10 +206,22 @@ std::string checkModes(const Reading& r, Options& o) {
     for (Mode m : r.modes)
         if (m != r.modes[0]) return "--deck, --review and --play go one at a time";
     o.mode = r.modes[0];
-    if (r.gameGiven && o.mode != Mode::Review) return "--game goes with --review";
-    if (o.mode != Mode::Position && (o.handsGiven || o.carry != 0 || !o.against.empty() || o.json))
-        return "--hands, --carry, --against and --json go with --deck";
-    if (o.mode == Mode::Review && o.cards != 0) return "-c goes with --deck or --play";
+    const unsigned mode = o.mode == Mode::Position ? ForPosition
+                          : o.mode == Mode::Review ? ForReview
+                                                   : ForPlay;
+    for (const Belonging& b : belongings) {
+        if (std::find(r.given.begin(), r.given.end(), b.option) == r.given.end()) continue;
+        if ((b.modes & mode) != 0) continue;
+        std::string with;
+        if (b.modes & ForPosition) with = "--deck";
+        if (b.modes & ForReview) with += with.empty() ? "--review" : " or --review";
+        if (b.modes & ForPlay) with += with.empty() ? "--play" : " or --play";
+        return format("%s goes with %s", b.name, with.c_str());
+    }
+    const bool leadGiven = std::find(r.given.begin(), r.given.end(), Lead) != r.given.end();
+    if (leadGiven && o.objective != DealObjective::Win) return "--lead goes with --objective win";
+    if (o.mode == Mode::Position && !o.against.empty() && o.objective == DealObjective::Win)
+        return "--against answers for points: it does not go with --objective win";
     return "";
 }
 
@@ -180,9 +253,11 @@ std::string readOptions(int argc, char** argv, Options& o) {
     optind = 1;
     Reading r;
     for (int c;
-         !r.finished && (c = getopt_long(argc, argv, ":c:l:h", longOptions, nullptr)) != -1;) {
+         !r.finished && (c = getopt_long(argc, argv, ":c:l:hv", longOptions, nullptr)) != -1;) {
         if (c == ':') return format("%s needs a value", argv[optind - 1]);
         if (c == '?') return format("unknown option %s", argv[optind - 1]);
+        for (const Belonging& b : belongings)
+            if (b.option == c) r.given.push_back(c);
         const std::string error = takeOption(c, optarg, o, r);
         if (!error.empty()) return error;
     }

@@ -1,9 +1,11 @@
 // tarnsolve's command line: what it asks for and with which values.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "exact/dealsolver.h"
 #include "outside/roster.h"
 
 namespace tarn {
@@ -16,9 +18,14 @@ struct Options {
     std::vector<int> deck, first, second;
     bool handsGiven = false;
     int carry = 0;
+    DealObjective objective = DealObjective::Points;
+    int lead = 0;  // the first side's points less the other's so far (the win objective's)
     std::string against, log = "tarn.log", review;
     long long game = 0;
-    bool json = false;
+    bool seedGiven = false;
+    std::uint32_t seed = 0;
+    int decimals = 3;
+    bool json = false, verbose = false, hints = false;
     Roster roster;  // the outside players of --engine and --engines
 };
 

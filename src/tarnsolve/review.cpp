@@ -6,189 +6,240 @@
 #include <memory>
 #include <vector>
 
+#include "base/base.h"
 #include "base/text.h"
-#include "exact/dealsolver.h"
-#include "game/engine.h"
 #include "game/logruns.h"
-#include "game/random.h"
 #include "game/runreplay.h"
-#include "players/registry.h"
+#include "game/seedrecovery.h"
+#include "logfile/logfile.h"
+#include "tarnsolve/gamereview.h"
 
 namespace tarn {
 
 namespace {
 
-// One turn of a game: the position before it, from A's side, and both cards.
-struct Turn {
-    int cardsLeft;
-    int handA[Suitsize], handB[Suitsize], deck[Suitsize];
-    int cardA, cardB;
-};
-
-// The turns of a game dealt from a random state, with the cards logged for them: the deck is
-// the one the engine deals from that state, a tie carries its stake onto the next one, and
-// played cards leave the hands.
-std::vector<Turn> turnsOf(int cards, std::uint32_t state, const std::vector<int>& a,
-                          const std::vector<int>& b) {
-    Turn t;
-    t.cardsLeft = cards;
-    const std::uint32_t saved = getRandomSeed();
-    setRandomSeed(state);
-    shuffleDeck(cards, t.deck);
-    setRandomSeed(saved);
-    for (int i = 0; i < cards; ++i) t.handA[i] = t.handB[i] = i + 1;
-    std::vector<Turn> turns;
-    for (size_t k = 0; k < a.size() && t.cardsLeft > 0; ++k) {
-        t.cardA = a[k];
-        t.cardB = b[k];
-        turns.push_back(t);
-        const int n = t.cardsLeft;
-        if (t.cardA == t.cardB && n > 1) t.deck[n - 2] += t.deck[n - 1];
-        std::remove(t.handA, t.handA + n, t.cardA);
-        std::remove(t.handB, t.handB + n, t.cardB);
-        --t.cardsLeft;
-    }
-    return turns;
-}
-
-std::string mixText(int n, const int* hand, const double* mix) {
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        if (mix[i] > 5e-7) s += format("%s%d:%.3f", s.empty() ? "" : " ", hand[i], mix[i]);
-    return s;
-}
-
-double shown(double x) {
-    return x > -5e-7 && x < 5e-7 ? 0 : x;
-}
-
-// Sets each turn of a played game against the exact solution of its deal and prints it.
-void reviewGame(const LoggedRun& run, long long game, const std::vector<Turn>& turns,
-                std::FILE* out) {
-    const int n = turns[0].cardsLeft;
-    DealPosition p;
-    p.cards = n;
-    for (int t = 0; t < n; ++t) p.stakes[t] = turns[0].deck[n - 1 - t];
-    std::copy(turns[0].handA, turns[0].handA + n, p.first);
-    std::copy(turns[0].handB, turns[0].handB + n, p.second);
-    DealTable table;
-    double value = 0;
-    std::fprintf(out, "run %d, game %lld: %s (A) against %s (B), %d cards", run.number, game,
-                 run.nameA.c_str(), run.nameB.c_str(), n);
-    if (solveDeal(p, DealObjective::Points, &table, &value) != DealStatus::Solved) {
-        std::fprintf(out, ": a deal that cannot be solved (a hand holds a card twice)\n\n");
-        return;
-    }
-    std::fprintf(out, ", value %.6f for A\n", shown(value));
-    std::fprintf(out, "turn  stake  card A  card B  A gave up  B gave up  mix A | mix B\n");
-    double totalA = 0, totalB = 0;
-    for (size_t t = 0; t < turns.size(); ++t) {
-        const Turn& turn = turns[t];
-        const int k = turn.cardsLeft, stake = turn.deck[k - 1];
-        DealTurnSolution s;
-        if (solveDealTurn(&table, k, turn.handA, turn.handB, stake - table.stakes[n - k], 0, &s) !=
-            DealStatus::Solved)
-            break;
-        double lostA = 0, lostB = 0;
-        for (int i = 0; i < k; ++i) {
-            if (turn.handA[i] == turn.cardA) lostA = s.value - s.firstCardValue[i];
-            if (turn.handB[i] == turn.cardB) lostB = -s.value - s.secondCardValue[i];
-        }
-        totalA += lostA;
-        totalB += lostB;
-        std::fprintf(out, "%4zu  %5d  %6d  %6d  %9.6f  %9.6f  %s | %s\n", t + 1, stake, turn.cardA,
-                     turn.cardB, shown(lostA), shown(lostB),
-                     mixText(k, turn.handA, s.firstMix).c_str(),
-                     mixText(k, turn.handB, s.secondMix).c_str());
-    }
-    std::fprintf(out, "total                           %9.6f  %9.6f\n\n", shown(totalA),
-                 shown(totalB));
-}
-
-// Follows the replay of a run and reviews each game once its final score matched the log.
+// Follows the replay of a run and reviews each game the log holds once the replay has
+// matched it: at its final score, or as far as it went when the replay ends inside it.
 class GameFollower : public GameObserver {
   public:
-    GameFollower(const LoggedRun& run, long long onlyGame, std::FILE* out)
-        : run(run), onlyGame(onlyGame), out(out) {}
+    GameFollower(ReviewForm& form, int cards, long long onlyGame)
+        : form(form), cards(cards), onlyGame(onlyGame) {}
     void gameStarts(std::uint32_t state) override {
+        finish();
         start = state;
-        cardsA.clear();
-        cardsB.clear();
+        inGame = true;
     }
     void moveMade(int cardA, int cardB) override {
         cardsA.push_back(cardA);
         cardsB.push_back(cardB);
     }
-    void gameEnds(int, int) override {
-        ++game;
-        if (onlyGame == 0 || game == onlyGame)
-            reviewGame(run, game, turnsOf(run.cards, start, cardsA, cardsB), out);
+    void gameEnds(int, int) override { finish(); }
+    // Reviews the game under way, if any of it was logged.
+    void finish() {
+        if (inGame && !cardsA.empty()) {
+            ++games;
+            if (onlyGame == 0 || games == onlyGame)
+                printGame(form, games,
+                          reviewGame(dealLoggedGame(cards, start, cardsA, cardsB), cards,
+                                     form.objective));
+        }
+        inGame = false;
+        cardsA.clear();
+        cardsB.clear();
     }
+    long long games = 0;  // logged games met so far
 
   private:
-    const LoggedRun& run;
+    ReviewForm& form;
+    int cards;
     long long onlyGame;
-    std::FILE* out;
-    long long game = 0;
+    bool inGame = false;
     std::uint32_t start = 0;
     std::vector<int> cardsA, cardsB;
 };
 
-// Plays the run's finished games again from its start seed and reviews them. Returns false,
-// with a message, when the run cannot be replayed or does not replay as logged.
-bool reviewRun(std::FILE* file, const LoggedRun& run, long long onlyGame, RosterStrategies& players,
-               std::FILE* out, std::FILE* err) {
-    if (run.games == 0) return true;
-    if (!run.hasStartSeed) {
-        std::fprintf(err, "tarnsolve: run %d: no SEED line before it, so its deals are not known\n",
-                     run.number);
-        return false;
+// Gets the roster's players ready for each replay, their seats told of its games.
+class RosterPreparation : public ReplayPreparation {
+  public:
+    explicit RosterPreparation(RosterStrategies& players) : players(players) {}
+    GameObserver* prepare() override {
+        players.startReplay();
+        return &players.seats();
     }
-    if (run.cards < 1 || run.cards > Suitsize) {
-        std::fprintf(err, "tarnsolve: run %d: %d moves a game\n", run.number, run.cards);
-        return false;
+    RosterStrategies& players;
+};
+
+// Replays the run with the roster's players, the follower (if any) seeing what matched.
+ReplayResult replayWith(std::FILE* file, const LoggedRun& log, std::uint32_t seed, int cards,
+                        RosterPreparation& roster, GameObserver* follower) {
+    ObserverPair seatsAndFollower(roster.prepare(), follower);
+    ReplayResult r = replayLoggedRun(file, -1, log, seed, cards, roster.players, &seatsAndFollower);
+    if (r.outcome == ReplayOutcome::Unchecked && !roster.players.why.empty())
+        r.text = "not checked: " + roster.players.why;
+    return r;
+}
+
+// Where a run's replay starts: its seed and card count, or why they are not known.
+struct RunStart {
+    ReviewedRun run;
+    std::string problem;
+};
+
+bool replays(const ReplayResult& r) {
+    return r.outcome == ReplayOutcome::Exact || r.outcome == ReplayOutcome::CutOff;
+}
+
+// The card counts a run may have been played with: its finished games', or, when every game
+// was cut short, the one given or any from the moves logged of it to a whole suit.
+std::vector<int> cardCounts(const LoggedRun& run, int given) {
+    std::vector<int> counts;
+    if (run.cards > 0) return {run.cards};
+    if (given > 0) return {given};
+    for (int n = std::max(1, run.movesInGame); n <= Suitsize; ++n) counts.push_back(n);
+    return counts;
+}
+
+std::string countsText(const std::vector<int>& fit) {
+    return format("its card count is not known: %d and %d cards both replay it", fit[0], fit[1]);
+}
+
+// A seed known (logged or given): the card count, when only one of those possible replays it.
+void countFromSeed(std::FILE* file, const LoggedRun& log, int given, RosterPreparation& roster,
+                   RunStart& s) {
+    const std::vector<int> counts = cardCounts(log, given);
+    if (counts.size() == 1) {
+        s.run.cards = counts[0];
+        return;
     }
-    GameFollower follower(run, onlyGame, out);
-    ObserverPair seatsAndFollower(&players.seats(), &follower);
-    players.startReplay();
-    const ReplayResult r = replayLoggedRun(file, -1, run, (std::uint32_t)run.startSeed, run.cards,
-                                           players, &seatsAndFollower);
-    const bool gamesMatched = r.outcome == ReplayOutcome::Differs && r.onlyTheEndDiffers;
-    if ((r.outcome == ReplayOutcome::Differs && !gamesMatched) ||
-        r.outcome == ReplayOutcome::Unchecked) {
-        std::string why = r.outcome == ReplayOutcome::Unchecked && !players.why.empty()
-                              ? "not checked: " + players.why
-                              : r.text;
-        std::fprintf(err, "tarnsolve: run %d: %s; the review stops there\n", run.number,
-                     why.c_str());
-        return false;
+    std::vector<int> fit;
+    for (int n : counts)
+        if (replays(replayWith(file, log, s.run.seed, n, roster, nullptr))) fit.push_back(n);
+    if (fit.empty())
+        s.problem = format("no card count replays it from seed %lu", (unsigned long)s.run.seed);
+    if (fit.size() > 1) s.problem = countsText(fit);
+    if (fit.size() == 1) s.run.cards = fit[0];
+}
+
+// No seed logged or given: the one recovered from the start time, with the card count.
+void recoverStart(std::FILE* file, const LoggedRun& log, int given, RosterPreparation& roster,
+                  RunStart& s) {
+    std::vector<int> fit;
+    RecoveredSeed found;
+    for (int n : cardCounts(log, given)) {
+        const RecoveredSeed r = recoverSeed(file, -1, log, n, roster.players, &roster);
+        if (r.status == Recovery::NoTime) {
+            s.problem =
+                "no SEED line before it, and its start time is no time: give its seed with --seed "
+                "S";
+            return;
+        }
+        if (r.status == Recovery::Ambiguous) {
+            s.problem = format(
+                "no SEED line before it, and seeds %lu and %lu around its start time both replay "
+                "it (no draw of a computer player tells them apart): give the right one with "
+                "--seed S",
+                (unsigned long)r.seed, (unsigned long)r.other);
+            return;
+        }
+        if (r.status == Recovery::Found) {
+            fit.push_back(n);
+            found = r;
+        }
     }
-    return true;
+    if (fit.empty())
+        s.problem =
+            "no SEED line before it, and no seed around its start time replays it: give its seed "
+            "with --seed S";
+    if (fit.size() > 1) s.problem = countsText(fit);
+    if (fit.size() != 1) return;
+    s.run.cards = fit[0];
+    s.run.seed = found.seed;
+    s.run.seedFrom = "start time";
+    s.run.seedText = recoveryNote(found);
+}
+
+RunStart startOf(std::FILE* file, const LoggedRun& log, const ReviewRequest& request,
+                 RosterPreparation& roster) {
+    RunStart s;
+    s.run.number = log.number;
+    s.run.nameA = log.nameA;
+    s.run.nameB = log.nameB;
+    if (!log.hasNameA || !log.hasNameB) {
+        s.problem = "a player's name is not logged";
+    } else if (log.cards > Suitsize) {
+        s.problem =
+            format("%d moves a game, more than the %d cards of a suit", log.cards, Suitsize);
+    } else if (log.hasStartSeed || request.seedGiven) {
+        s.run.seed = log.hasStartSeed ? (std::uint32_t)log.startSeed : request.seed;
+        s.run.seedFrom = log.hasStartSeed ? "log" : "option";
+        s.run.seedText =
+            format("seed %lu%s", (unsigned long)s.run.seed, log.hasStartSeed ? "" : ", as given");
+        countFromSeed(file, log, request.cards, roster, s);
+    } else {
+        recoverStart(file, log, request.cards, roster, s);
+    }
+    return s;
+}
+
+// Reviews one run; "" or what stopped its review.
+std::string reviewRun(std::FILE* file, const LoggedRun& log, ReviewRequest& request,
+                      RosterPreparation& roster) {
+    RunStart s = startOf(file, log, request, roster);
+    if (!s.problem.empty()) {
+        printUnreviewedRun(request.form, log.number, s.problem);
+        return s.problem;
+    }
+    startRun(request.form, s.run);
+    GameFollower follower(request.form, s.run.cards, request.onlyGame);
+    const ReplayResult r = replayWith(file, log, s.run.seed, s.run.cards, roster, &follower);
+    follower.finish();
+    std::string problem;
+    if (r.outcome == ReplayOutcome::Unchecked)
+        problem = r.text.substr(std::strlen("not checked: "));
+    else if (r.outcome == ReplayOutcome::Differs && !r.onlyTheEndDiffers)
+        problem = r.text + "; the review stops there";
+    else if (request.onlyGame > follower.games)
+        problem =
+            format("no game %lld: the log holds %s", request.onlyGame,
+                   follower.games == 1 ? "1 game" : format("%lld games", follower.games).c_str());
+    endRun(request.form, problem);
+    return problem;
 }
 
 }  // namespace
 
-int reviewLog(const std::string& path, long long onlyGame, RosterStrategies& players,
-              std::FILE* out, std::FILE* err) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+int reviewLog(ReviewRequest& request, RosterStrategies& players, std::FILE* err) {
+    RosterPreparation roster(players);
+    std::string why;
+    std::FILE* file = openLogForReading(request.path, why);
     if (file == nullptr) {
-        std::fprintf(err, "tarnsolve: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(err, "tarnsolve: %s\n", why.c_str());
         return 1;
     }
     auto scanner = std::make_unique<RunScanner>();
     startScanning(*scanner, file, 0, 1, -1);
     std::vector<LoggedRun> runs;
     ScanEvent e;
+    errno = 0;
     while ((e = nextScanEvent(*scanner)) != ScanEvent::End && e != ScanEvent::ReadError)
-        if (e == ScanEvent::RunEnd) runs.push_back(scanner->run);
+        if (e == ScanEvent::RunEnd && scanner->run.games + (scanner->run.movesInGame > 0) > 0)
+            runs.push_back(scanner->run);
     if (e == ScanEvent::ReadError) {
         std::fclose(file);
-        std::fprintf(err, "tarnsolve: cannot read %s\n", path.c_str());
+        std::fprintf(err, "tarnsolve: cannot read %s: %s\n", request.path.c_str(),
+                     errno != 0 ? std::strerror(errno) : "read error");
         return 1;
     }
     int status = 0;
-    for (const LoggedRun& run : runs)
-        if (!reviewRun(file, run, onlyGame, players, out, err)) status = 1;
+    startReview(request.form, request.path);
+    for (const LoggedRun& run : runs) {
+        const std::string problem = reviewRun(file, run, request, roster);
+        if (problem.empty()) continue;
+        std::fflush(request.form.out);
+        std::fprintf(err, "tarnsolve: run %d: %s\n", run.number, problem.c_str());
+        status = 1;
+    }
+    endReview(request.form);
     std::fclose(file);
     return status;
 }

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "game/engine.h"
 #include "game/random.h"
+#include "game/seedrecovery.h"
 #include "game/strategy.h"
 #include "players/registry.h"
 
@@ -66,17 +67,37 @@ static PlayedGames& playedFor(PlayedPairs& pairs, const RunInfo& run) {
     return *recent.back();
 }
 
+// The verdict on a run that cannot be checked.
+static ReplayResult notChecked(const RunInfo& run, const std::string& why) {
+    return run.ended
+               ? ReplayResult{ReplayOutcome::Unchecked, "not checked: " + why}
+               : ReplayResult{ReplayOutcome::CutOff, "cut off (no END lines); not checked: " + why};
+}
+
 ReplayResult replayRun(std::FILE* file, long long limit, const RunInfo& run, PlayedPairs& played) {
     std::string why = uncheckableReason(run);
-    if (!why.empty())
-        return run.ended ? ReplayResult{ReplayOutcome::Unchecked, "not checked: " + why}
-                         : ReplayResult{ReplayOutcome::CutOff,
-                                        "cut off (no END lines); not checked: " + why};
-    GameMemory* memory = isComputerPlayer(run.nameA) && isComputerPlayer(run.nameB)
-                             ? &playedFor(played, run).memory
-                             : nullptr;
-    return replayLoggedRun(file, limit, run, (std::uint32_t)run.startSeed, run.cards,
-                           leagueStrategies, nullptr, memory);
+    if (!why.empty() && (run.hasStartSeed || !replayObstacle(run).empty()))
+        return notChecked(run, why);
+    if (run.hasStartSeed) {
+        GameMemory* memory = isComputerPlayer(run.nameA) && isComputerPlayer(run.nameB)
+                                 ? &playedFor(played, run).memory
+                                 : nullptr;
+        return replayLoggedRun(file, limit, run, (std::uint32_t)run.startSeed, run.cards,
+                               leagueStrategies, nullptr, memory);
+    }
+    const RecoveredSeed found = recoverSeed(file, limit, run, run.cards, leagueStrategies);
+    if (found.status == Recovery::Found) {
+        ReplayResult r = found.replay;
+        r.text += "; " + recoveryNote(found);
+        return r;
+    }
+    if (found.status == Recovery::Ambiguous)
+        why += format(
+            ", and seeds %lu and %lu around its start time both replay it (no draw of "
+            "a computer player tells them apart)",
+            (unsigned long)found.seed, (unsigned long)found.other);
+    if (found.status == Recovery::None) why += ", and no seed around its start time replays it";
+    return notChecked(run, why);
 }
 
 // ---------------------------------------------------------------- repeated games

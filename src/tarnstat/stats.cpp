@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "players/registry.h"
+
 namespace tarn {
 
 void addDifference(Differences& d, long long difference) {
@@ -103,17 +105,6 @@ std::uint64_t occurrenceKey(std::uint64_t hash, long long n) {
 }
 
 // ---------------------------------------------------------------- pairs
-
-std::string canonicalName(const std::string& name) {
-    std::string lower = name;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    // The stake matchers take their offset's character as it is: 'A' - '0' is 17, 'a' - '0' 49.
-    bool offset = lower.size() == 7 && lower.compare(0, 5, "match") == 0 &&
-                  (lower[5] == 'p' || lower[5] == 'm');
-    if (offset) lower[6] = name[6];
-    return lower;
-}
 
 // A key seen from the other seat: the same game with the names the other way round is
 // another game.

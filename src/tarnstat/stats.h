@@ -105,11 +105,6 @@ struct PairTable {
     std::map<std::tuple<std::string, std::string, int>, size_t> index;
 };
 
-// A name as the pairs show and compare it, as tarn resolves names: ASCII letters in lower
-// case, except the last character of a stake matcher's offset (matchmA is the stake minus
-// 17, matchma minus 49), which is kept as it is.
-std::string canonicalName(const std::string& name);
-
 // Adds a run's finished games to its pair (A-B and B-A runs in one pair, names compared as
 // canonicalName gives them), its counted games and move sequences to the pair's own.
 void addRunToPairs(PairTable& table, const RunGames& run);

@@ -52,6 +52,14 @@ static bool readJobs(const char* text, int& jobs) {
     return true;
 }
 
+// The status after the help or the version: 0, or 1 with a message when standard output
+// failed to take it.
+static int written(const char* what) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "tarnstat: cannot write %s\n", what);
+    return 1;
+}
+
 // Reads the command line; returns -1 to go on, else the exit status (after help or an error).
 static int readArguments(int argc, char** argv, StatOptions& options,
                          std::vector<std::string>& logs) {
@@ -88,10 +96,10 @@ static int readArguments(int argc, char** argv, StatOptions& options,
             case 'h':
                 std::fputs(usage, stdout);
                 std::fputs(optionsHelp, stdout);
-                return 0;
+                return written("the help");
             case Version:
                 std::printf("tarnstat (%s)\n", versionBanner());
-                return 0;
+                return written("the version");
             default:
                 if (optopt == 'j') return usageError("-j needs a number of workers");
                 if (optopt > 0 && optopt < 256)

@@ -240,8 +240,9 @@ TEST(DealSolver, InterleavingStatesMatchPlainStatesAndAreEquilibria) {
 }
 
 // Deals played to win whose solution once failed: states among them hold matrix games too
-// close for floating point. Each deal solves, and each such state's value in the deal's
-// table is the independent rational solve's of that state as a position of its own.
+// close for floating point. The first deal is solved whole (the others' hard states as
+// positions of their own, to keep the sanitizer runs short), and each hard state's value in
+// its table is the independent rational solve's of that state as a position of its own.
 TEST(DealSolver, DealsWithGamesTooCloseForFloatingPointAreSolved) {
     struct Hard {
         int cardsLeft, lead;
@@ -261,7 +262,7 @@ TEST(DealSolver, DealsWithGamesTooCloseForFloatingPointAreSolved) {
           {8, 5, {1, 3, 5, 6, 7, 9, 10, 11}, {1, 2, 4, 5, 7, 8, 9, 10}}}},
         {"12 cards from state 5",
          {5, 1, 12, 7, 10, 6, 2, 11, 3, 8, 9, 4},
-         true,
+         false,
          {{7, 1, {1, 4, 5, 8, 9, 11, 12}, {2, 3, 5, 6, 7, 9, 10}}}},
         {"13 cards from state 1",
          {8, 10, 13, 11, 12, 3, 1, 5, 2, 9, 7, 6, 4},

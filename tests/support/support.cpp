@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -121,7 +122,7 @@ ProgramCopy::ProgramCopy(const std::string& program) {
 [[noreturn]] void execChild(const std::string& program, const std::vector<std::string>& args,
                             const std::string& dir, const RunLimits& limits) {
     if (chdir(dir.c_str()) != 0) childFails("cannot enter " + dir, 126);
-    setenv("TZ", "UTC", 1);
+    setenv("TZ", limits.zone.c_str(), 1);
     if (limits.alarmSeconds > 0) alarm(limits.alarmSeconds);  // kept across exec
     if (limits.fileSizeLimit > 0) {
         signal(SIGXFSZ, limits.fileSizeSignalIgnored ? SIG_IGN : SIG_DFL);
@@ -313,6 +314,36 @@ std::string withoutTimes(const std::string& log) {
         result += line + "\n";
     }
     return result;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+std::string startTimeText(long long second, int offset) {
+    std::time_t shown = (std::time_t)(second + offset);
+    std::tm t;
+    char text[64];
+    if (gmtime_r(&shown, &t) == nullptr ||
+        std::strftime(text, sizeof text, "%a %b %e %T %Y", &t) == 0)
+        return "?";
+    return text;
+}
+
+std::string asNewLog(const std::string& log, const std::string& startTime) {
+    std::string result = log.rfind("SEED ", 0) == 0 ? log.substr(log.find('\n') + 1) : log;
+    size_t at = result.find("START_TIME ") + 11;
+    return result.replace(at, result.find('\n', at) - at, startTime);
 }
 
 std::string withoutLogSum(const std::string& result) {

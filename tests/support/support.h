@@ -56,6 +56,7 @@ struct RunLimits {
     long fileSizeLimit = 0;
     bool fileSizeSignalIgnored = true;
     unsigned alarmSeconds = 0;
+    std::string zone = "UTC";  // the child's TZ
 };
 
 // Why an unprivileged run of program cannot work on this machine, "" when it can: the
@@ -98,11 +99,23 @@ class LiveRun {
 // right, two blanks between, no trailing blanks.
 std::string table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& left);
 
+// The lines of a text, without their newlines; the words of a line, split at blanks.
+std::vector<std::string> linesOf(const std::string& text);
+std::vector<std::string> wordsOf(const std::string& line);
+
 // The log's lines with the given key, values only, in file order.
 std::vector<std::string> logValues(const std::string& log, const std::string& key);
 
 // The log with the values of its START/END time and clock lines blanked out.
 std::string withoutTimes(const std::string& log);
+
+// The START_TIME text of a calendar second read at offset seconds east of UTC, as ctime lays
+// it out ("Fri Jan  1 00:30:55 2027"), worked out with the C library's UTC calendar.
+std::string startTimeText(long long second, int offset);
+
+// A log as tarn leaves it on a new log: its leading SEED line gone, and its first run's
+// START_TIME the given text.
+std::string asNewLog(const std::string& log, const std::string& startTime);
 
 // A league unit's result without its log's length and checksum, which follow the log's time
 // values.

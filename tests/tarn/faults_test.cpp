@@ -2,8 +2,10 @@
 // are no files, closed standard streams, signals and full disks, end to end.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -871,6 +873,68 @@ TEST(FullDisk, EndsTheLogOnAWholeLineAtEveryCutPoint) {
         if (cutStride == 1) {
             EXPECT_EQ(endings, everyEnding);
         }
+    }
+}
+
+namespace {
+
+// Makes the file append-only (chattr +a) or lifts that; false where that cannot be done (not
+// the superuser, or a file system without the attribute).
+bool setAppendOnly(const std::string& path, bool on) {
+    int fd = open(path.c_str(), O_RDONLY);
+    int flags = 0;
+    bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) close(fd);
+    return done;
+}
+
+}  // namespace
+
+// On an append-only log a write cut short cannot be taken back: wherever the cut falls, a log
+// left ending in a partial line has that line named after the usual message, so that the user
+// can mend it; a cut at a line's end adds nothing to the message.
+TEST(FullDisk, NamesThePartialLineThatAnAppendOnlyLogKeeps) {
+    {
+        TempDir probe;
+        writeFile(probe.file("tarn.log"), heldSeed);
+        if (!setAppendOnly(probe.file("tarn.log"), true))
+            GTEST_SKIP() << "no append-only file can be made here";
+        setAppendOnly(probe.file("tarn.log"), false);
+    }
+    size_t full = fullLength(heldSeed);
+    std::set<std::string> cutKeys;
+    for (size_t limit = heldSeed.size(); limit <= full; limit += cutStride) {
+        SCOPED_TRACE("file-size limit " + std::to_string(limit));
+        TempDir dir;
+        writeFile(dir.file("tarn.log"), heldSeed);
+        ASSERT_TRUE(setAppendOnly(dir.file("tarn.log"), true));
+        RunLimits limits;
+        limits.fileSizeLimit = (long)limit;
+        RunResult r = runTarn(cutRun, "", dir.path(), limits);
+        std::string log = readFile(dir.file("tarn.log"));
+        setAppendOnly(dir.file("tarn.log"), false);
+        EXPECT_EQ(log.compare(0, heldSeed.size(), heldSeed), 0);
+        std::string partial = log.back() == '\n' ? "" : log.substr(log.rfind('\n') + 1);
+        std::string err = bannerLine + logFileIs;
+        if (r.status != 0) err += "Error writing log file tarn.log\n";
+        if (!partial.empty()) {
+            err += "Log file tarn.log now ends in a partial line: " + partial + "\n";
+            if (partial.find(' ') != std::string::npos)
+                cutKeys.insert(partial.substr(0, partial.find(' ')));
+        }
+        // Whole when its last write, the end lines', went in whole.
+        std::string last = log.substr(log.rfind('\n', log.size() - 2) + 1);
+        bool whole = partial.empty() && log.find("\nEND_CLOCK ") != std::string::npos &&
+                     last.compare(0, 5, "SEED ") == 0;
+        EXPECT_EQ(r.status, whole ? 0 : 1) << r.err;
+        EXPECT_EQ(r.err, err);
+    }
+    if (cutStride == 1) {  // cuts within the values of lines of every kind, the last SEED's too
+        EXPECT_EQ(cutKeys,
+                  (std::set<std::string>{"START_TIME", "START_CLOCK", "STRATA", "STRATB", "MOVES",
+                                         "FINAL_SCORE", "END_TIME", "END_CLOCK", "SEED"}));
     }
 }
 

@@ -180,6 +180,17 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
          false,
          2},
         {{"t000", "random", "T000"}, "tarnleague: T000 is named twice\n", false, 2},
+        {{"MATCHMA", "random", "matchmA"}, "tarnleague: matchmA is named twice\n", false, 2},
+        {{"random", "matchm "},
+         "tarnleague: player \"matchm \": a league's plan cannot hold a name with a blank or a "
+         "control character\n",
+         false,
+         2},
+        {{"random", "t000", "match\tp"},
+         "tarnleague: player \"match\\x09p\": a league's plan cannot hold a name with a blank "
+         "or a control character\n",
+         false,
+         2},
         {{"t000"}, "tarnleague: a league needs two players or more\n", true, 2},
         {{"-c14", "t000", "random"},
          "tarnleague: -c cannot take 14 (cards are 1 to 13)\n",
@@ -239,6 +250,14 @@ TEST(TarnLeague, RefusesTheInteractivePlayerUnknownNamesAndCommandLinesThatDoNot
          true,
          2},
         {{"--resume", "a", "--resume", "b"}, "tarnleague: --resume takes one directory\n", true, 2},
+        {{"--resume", "a", "-j", "2", "-j", "3"},
+         "tarnleague: --resume takes each option once: -j is given twice\n",
+         true,
+         2},
+        {{"--csv", "--resume", "a", "--csv"},
+         "tarnleague: --resume takes each option once: --csv is given twice\n",
+         true,
+         2},
         {{"--resume", "a", "--games", "5"},
          "tarnleague: --resume takes the league's plan from a: --games cannot go with it\n",
          true,
@@ -326,6 +345,22 @@ TEST(TarnLeague, EveryGameIsTheGameTarnPlaysFromItsStartState) {
         EXPECT_EQ(states.size(), 5u);
         EXPECT_EQ(states, seats.begin()->second);
     }
+
+    // A stake matcher's offset keeps its case, as tarn reads it: matchmA (the stake minus 17)
+    // and matchma (minus 49) are two players, each logged as tarn logs it.
+    TempDir offsets;
+    r = runLeague({"--games", "3", "--seed", "7", "-c6", "MatchmA", "matchma", "RANDOM"},
+                  offsets.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(readFile(offsets.file("league/league.plan")))[1],
+              "players matchmA matchma random");
+    std::set<std::string> names;
+    for (const Block& b : leagueBlocks(offsets.file("league"))) {
+        names.insert(b.nameA);
+        Block tarn = tarnBlock(b.start, b.nameA, b.nameB, 6);
+        EXPECT_EQ(b.play, tarn.play) << b.start << " " << b.nameA << " " << b.nameB;
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"matchmA", "matchma", "random"}));
 
     // --all in shards of one unit: the first starts at state 0, the last (units of 1024 start
     // states, the 132nd holding the last 312) ends at 134455.
@@ -1178,6 +1213,26 @@ TEST(TarnLeague, LogsPlainCompressedOrNoneReportAlikeAndGameRecordsFollowThem) {
     EXPECT_EQ(damaged.status, 1);
     EXPECT_EQ(damaged.err.substr(0, damaged.err.find('\n')),
               "tarnleague: gz/u000001.log.gz: its checksum is not the one its result records");
+}
+
+// A unit played again in another form leaves only its new log: a log of the old form that no
+// result counts is gone, so that every log in the directory is one that counts.
+TEST(TarnLeague, AUnitPlayedAgainLeavesOnlyItsNewLog) {
+    TempDir dir;
+    ASSERT_EQ(runLeague({"--games", "20", "-c5", "--seed", "3", "--out", "L", "t000", "random"},
+                        dir.path())
+                  .status,
+              0);
+    ASSERT_EQ(unlink(dir.file("L/u000001.result").c_str()), 0);  // its log counts no more
+    RunResult resumed = runLeague({"--resume", "L", "--logs", "gzip"}, dir.path());
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(namesIn(dir.file("L")),
+              (std::vector<std::string>{"league.plan", "u000000.log", "u000000.result",
+                                        "u000001.log.gz", "u000001.result"}));
+    RunResult verified = runProgram(
+        TARNSTAT_BINARY, {"--verify", "L/u000000.log", "L/u000001.log.gz"}, "", dir.path());
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    EXPECT_EQ(runLeague({"--check", "L"}, dir.path()).status, 0);
 }
 
 // Off a terminal a run says how it stands every --progress-every seconds, a line each: a

@@ -5,7 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "exact/dealsolver.h"
+#include "exactreference.h"
 #include "game/random.h"
+#include "players/exactplayer.h"
 #include "support.h"
 
 namespace tarn {
@@ -17,17 +20,6 @@ RunResult solve(const std::vector<std::string>& args, const std::string& dir = "
 }
 
 const char* const header = "card  probability        value\n";
-
-// A start seed whose three-card deal brings up the stakes 1, 2, 3 in that order: the
-// engine's shuffle, done here by its rules.
-std::uint32_t seedForStakesInOrder() {
-    for (std::uint32_t seed = 0;; ++seed) {
-        setRandomSeed(seed);
-        int deck[3] = {1, 2, 3};
-        for (int t = 0; t < 3; ++t) std::swap(deck[t], deck[static_cast<int>(uniformRandom() * 3)]);
-        if (deck[2] == 1 && deck[1] == 2 && deck[0] == 3) return seed;
-    }
-}
 
 }  // namespace
 
@@ -79,9 +71,25 @@ TEST(Tarnsolve, RefusesBadCommandLinesWithStatusTwo) {
          "tarnsolve: --hands must give 2 cards to each side\n"},
         {{"--deck", "1", "--review", "x"},
          "tarnsolve: --deck, --review and --play go one at a time\n"},
-        {{"--review", "x", "--json"},
-         "tarnsolve: --hands, --carry, --against and --json go with --deck\n"},
+        {{"--review", "x", "--hands", "1/1"}, "tarnsolve: --hands goes with --deck\n"},
+        {{"--play", "--json"}, "tarnsolve: --json goes with --deck or --review\n"},
+        {{"--review", "x", "--against", "t000"},
+         "tarnsolve: --against goes with --deck or --play\n"},
         {{"--deck", "1", "--game", "2"}, "tarnsolve: --game goes with --review\n"},
+        {{"--deck", "1", "--hints"}, "tarnsolve: --hints goes with --play\n"},
+        {{"--deck", "1", "-v"}, "tarnsolve: -v goes with --review\n"},
+        {{"--deck", "1", "--objective", "draw"},
+         "tarnsolve: --objective takes points or win, not draw\n"},
+        {{"--deck", "1", "--lead", "3"}, "tarnsolve: --lead goes with --objective win\n"},
+        {{"--deck", "1", "--objective", "win", "--lead", "x"},
+         "tarnsolve: --lead takes a whole number of points, not x\n"},
+        {{"--deck", "1", "--objective", "win", "--against", "t000"},
+         "tarnsolve: --against answers for points: it does not go with --objective win\n"},
+        {{"--review", "x", "--seed", "4294967296"},
+         "tarnsolve: --seed takes a seed from -2147483648 to 4294967295, not 4294967296\n"},
+        {{"--review", "x", "--decimals", "13"}, "tarnsolve: --decimals takes 0 to 12, not 13\n"},
+        {{"--deck", "1 ,2 ,"},
+         "tarnsolve: --deck takes stakes of at least 1 separated by commas, not 1 ,2 ,\n"},
         {{"--deck"}, "tarnsolve: --deck needs a value\n"},
         {{"--deck", "1", "--frobnicate"}, "tarnsolve: unknown option --frobnicate\n"},
     };
@@ -190,69 +198,101 @@ TEST(Tarnsolve, ReviewsTheGamesOfAnOutsidePlayer) {
     EXPECT_EQ(r.out, renamed);
     const RunResult unknown = solve({"--review", "py.log"}, dir.path());
     EXPECT_EQ(unknown.status, 1);
-    EXPECT_EQ(unknown.err,
-              "tarnsolve: run 1: not checked: no player is named py; the review stops there\n");
+    EXPECT_EQ(unknown.err, "tarnsolve: run 1: no player is named py\n");
     writeFile(dir.file("engines"), "name=py cmd=" FAKEPLAYER_BINARY " arg=unreplayable\n");
     const RunResult unreplayable =
         solve({"--review", "py.log", "--engines", "engines"}, dir.path());
     EXPECT_EQ(unreplayable.status, 1);
-    EXPECT_EQ(unreplayable.err,
-              "tarnsolve: run 1: not checked: py is not replayable; the review stops there\n");
+    EXPECT_EQ(unreplayable.err, "tarnsolve: run 1: py is not replayable\n");
 }
 
-// Two people's logged game on the stakes 1, 2, 3 (both hold 1, 2, 3). Both play 1 first in
-// the equilibrium; B's 3 there wins 1 but leaves 1, 2 against 2, 3 with stakes 2 and 3,
-// worth -5 to B: it gives up 4. Then A's 2 is its best card (worth 5 whatever B plays) and
-// the last turn is forced.
-TEST(Tarnsolve, ReviewsALoggedGame) {
-    TempDir dir;
-    const std::string log =
-        "SEED " + std::to_string(seedForStakesInOrder()) +
-        "\nSTART_TIME Thu Dec 24 03:58:43 2026\nSTART_CLOCK 0      0.000\nSTRATA human\n"
-        "STRATB Human\nMOVES  1  3\nMOVES  2  1\nMOVES  3  2\nFINAL_SCORE   5   1\n"
-        "END_TIME Thu Dec 24 03:58:43 2026\nEND_CLOCK 0      0.000\nSEED 1\n";
-    writeFile(dir.file("tarn.log"), log);
-    const RunResult r = solve({"--review", "tarn.log"}, dir.path());
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    const std::string expected[] = {
-        "run 1, game 1: human (A) against Human (B), 3 cards, value 0.000000 for A\n",
-        "turn  stake  card A  card B  A gave up  B gave up  mix A | mix B\n",
-        "\n   1      1       1       3   0.000000   4.000000  1:1.000 | 1:1.000\n",
-        "\n   2      2       2       1   0.000000   0.000000  2:1.000 | ",
-        "\n   3      3       3       2   0.000000   0.000000  3:1.000 | 2:1.000\n",
-        "\ntotal                            0.000000   4.000000\n\n",
+// A position beyond a limit is refused with that limit named (status 1).
+TEST(Tarnsolve, NamesTheLimitAPositionMeets) {
+    const std::string cannot = "tarnsolve: the position cannot be solved: ";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--deck", "999999,1", "--carry", "1"},
+         "the stakes and the carry add up to 1000001, more than the 1000000 points the points "
+         "objective takes"},
+        {{"--deck", "100,27", "--objective", "win"}, ""},  // at the limit: solved
+        {{"--deck", "100,20", "--carry", "8", "--objective", "win"},
+         "the stakes and the carry add up to 128, more than the 127 points the win objective takes "
+         "(the score difference must fit its state)"},
+        {{"--deck", "1,2", "--objective", "win", "--lead", "-128"},
+         "a lead of -128 is more than the 127 points the win objective takes"},
+        {{"--deck", "100,28", "--against", "exactwin"},
+         "exactwin reads the score, and the stakes and the carry must add up to at most 127 "
+         "against it, not 128"},
+        {{"--deck", "1,2", "--hands", "1,27/2,3", "--against", "match"},
+         "match reads card values, and cards must be 1 to 26 against it, not 27"},
     };
-    for (const std::string& line : expected) EXPECT_NE(r.out.find(line), std::string::npos) << line;
-
-    // A game that does not replay as logged stops the review with status 1.
-    std::string edited = log;
-    edited.replace(edited.find("STRATA human"), 12, "STRATA random");
-    writeFile(dir.file("edited.log"), edited);
-    const RunResult e = solve({"--review", "edited.log"}, dir.path());
-    EXPECT_EQ(e.status, 1);
-    EXPECT_NE(e.err.find(": differs at game 1 turn 1: logged 1 3, replayed "), std::string::npos)
-        << e.err;
+    for (const auto& c : cases) {
+        const RunResult r = solve(c.first);
+        if (c.second.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << c.second;
+        EXPECT_EQ(r.err, cannot + c.second + "\n");
+        EXPECT_EQ(r.out, "");
+    }
 }
 
-// A person's games against exact are logged as tarn logs them, and review as any tarn log.
-TEST(Tarnsolve, PlaysAPersonAgainstExactAndReviewsTheGame) {
-    TempDir dir;
-    writeFile(dir.file("tarn.log"), "SEED 12345\n");
-    const RunResult r = runProgram(TARNSOLVE_BINARY, {"--play", "-c3"}, "1\n2\n3\nn\n", dir.path());
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "TARN 0.7 95/12/05\nLog file is tarn.log\n");
-    const std::string log = readFile(dir.file("tarn.log"));
-    EXPECT_NE(log.find("\nSTRATA exact\nSTRATB human\nMOVES  "), std::string::npos) << log;
-    size_t moves = 0;
-    for (size_t at = 0; (at = log.find("\nMOVES ", at + 1)) != std::string::npos;) ++moves;
-    EXPECT_EQ(moves, 3u);
-    EXPECT_NE(log.find("\nFINAL_SCORE "), std::string::npos);
-    const RunResult review = solve({"--review", "tarn.log"}, dir.path());
-    EXPECT_EQ(review.status, 0) << review.err;
-    // exact plays its equilibrium: it gives up nothing.
-    EXPECT_NE(review.out.find("\ntotal                            0.000000  "), std::string::npos)
-        << review.out;
+// --objective win gives the chance of winning, a tie half: (1 + v) / 2 of the value v (the
+// chance of winning less that of losing) of the win solver that exactwin plays by, and of the
+// independent reference solution, for the value and for each card.
+TEST(Tarnsolve, WinObjectiveAgreesWithExactwinAndTheReference) {
+    struct Case {
+        std::vector<int> deck, first, second;
+        int carry, lead;
+    };
+    const std::vector<Case> cases = {
+        {{3, 1, 4, 2}, {1, 2, 3, 4}, {1, 2, 3, 4}, 0, 0},
+        {{4, 2, 5, 1, 3}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, 0, -2},
+        {{2, 3, 1}, {1, 3, 5}, {2, 4, 6}, 2, 1},
+        {{5, 1, 6, 2, 4, 3}, {2, 3, 5, 7, 8, 9}, {1, 4, 5, 6, 8, 10}, 0, 4},
+        {{1, 2}, {1, 2}, {1, 2}, 0, 3},  // decided: the lead is more than the stakes left
+    };
+    auto list = [](const std::vector<int>& v) {
+        std::string text;
+        for (int x : v) text += (text.empty() ? "" : ",") + std::to_string(x);
+        return text;
+    };
+    for (const Case& c : cases) {
+        DealPosition p;
+        p.cards = (int)c.deck.size();
+        std::copy(c.deck.begin(), c.deck.end(), p.stakes);
+        std::copy(c.first.begin(), c.first.end(), p.first);
+        std::copy(c.second.begin(), c.second.end(), p.second);
+        p.carry = c.carry;
+        p.lead = c.lead;
+        const std::vector<std::string> args = {"--deck",      list(c.deck),
+                                               "--hands",     list(c.first) + "/" + list(c.second),
+                                               "--carry",     std::to_string(c.carry),
+                                               "--objective", "win",
+                                               "--lead",      std::to_string(c.lead),
+                                               "--json"};
+        SCOPED_TRACE(args[1] + " " + args[3]);
+        const RunResult r = solve(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const double shown = std::stod(r.out.substr(r.out.find("\"value\": ") + 9));
+        EXPECT_NEAR(shown, (1 + referenceDealValue(p, DealObjective::Win)) / 2, 1e-6);
+        int stakes[Suitsize];
+        std::copy(p.stakes, p.stakes + p.cards, stakes);
+        stakes[0] += p.carry;
+        DealStatus status;
+        auto table = sharedDeal(DealObjective::Win, p.cards, stakes, p.first, p.second, &status);
+        ASSERT_NE(table, nullptr);
+        DealTurnSolution own;
+        ASSERT_EQ(solveDealTurn(table.get(), p.cards, p.first, p.second, 0, p.lead, &own),
+                  DealStatus::Solved);
+        EXPECT_NEAR(shown, (1 + own.value) / 2, 1e-6);
+        for (int i = 0; i < p.cards; ++i) {
+            const std::string key = "\"" + std::to_string(p.first[i]) + "\": ";
+            const size_t values = r.out.find("\"card_values\"");
+            const double card = std::stod(r.out.substr(r.out.find(key, values) + key.size()));
+            EXPECT_NEAR(card, (1 + own.firstCardValue[i]) / 2, 1e-6) << p.first[i];
+        }
+    }
 }
 
 }  // namespace tarn

@@ -121,7 +121,9 @@ TEST(Verify, ASeedLineBetweenRunsStartsTheNextRunAndLeavesTheFirstExact) {
 
 TEST(Verify, SaysWhyARunCannotBeChecked) {
     TempDir dir;
-    runTarn({"-c4", "random", "match"}, "", dir.path());
+    // A first run whose start time is no time (tarn writes "?" where the calendar fails).
+    writeFile(dir.file("tarn.log"),
+              runStart("?", "random", "match") + game(2, 1) + runEnd + "SEED 12345\n");
     runTarn({"-c4", "random", "match"}, "", dir.path());
     std::string log = readFile(dir.file("tarn.log"));
     std::string third =
@@ -138,6 +140,66 @@ TEST(Verify, SaysWhyARunCannotBeChecked) {
                   "run played from a preset deal cannot be told from an edited one)"}));
     EXPECT_EQ(lines(r.out).back(), "Replay: 1 of 4 runs replay exactly, 1 differs, 2 not checked");
     EXPECT_EQ(r.status, 1);
+}
+
+// A run with no SEED line before it started from the calendar time just before its START_TIME:
+// the seconds around it are replayed, in the reader's zone and then in every other one. Each
+// log here is a run tarn played from a known seed, made into a new log's first run by taking
+// its SEED line away and writing its START_TIME as the text of another second or zone.
+TEST(Verify, RecoversTheSeedOfARunThatLogsNone) {
+    const long long seed = 1798744255;  // Thu Dec 31 19:10:55 2026 UTC
+    const std::string found = "replays exactly; seed 1798744255, recovered from the start time";
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        long long shown;  // the second START_TIME names
+        int offset;       // the zone it is written in, seconds east of UTC
+        std::string verdict;
+    };
+    const std::vector<Case> cases = {
+        {{"-n3", "-c5", "t000", "random"}, "", seed, 0, found},
+        {{"-n3", "-c5", "t000", "random"}, "", seed + 10, 0, found},  // ten seconds before
+        {{"-n3", "-c5", "t000", "random"}, "", seed - 1, 0, found},   // a second after
+        {{"-n3", "-c5", "t000", "random"},
+         "",
+         seed + 11,
+         0,
+         "not checked: first run in the file: its starting seed is not logged, and no seed around "
+         "its start time replays it"},
+        {{"-n2", "-c5", "random", "match"},
+         "",
+         seed,
+         5 * 3600 + 45 * 60,
+         found + " read as UTC+05:45"},
+        {{"-n2", "-c5", "random", "match"}, "", seed, -12 * 3600, found + " read as UTC-12:00"},
+        // A person's games: the computer's draws and the final SEED tell the seeds apart.
+        {{"-c4", "t010", "human"}, "1\n2\n3\n4\ny\n4\n3\n2\n1\nn\n", seed, 0, found},
+        {{"-c4", "human", "t010"}, "1\n2\n3\n4\ny\n2\n", seed, 0, found},  // abandoned in game 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back() + " at " + std::to_string(c.shown - seed) +
+                     " s, offset " + std::to_string(c.offset));
+        TempDir dir;
+        writeFile(dir.file("tarn.log"), "SEED " + std::to_string(seed) + "\n");
+        ASSERT_LE(runTarn(c.args, c.input, dir.path()).status, 1);
+        const std::string log = readFile(dir.file("tarn.log"));
+        writeFile(dir.file("tarn.log"), asNewLog(log, startTimeText(c.shown, c.offset)));
+        RunResult r = runTarnstat({"--verify"}, dir.path());
+        EXPECT_EQ(replayLines(r.out), std::vector<std::string>{c.verdict}) << r.out;
+    }
+
+    // Two people who tie every turn score nothing whatever the deal: without a final SEED
+    // line to compare, every seed fits, and none is taken.
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), runStart(startTimeText(seed, 0), "human", "human") +
+                                        game3(1, 1, 2, 2, 3, 3, 0, 0) + runEnd);
+    RunResult r = runTarnstat({"--verify"}, dir.path());
+    EXPECT_EQ(replayLines(r.out),
+              std::vector<std::string>{
+                  "not checked: first run in the file: its starting seed is not logged, and seeds "
+                  "1798744255 and 1798744254 around its start time both replay it (no draw of a "
+                  "computer player tells them apart)"});
+    EXPECT_EQ(r.status, 0);
 }
 
 namespace {

@@ -60,23 +60,25 @@ TEST(MachineForms, CsvAndJsonOfASmallLog) {
     // sqrt(0.125 + 0.2401)) / 2.9208 = 9.5% to 90.5%, mean -1 +- 1.96 sqrt(18 / 2) = -6.88 to
     // 4.88. 0 of 1: 0 to 1.96 * 1.96 / 4.8416 = 79.3%; 1 of 1: 20.7% to 100%.
     RunResult r = runTarnstat({"--csv", "--verify", "small.log"}, dir.path());
-    EXPECT_EQ(r.out,
-              "log,run,start,a,b,cards,games,distinct_moves,distinct_games,a_wins,b_wins,ties,"
-              "a_mean,b_mean,"
-              "repeats,repeat_from,period,notes,replay\n"
-              "small.log,1,Mon Jan  1 10:00:00 2024,random,Match,3,2,2,2,1,1,0,2.50,3.50,no,,,,not "
-              "checked: first run in the file: its starting seed is not logged\n"
-              "small.log,2,Mon Jan  1 10:05:00 2024,human,t000,3,1,1,1,0,1,0,0.00,6.00,unknown,,,"
-              "incomplete (no END lines),\"differs at game 1 final score: logged 0 6, replayed 1 "
-              "5\"\n"
-              "small.log,3,Mon Jan  1 10:05:00 2024,\"x\"\"y\",\"a,b\",3,1,1,1,1,0,0,2.00,1.00,"
-              "unknown,,,,\"not checked: no player is named x\"\"y\"\n"
-              "\n"
-              "first,second,cards,games,distinct_moves,distinct_games,wins,ties,losses,win_pct,"
-              "win_low,win_high,mean_diff,diff_low,diff_high\n"
-              "random,match,3,2,2,2,1,0,1,50.0,9.5,90.5,-1.00,-6.88,4.88\n"
-              "human,t000,3,1,1,1,0,0,1,0.0,0.0,79.3,-6.00,,\n"
-              "\"x\"\"y\",\"a,b\",3,1,1,1,1,0,0,100.0,20.7,100.0,1.00,,\n");
+    EXPECT_EQ(
+        r.out,
+        "log,run,start,a,b,cards,games,distinct_moves,distinct_games,a_wins,b_wins,ties,"
+        "a_mean,b_mean,"
+        "repeats,repeat_from,period,notes,replay\n"
+        "small.log,1,Mon Jan  1 10:00:00 2024,random,Match,3,2,2,2,1,1,0,2.50,3.50,no,,,,\"not "
+        "checked: first run in the file: its starting seed is not logged, and no seed around "
+        "its start time replays it\"\n"
+        "small.log,2,Mon Jan  1 10:05:00 2024,human,t000,3,1,1,1,0,1,0,0.00,6.00,unknown,,,"
+        "incomplete (no END lines),\"differs at game 1 final score: logged 0 6, replayed 1 "
+        "5\"\n"
+        "small.log,3,Mon Jan  1 10:05:00 2024,\"x\"\"y\",\"a,b\",3,1,1,1,1,0,0,2.00,1.00,"
+        "unknown,,,,\"not checked: no player is named x\"\"y\"\n"
+        "\n"
+        "first,second,cards,games,distinct_moves,distinct_games,wins,ties,losses,win_pct,"
+        "win_low,win_high,mean_diff,diff_low,diff_high\n"
+        "random,match,3,2,2,2,1,0,1,50.0,9.5,90.5,-1.00,-6.88,4.88\n"
+        "human,t000,3,1,1,1,0,0,1,0.0,0.0,79.3,-6.00,,\n"
+        "\"x\"\"y\",\"a,b\",3,1,1,1,1,0,0,100.0,20.7,100.0,1.00,,\n");
     EXPECT_EQ(r.status, 1);  // run 2 is cut off, and its logged part differs from t000's play
     r = runTarnstat({"--json", "small.log"}, dir.path());
     EXPECT_EQ(

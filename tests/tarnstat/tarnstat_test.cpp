@@ -46,7 +46,7 @@ TEST(DamagedLogs, AreReportedAndSkippedNeverFatal) {
          {runRow({"1", t, "random", "match", "3", "1", "1", "1", "1", "0", "0", "2.00", "1.00",
                   "incomplete (no END lines)"}),
           "     cut off (no END lines); not checked: first run in the file: its starting seed is "
-          "not logged"},
+          "not logged, and no seed around its start time replays it"},
          "tarnstat: cut.log:10: MOVES value is not two numbers\n",
          1},
         {"incomplete.log",
@@ -432,6 +432,21 @@ TEST(CommandLine, ReadsACompressedLogWholeOrNotAtAll) {
     }
     EXPECT_LT(peaks[1], peaks[0] + BombMemorySlackKb) << peaks[0] << " KB, then " << peaks[1];
 #endif
+}
+
+// The help and the version that standard output cannot take (a full device) are a failure,
+// status 1, for every program alike (the companions say so; tarn's messages are its own).
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenEndWithStatusOne) {
+    TempDir dir;
+    for (const char* program : {TARN_BINARY, TARNSTAT_BINARY, TARNLEAGUE_BINARY, TARNSOLVE_BINARY})
+        for (const char* option : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(program) + " " + option);
+            RunResult full =
+                runProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", program, option}, "",
+                           dir.path());
+            EXPECT_EQ(full.status, 1) << full.err;
+            EXPECT_EQ(runProgram(program, {option}, "", dir.path()).status, 0);
+        }
 }
 
 }  // namespace tarn

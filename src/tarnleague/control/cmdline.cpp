@@ -62,6 +62,7 @@ struct Reading {
     int resumes = 0;
     bool actions = false;                // two of --resume, --report, --check and --plan were given
     std::vector<int> refusedWithResume;  // options given that --resume does not take
+    std::vector<int> given;              // how often each option of the table was given
 };
 
 // Sets what the program is to do; two of the actions that exclude each other are noted.
@@ -209,6 +210,8 @@ std::string nameOf(int i) {
 
 // Takes up one option with its value (null for a flag); "" or the message.
 std::string takeOption(int i, const char* value, Reading& r) {
+    r.given.resize(OptionCount);
+    r.given[(size_t)i]++;
     bool ok = options[i].take(value, r);
     bool exclusive = r.c.action != Action::Help && r.c.action != Action::Version;
     if (options[i].resume == WithResume::Refused) r.refusedWithResume.push_back(i);
@@ -248,6 +251,9 @@ std::string optionsAgree(const Reading& r, const std::vector<std::string>& words
     if (c.action == Action::Resume) {
         if (r.resumes > 1) return "--resume takes one directory";
         if (!words.empty()) return "--resume takes a directory and no players";
+        for (size_t i = 0; i < r.given.size(); i++)
+            if (r.given[i] > 1)
+                return "--resume takes each option once: " + nameOf((int)i) + " is given twice";
         if (!c.pgn.empty() && c.logs == LogForm::None)
             return "--pgn reads the games from the units' logs: it cannot go with --logs none";
         if (!r.refusedWithResume.empty())

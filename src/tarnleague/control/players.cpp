@@ -1,6 +1,5 @@
 #include "tarnleague/control/players.h"
 
-#include <cctype>
 #include <string>
 #include <utility>
 
@@ -10,7 +9,28 @@
 
 namespace tarn {
 
+// The name with a blank or a control character shown as C writes it ("\\x01"), in quotes.
+static std::string shownName(const std::string& name) {
+    std::string shown = "\"";
+    for (char c : name)
+        shown += (unsigned char)c < 0x20 || c == 0x7f ? format("\\x%02x", (unsigned char)c)
+                                                      : std::string(1, c);
+    return shown + "\"";
+}
+
+// Whether a league's plan can hold the name: one word of visible characters.
+static bool plannable(const std::string& name) {
+    for (char c : name)
+        if ((unsigned char)c <= 0x20 || c == 0x7f) return false;
+    return !name.empty();
+}
+
 Status resolvePlayers(LeaguePlan& plan, Players& players) {
+    for (const std::string& name : plan.players)
+        if (!plannable(name))
+            return failure(UsageStatus, "player " + shownName(name) +
+                                            ": a league's plan cannot hold a name with a blank "
+                                            "or a control character");
     for (std::string& name : plan.players) {
         Resolution r = resolveStrategyName(name.c_str(), Voice::Companion);
         if (r.lookup != Lookup::Found) {
@@ -23,19 +43,18 @@ Status resolvePlayers(LeaguePlan& plan, Players& players) {
         if (player->isInteractive())
             return failure(
                 2, name + " is the interactive player; a league plays computer players only");
-        // Names are taken without regard to case, and every player's own name is in lower
-        // case: the league keeps that spelling, in its plan and its logs alike.
-        std::string lower = name;
-        for (char& ch : lower) ch = (char)std::tolower((unsigned char)ch);
-        if (lower != name) {
-            Resolution again = resolveStrategyName(lower.c_str(), Voice::Companion);
+        // Names are taken as tarn takes them, and the league keeps their canonical spelling
+        // (lower case but a stake matcher's offset) in its plan and its logs alike.
+        std::string canonical = canonicalName(name);
+        if (canonical != name) {
+            Resolution again = resolveStrategyName(canonical.c_str(), Voice::Companion);
             if (again.lookup == Lookup::Found) {
                 players.back() = std::move(again.player);
                 player = players.back().get();
             }
         }
         for (size_t j = 0; j + 1 < players.size(); j++)
-            if (equalsIgnoreCase(players[j]->name.c_str(), player->name.c_str()))
+            if (canonicalName(players[j]->name) == canonicalName(player->name))
                 return failure(UsageStatus, name + " is named twice");
         name = player->name;
     }

@@ -103,6 +103,11 @@ UnitOutcome playUnit(const UnitWork& work, long long index) {
     std::string temporary = logged ? temporaryPath(logPath) : "";
     const char* step = "write";
     int error = logged ? writeLog(work, index, text, temporary, outcome.result.log, step) : 0;
+    // A log of the unit in another form, left by an earlier run that did not count it, goes
+    // before the new one does: a unit has one log.
+    for (LogForm form : {LogForm::Plain, LogForm::Gzip})
+        if (error == 0 && form != work.logs)
+            unlink((work.dir + "/" + unitLogName(index, form)).c_str());
     if (error == 0) {
         step = "commit";
         error = writeFileAtomically(unitResultPath(work.dir, index), formatResult(outcome.result));

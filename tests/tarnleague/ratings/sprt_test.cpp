@@ -51,4 +51,18 @@ TEST(Rating, SprtWeighsTheNormalApproximationOfThePairScoreAgainstItsBounds) {
     }
 }
 
+// Bounds symmetric about 0 put the hypotheses' midpoint at an even score: game pairs that
+// average even (all even, or wins and losses alike) leave the LLR at 0 however many there are,
+// so such a test of players that play alike never decides.
+TEST(Rating, SprtWithBoundsSymmetricAboutZeroNeverDecidesForAnEvenScore) {
+    for (long long n : {10LL, 1000LL, 134456LL}) {
+        for (const std::vector<long long>& counts :
+             {std::vector<long long>{0, 0, n, 0, 0}, std::vector<long long>{n, 0, 0, 0, n}}) {
+            SprtResult r = sprt(counts.data(), -10, 10, 0.05, 0.05);
+            EXPECT_NEAR(r.llr, 0, 1e-9) << n;
+            EXPECT_EQ(r.verdict, SprtVerdict::Continue) << n;
+        }
+    }
+}
+
 }  // namespace tarn

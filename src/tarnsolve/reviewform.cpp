@@ -1,0 +1,217 @@
+#include "tarnsolve/reviewform.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/table.h"
+#include "base/text.h"
+
+namespace tarn {
+
+namespace {
+
+// The mix as "card:probability" for each card it plays.
+std::string mixText(int n, const int* hand, const double* mix, int decimals) {
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        if (mix[i] > SupportTolerance)
+            text += format("%s%d:", text.empty() ? "" : " ", hand[i]) + fixed(mix[i], decimals);
+    return text;
+}
+
+// The game's result as a figure: whole points, or a win, a tie or a loss, when the game was
+// played to its end; else a value.
+std::string resultText(const GameReview& g, int decimals) {
+    if (!g.finished) return fixed(g.result, decimals);
+    if (g.objective == DealObjective::Points) return format("%d", g.scoreA - g.scoreB);
+    return g.scoreA > g.scoreB ? "1" : g.scoreA == g.scoreB ? "0.5" : "0";
+}
+
+// The game's heading: its number and the deal's value, and whether it was finished.
+void printHeading(const ReviewForm& form, long long number, const GameReview& g) {
+    const std::string value = fixed(g.dealValue, form.decimals);
+    if (g.objective == DealObjective::Points)
+        std::fprintf(form.out,
+                     "\ngame %lld: the deal is worth %s points to A with best play on both sides\n",
+                     number, value.c_str());
+    else
+        std::fprintf(form.out,
+                     "\ngame %lld: with best play on both sides A wins it with a chance of %s (a "
+                     "tie is half)\n",
+                     number, value.c_str());
+    if (!g.finished)
+        std::fprintf(form.out, "unfinished: the log ends after turn %zu of %d\n", g.turns.size(),
+                     g.cards);
+}
+
+// One line a turn, and with -v each turn's mixes under them.
+void printTurns(const ReviewForm& form, const GameReview& g) {
+    const int d = form.decimals;
+    std::vector<std::vector<std::string>> rows = {
+        {"turn", "stake", "A", "B", "A's best", "B's best", "A gave up", "B gave up", "luck"}};
+    for (size_t t = 0; t < g.turns.size(); ++t) {
+        const TurnReview& r = g.turns[t];
+        rows.push_back({format("%zu", t + 1), stakeText(r), format("%d", r.cardA),
+                        format("%d", r.cardB), cardsText(r.bestA), cardsText(r.bestB),
+                        fixed(r.gaveUpA, d), fixed(r.gaveUpB, d), fixed(r.luck, d)});
+    }
+    std::fputs(
+        tableText(rows, {false, false, false, false, true, true, false, false, false}).c_str(),
+        form.out);
+    if (!form.verbose) return;
+    for (size_t t = 0; t < g.turns.size(); ++t) {
+        const TurnReview& r = g.turns[t];
+        std::fprintf(form.out, "turn %zu mixes: A %s; B %s\n", t + 1,
+                     mixText(r.cardsLeft, r.handA, r.mixA, d).c_str(),
+                     mixText(r.cardsLeft, r.handB, r.mixB, d).c_str());
+    }
+}
+
+// The score, the result and its parts.
+void printParts(const ReviewForm& form, const GameReview& g) {
+    const int d = form.decimals;
+    const bool points = g.objective == DealObjective::Points;
+    std::string score = format("A %d, B %d", g.scoreA, g.scoreB);
+    if (!g.finished) score = format("after turn %zu, ", g.turns.size()) + score;
+    if (!g.finished && points) score += ", the rest worth " + fixed(g.rest, d) + " to A";
+    if (g.finished && !points)
+        score += g.scoreA > g.scoreB    ? ", a win for A"
+                 : g.scoreA == g.scoreB ? ", a tie"
+                                        : ", a loss for A";
+    std::fprintf(form.out, "%s: A's %s %s\n  = deal %s - A gave up %s + B gave up %s + luck %s\n",
+                 score.c_str(), points || g.finished ? "result" : "chance of winning",
+                 resultText(g, d).c_str(), fixed(g.dealValue, d).c_str(),
+                 fixed(g.gaveUpA, d).c_str(), fixed(g.gaveUpB, d).c_str(),
+                 fixed(g.luck, d).c_str());
+}
+
+std::string jsonCards(const std::vector<int>& cards) {
+    std::string text = "[";
+    for (size_t i = 0; i < cards.size(); ++i) text += format("%s%d", i ? ", " : "", cards[i]);
+    return text + "]";
+}
+
+std::string jsonMix(int n, const int* hand, const double* mix) {
+    std::string text = "{";
+    for (int i = 0; i < n; ++i)
+        if (mix[i] > SupportTolerance)
+            text += format("%s\"%d\": ", text.size() > 1 ? ", " : "", hand[i]) +
+                    fixed(mix[i], JsonDecimals);
+    return text + "}";
+}
+
+std::string jsonNumber(double x) {
+    return fixed(x, JsonDecimals);
+}
+
+void printJsonGame(const ReviewForm& form, long long number, const GameReview& g) {
+    std::fprintf(form.out,
+                 "{\"game\": %lld, \"finished\": %s, \"turns_logged\": %zu, \"score_a\": %d, "
+                 "\"score_b\": %d, \"deal_value\": %s, \"gave_up_a\": %s, \"gave_up_b\": %s, "
+                 "\"luck\": %s, \"rest\": %s, \"result\": %s, \"turns\": [",
+                 number, g.finished ? "true" : "false", g.turns.size(), g.scoreA, g.scoreB,
+                 jsonNumber(g.dealValue).c_str(), jsonNumber(g.gaveUpA).c_str(),
+                 jsonNumber(g.gaveUpB).c_str(), jsonNumber(g.luck).c_str(),
+                 jsonNumber(g.rest).c_str(), jsonNumber(g.result).c_str());
+    for (size_t t = 0; t < g.turns.size(); ++t) {
+        const TurnReview& r = g.turns[t];
+        std::fprintf(form.out,
+                     "%s\n{\"turn\": %zu, \"cards_left\": %d, \"stake\": %d, \"carry\": %d, "
+                     "\"lead\": %d, \"card_a\": %d, \"card_b\": %d, \"value\": %s, \"best_a\": %s, "
+                     "\"best_b\": %s, \"mix_a\": %s, \"mix_b\": %s, \"gave_up_a\": %s, "
+                     "\"gave_up_b\": %s, \"luck\": %s}",
+                     t ? "," : "", t + 1, r.cardsLeft, r.stake, r.carry, r.lead, r.cardA, r.cardB,
+                     jsonNumber(r.value).c_str(), jsonCards(r.bestA).c_str(),
+                     jsonCards(r.bestB).c_str(), jsonMix(r.cardsLeft, r.handA, r.mixA).c_str(),
+                     jsonMix(r.cardsLeft, r.handB, r.mixB).c_str(), jsonNumber(r.gaveUpA).c_str(),
+                     jsonNumber(r.gaveUpB).c_str(), jsonNumber(r.luck).c_str());
+    }
+    std::fputs("]}", form.out);
+}
+
+}  // namespace
+
+std::string cardsText(const std::vector<int>& cards) {
+    std::string text;
+    for (size_t i = 0; i < cards.size();) {
+        size_t j = i;
+        while (j + 1 < cards.size() && cards[j + 1] == cards[j] + 1) ++j;
+        const std::string run = j - i >= 2 ? format("%d-%d", cards[i], cards[j])
+                                : j > i    ? format("%d %d", cards[i], cards[j])
+                                           : format("%d", cards[i]);
+        text += (text.empty() ? "" : " ") + run;
+        i = j + 1;
+    }
+    return text;
+}
+
+std::string stakeText(const TurnReview& t) {
+    return t.carry == 0 ? format("%d", t.stake) : format("%d+%d", t.stake, t.carry);
+}
+
+std::string tableText(const std::vector<std::vector<std::string>>& rows,
+                      const std::vector<bool>& left) {
+    std::vector<int> widths(left.size(), 0);
+    for (const auto& row : rows)
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], (int)row[c].size());
+    std::string text;
+    for (const auto& row : rows) text += tableLine(row, widths, left);
+    return text;
+}
+
+void startReview(ReviewForm& form, const std::string& path) {
+    form.runsPrinted = 0;
+    if (form.json)
+        std::fprintf(form.out, "{\"log\": %s, \"objective\": \"%s\", \"runs\": [",
+                     jsonString(path).c_str(),
+                     form.objective == DealObjective::Points ? "points" : "win");
+}
+
+void startRun(ReviewForm& form, const ReviewedRun& run) {
+    form.gamesPrinted = 0;
+    if (!form.json) {
+        std::fprintf(form.out, "%srun %d: %s (A) against %s (B), %d cards, %s\n",
+                     form.runsPrinted > 0 ? "\n" : "", run.number, run.nameA.c_str(),
+                     run.nameB.c_str(), run.cards, run.seedText.c_str());
+    } else {
+        std::fprintf(form.out,
+                     "%s\n{\"run\": %d, \"a\": %s, \"b\": %s, \"cards\": %d, \"seed\": %lu, "
+                     "\"seed_from\": \"%s\", \"games\": [",
+                     form.runsPrinted > 0 ? "," : "", run.number, jsonString(run.nameA).c_str(),
+                     jsonString(run.nameB).c_str(), run.cards, (unsigned long)run.seed,
+                     run.seedFrom.c_str());
+    }
+    ++form.runsPrinted;
+}
+
+void printGame(ReviewForm& form, long long number, const GameReview& game) {
+    if (form.json) {
+        std::fputs(form.gamesPrinted > 0 ? ",\n" : "\n", form.out);
+        printJsonGame(form, number, game);
+    } else {
+        printHeading(form, number, game);
+        printTurns(form, game);
+        printParts(form, game);
+    }
+    ++form.gamesPrinted;
+}
+
+void endRun(ReviewForm& form, const std::string& problem) {
+    if (!form.json) return;
+    std::fputs("]", form.out);
+    if (!problem.empty()) std::fprintf(form.out, ", \"problem\": %s", jsonString(problem).c_str());
+    std::fputs("}", form.out);
+}
+
+void printUnreviewedRun(ReviewForm& form, int number, const std::string& problem) {
+    if (!form.json) return;
+    std::fprintf(form.out, "%s\n{\"run\": %d, \"games\": [], \"problem\": %s}",
+                 form.runsPrinted > 0 ? "," : "", number, jsonString(problem).c_str());
+    ++form.runsPrinted;
+}
+
+void endReview(ReviewForm& form) {
+    if (form.json) std::fputs("\n]}\n", form.out);
+}
+
+}  // namespace tarn
