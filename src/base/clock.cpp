@@ -24,4 +24,10 @@ double monotonicSeconds() {
     return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
+double threadCpuSeconds() {
+    timespec t;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
 }  // namespace tarn

@@ -1,4 +1,5 @@
-// The program's one monotonic clock: ticks for the log and -t, seconds for rates.
+// The program's one monotonic clock: ticks for the log and -t, seconds for rates; and the
+// CPU time of the calling thread.
 #pragma once
 
 #include <cstdint>
@@ -10,5 +11,9 @@ std::uint32_t ticks();
 
 // Seconds on the same monotonic clock.
 double monotonicSeconds();
+
+// The CPU time (user and system) the calling thread has used, in seconds. A system call, not
+// a cheap clock: take it sparingly.
+double threadCpuSeconds();
 
 }  // namespace tarn

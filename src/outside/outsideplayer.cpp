@@ -353,7 +353,10 @@ void OutsidePlayer::matchInterrupted() {
 
 bool OutsidePlayer::mixAt(const TurnPosition& position, double* probabilities) {
     StartFailure failure;
-    if (!start(failure) || !declared.mix) return false;
+    if (!start(failure) || !declared.mix) {
+        mixUnanswered = true;
+        return false;
+    }
     appendMix(pending, position);
     double deadline = monotonicSeconds() + settings.time.hang;
     Wait wait;
@@ -370,6 +373,7 @@ bool OutsidePlayer::mixAt(const TurnPosition& position, double* probabilities) {
     ok = ok && p.reply == Reply::Weights && !p.malformed &&
          p.weights.size() == (size_t)position.cardsLeft && sum > 0 && std::isfinite(sum);
     if (!ok) {
+        mixUnanswered = true;
         endedCpu += stopProcess(process, false);
         pending.clear();
         received = LineBuffer();

@@ -100,6 +100,8 @@ class OutsidePlayer : public Strategy {
     // card of position.hand in ascending card order. False when it does not declare mix or
     // did not answer in order (it is then stopped, to be started again when next asked).
     bool mixAt(const TurnPosition& position, double* probabilities);
+    // Whether a mix asked of it since it was made went unanswered.
+    bool mixFailed() const { return mixUnanswered; }
 
     // Moves answered so far in this process, and the wall time they took (each from the
     // write of the turn to the read of the play).
@@ -139,6 +141,7 @@ class OutsidePlayer : public Strategy {
     Forfeit lost = Forfeit::None;
     std::vector<std::uint32_t> draws;  // of the turn under way, in order
 
+    bool mixUnanswered = false;
     long long moves = 0;
     double wall = 0;
     double endedCpu = 0;  // of the processes started here that have ended

@@ -13,9 +13,10 @@ class OutsidePolicy : public DealPolicy {
     explicit OutsidePolicy(OutsidePlayer& player) : player(player) {}
     // Reads the card values unless the player declares interleaving.
     bool readsValues() const override { return !player.features().interleaving; }
+    // False once a mix went unanswered: the player's play is no longer known.
     bool startDeal(const DealPosition& position) override {
         deal = position;
-        return true;
+        return allAnswered;
     }
     // The player's answer to mix; its lowest card, and answered() false, when it gave none.
     void mix(int cardsLeft, const int* own, const int* other, const int* deck, int lead,

@@ -99,7 +99,8 @@ GameObserver& RosterStrategies::seats() {
     return *announcer;
 }
 
-void RosterStrategies::useWorkerFiles(int worker) {
+void RosterStrategies::useWorkerFiles(int number) {
+    worker = number;
     for (auto& k : kept)
         k->player->setErrorFile(errorFileOf(roster.errorDir, k->player->name, worker));
 }
@@ -118,7 +119,7 @@ std::unique_ptr<Strategy> RosterStrategies::create(const char* name) {
         kept.push_back(std::make_unique<Kept>());
         free = kept.back().get();
         free->player =
-            std::make_unique<OutsidePlayer>(*d, errorFileOf(roster.errorDir, d->name, 0));
+            std::make_unique<OutsidePlayer>(*d, errorFileOf(roster.errorDir, d->name, worker));
     }
     StartFailure failure;
     if (!free->player->start(failure)) {

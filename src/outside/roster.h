@@ -61,6 +61,7 @@ class RosterStrategies : public StrategyFactory {
     struct Kept;
     class Seats;
     const Roster& roster;
+    int worker = 0;  // whose files the players' standard error goes to, 0 for this process's
     std::vector<std::unique_ptr<Kept>> kept;
     std::vector<OutsidePlayer*> made;  // by the replay under way, in order
     std::unique_ptr<Seats> announcer;

@@ -82,8 +82,16 @@ ReplayResult replayRun(std::FILE* file, long long limit, const RunInfo& run, Pla
         GameMemory* memory = isComputerPlayer(run.nameA) && isComputerPlayer(run.nameB)
                                  ? &playedFor(played, run).memory
                                  : nullptr;
-        return replayLoggedRun(file, limit, run, (std::uint32_t)run.startSeed, run.cards,
-                               leagueStrategies, nullptr, memory);
+        if (played.players == nullptr)
+            return replayLoggedRun(file, limit, run, (std::uint32_t)run.startSeed, run.cards,
+                                   leagueStrategies, nullptr, memory);
+        RosterStrategies& players = *played.players;
+        players.startReplay();
+        ReplayResult r = replayLoggedRun(file, limit, run, (std::uint32_t)run.startSeed, run.cards,
+                                         players, &players.seats(), memory);
+        if (r.outcome == ReplayOutcome::Unchecked && !players.why.empty())
+            r.text = "not checked: " + players.why;
+        return r;
     }
     const RecoveredSeed found = recoverSeed(file, limit, run, run.cards, leagueStrategies);
     if (found.status == Recovery::Found) {

@@ -10,6 +10,7 @@
 
 #include "game/rememberedgames.h"
 #include "game/runreplay.h"
+#include "outside/roster.h"
 #include "tarnstat/runs.h"
 
 namespace tarn {
@@ -38,6 +39,9 @@ struct PlayedGames {
 };
 struct PlayedPairs {
     std::vector<std::unique_ptr<PlayedGames>> recent;  // the most recently used last
+    // The players the runs are replayed with (outside players among them); the league
+    // registry's when null.
+    RosterStrategies* players = nullptr;
 };
 
 // Replays a run read by a scanner of the same file: from its starting seed, with the

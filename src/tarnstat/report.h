@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/table.h"
+#include "outside/roster.h"
 #include "tarnstat/replay.h"
 #include "tarnstat/stats.h"
 #include "tarnstat/tables.h"
@@ -25,7 +26,8 @@ struct StatOptions {
     // Runs of one log kept from the first pass to the second; a log of more runs is read
     // twice instead. The report is the same either way.
     size_t keepRuns = 100000;
-    int jobs = 1;  // worker processes of --verify
+    int jobs = 1;   // worker processes of --verify
+    Roster roster;  // the outside players of --engine and --engines, for --verify
 };
 
 // What the whole command has found so far.

@@ -23,6 +23,8 @@ static const char* const optionsHelp =
     "  -v               list each game's final score under its run\n"
     "  --verify         replay every run and say whether it replays exactly\n"
     "  -j N, --jobs N   replay on N worker processes (default: one per processor)\n"
+    "  --engine DEF     an outside player the replays play (see tarn-player(7))\n"
+    "  --engines FILE   the outside players of a file, one definition a line\n"
     "  --csv            the run and pair tables as comma-separated values\n"
     "  --json           the run and pair tables as one JSON object\n"
     "  -h, --help       print this help and exit\n"
@@ -63,8 +65,10 @@ static int written(const char* what) {
 // Reads the command line; returns -1 to go on, else the exit status (after help or an error).
 static int readArguments(int argc, char** argv, StatOptions& options,
                          std::vector<std::string>& logs) {
-    enum { Verify = 256, Csv, Json, Version };
+    enum { Verify = 256, Csv, Json, Version, Engine, Engines };
     static const option longOptions[] = {{"verify", no_argument, nullptr, Verify},
+                                         {"engine", required_argument, nullptr, Engine},
+                                         {"engines", required_argument, nullptr, Engines},
                                          {"csv", no_argument, nullptr, Csv},
                                          {"json", no_argument, nullptr, Json},
                                          {"jobs", required_argument, nullptr, 'j'},
@@ -93,6 +97,13 @@ static int readArguments(int argc, char** argv, StatOptions& options,
                     return usageError(format("-j takes a number of workers from 1 to %d, not %s",
                                              jobLimit(), optarg));
                 break;
+            case Engine:
+            case Engines: {
+                std::string message = c == Engine ? defineEngine(options.roster, optarg)
+                                                  : defineEngines(options.roster, optarg);
+                if (!message.empty()) return usageError(message);
+                break;
+            }
             case 'h':
                 std::fputs(usage, stdout);
                 std::fputs(optionsHelp, stdout);
@@ -126,6 +137,9 @@ static std::FILE* openLog(const std::string& name) {
 static void verifyAndReport(const std::vector<std::string>& logs, const StatOptions& options,
                             StatTotals& totals) {
     VerifyWork work;
+    RosterStrategies players(options.roster);
+    if (!options.roster.definitions.empty()) work.players = &players;
+    totals.played.players = work.players;
     std::vector<LogVerdicts> verdicts;
     bool started = startVerifying(logs, options.jobs, work);
     std::vector<SurveyedLog> surveyed(logs.size());
@@ -152,6 +166,7 @@ static void verifyAndReport(const std::vector<std::string>& logs, const StatOpti
         if (file != nullptr) std::fclose(file);
     }
     totals.verdicts = nullptr;
+    totals.played.players = nullptr;
 }
 
 int tarnstatMain(int argc, char** argv) {

@@ -58,11 +58,14 @@ static std::vector<Task> tasksOf(size_t logs, int jobs) {
     return tasks;
 }
 
-// A worker: takes the next task from the pool until none is left, writing "task run outcome
-// length text" records to out (length 0 for "replays exactly"). Returns its exit status.
+// A worker (number worker, from 1): takes the next task from the pool until none is left,
+// writing "task run outcome length text" records to out (length 0 for "replays exactly").
+// Returns its exit status.
 static int run(const std::vector<std::string>& names, const std::vector<Task>& tasks,
-               WorkerPool& pool, std::FILE* out) {
+               WorkerPool& pool, std::FILE* out, RosterStrategies* players, int worker) {
     PlayedPairs played;
+    played.players = players;
+    if (players != nullptr) players->useWorkerFiles(worker);
     for (long t; (t = (long)takeTask(pool)) >= 0;) {
         replayTask(names[(size_t)tasks[(size_t)t].log], tasks[(size_t)t], played,
                    [&](int run, const ReplayResult& result) {
@@ -111,10 +114,12 @@ bool startVerifying(const std::vector<std::string>& names, int jobs, VerifyWork&
     int workers = (int)std::min((size_t)work.jobs, work.tasks.size());
     for (int w = 0; w < workers; w++) {
         std::FILE* out = std::tmpfile();
-        pid_t pid = out != nullptr
-                        ? startWorker(work.pool,
-                                      [&] { return run(work.names, work.tasks, work.pool, out); })
-                        : -1;
+        pid_t pid = out != nullptr ? startWorker(work.pool,
+                                                 [&, w] {
+                                                     return run(work.names, work.tasks, work.pool,
+                                                                out, work.players, w + 1);
+                                                 })
+                                   : -1;
         if (pid < 0) {
             std::fprintf(stderr, "tarnstat: cannot start a worker: %s\n", std::strerror(errno));
             if (out != nullptr) std::fclose(out);
@@ -130,6 +135,7 @@ bool finishVerifying(VerifyWork& work, std::vector<LogVerdicts>& verdicts) {
     verdicts.assign(work.names.size(), LogVerdicts());
     if (work.jobs == 1) {
         PlayedPairs played;
+        played.players = work.players;
         for (const Task& task : work.tasks)
             replayTask(work.names[(size_t)task.log], task, played,
                        [&](int run, const ReplayResult& result) {

@@ -33,6 +33,7 @@ struct VerifyWork {
     WorkerPool pool;                  // hands out the tasks
     std::vector<std::FILE*> results;  // by worker
     bool ok = true;
+    RosterStrategies* players = nullptr;  // the replays' players (registry's when null)
 };
 
 // Replays every run of the logs on up to jobs worker processes: starts them (for one job,

@@ -353,6 +353,41 @@ std::string withoutLogSum(const std::string& result) {
     return result.substr(0, name == std::string::npos ? result.size() : name) + "\n";
 }
 
+std::string withoutCosts(const std::string& report) {
+    const std::string csvTail = ",moves_timed,cpu_us_per_move,wall_us_per_move";
+    std::istringstream in(report);
+    std::string kept, line;
+    bool csv = report.find(csvTail + "\n") != std::string::npos, inTable = false;
+    while (std::getline(in, line)) {
+        if (report[0] == '{') {
+            size_t at = line.find(", \"moves_timed\": ");
+            if (at != std::string::npos) line.erase(at, line.rfind('}') - at);
+        } else if (csv && !line.empty() && line[0] != '#') {
+            for (int k = 0; k < 3; k++) line.erase(line.rfind(','));
+        } else if (line.rfind("What each player's moves took", 0) == 0) {
+            inTable = true;
+            if (!kept.empty() && kept.back() == '\n') kept.pop_back();  // its blank line before
+            continue;
+        }
+        if (inTable && line.empty()) inTable = false;
+        if (inTable) continue;
+        kept += line + "\n";
+    }
+    if (!kept.empty() && report.back() != '\n') kept.pop_back();
+    return kept;
+}
+
+std::string withoutCostTimes(const std::string& cost) {
+    std::istringstream in(cost);
+    std::string kept, line;
+    while (std::getline(in, line)) {
+        if (line.rfind("first ", 0) == 0 || line.rfind("second ", 0) == 0)
+            line = line.substr(0, line.find(' ', line.find(' ') + 1));
+        kept += line + "\n";
+    }
+    return kept;
+}
+
 std::vector<int> dealtHand(std::mt19937& g, int size) {
     std::vector<int> all;
     for (int c = 1; c <= 13; c++) all.push_back(c);

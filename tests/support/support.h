@@ -121,6 +121,14 @@ std::string asNewLog(const std::string& log, const std::string& startTime);
 // values.
 std::string withoutLogSum(const std::string& result);
 
+// A league's report without its time values: the text form without the table of what each
+// player's moves took, CSV and JSON without the time columns (moves_timed, cpu_us_per_move,
+// wall_us_per_move).
+std::string withoutCosts(const std::string& report);
+
+// A unit's cost file with its moves and without its times.
+std::string withoutCostTimes(const std::string& cost);
+
 // An ascending hand of size distinct cards drawn from 1..13, as the engine deals them.
 std::vector<int> dealtHand(std::mt19937& g, int size);
 

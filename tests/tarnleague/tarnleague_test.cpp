@@ -61,7 +61,7 @@ std::vector<std::string> namesIn(const std::string& dir) {
 }
 
 // Every file of a league's directory by name: logs without their time values, results
-// without their log's length and checksum, the plan as it is.
+// without their log's length and checksum, costs without their times, the plan as it is.
 std::map<std::string, std::string> leagueFiles(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const std::string& name : namesIn(dir)) {
@@ -71,6 +71,7 @@ std::map<std::string, std::string> leagueFiles(const std::string& dir) {
         };
         files[name] = endsWith(".log")      ? withoutTimes(text)
                       : endsWith(".result") ? withoutLogSum(text)
+                      : endsWith(".cost")   ? withoutCostTimes(text)
                                             : text;
     }
     return files;
@@ -543,13 +544,13 @@ TEST(TarnLeague, KilledRunsResumeToTheSameReportAndTheSameGames) {
     EXPECT_GE(interrupted, 1) << "no kill landed before the run ended";
     RunResult resumed = runLeague({"--resume", "killed"}, dir.path());
     ASSERT_EQ(resumed.status, 0) << resumed.err;
-    EXPECT_EQ(resumed.out, whole.out);
+    EXPECT_EQ(withoutCosts(resumed.out), withoutCosts(whole.out));
     std::map<std::string, std::string> files = leagueFiles(dir.file("killed"));
     EXPECT_EQ(files, leagueFiles(dir.file("reference")));
-    EXPECT_EQ(files.size(), 1 + 2 * (size_t)(3 * 16));  // plan, 48 units of 100 states
+    EXPECT_EQ(files.size(), 1 + 3 * (size_t)(3 * 16));  // plan, 48 units of 100 states
     // The same command again finds the league finished and says the same.
     RunResult again = runLeague(killed, dir.path());
-    EXPECT_EQ(again.out, whole.out);
+    EXPECT_EQ(withoutCosts(again.out), withoutCosts(whole.out));
     EXPECT_EQ(again.err, "tarnleague: resuming killed: 48 of 48 units finished\n");
 }
 
@@ -591,7 +592,7 @@ TEST(TarnLeague, APlanRunThroughGnuParallelMergesToTheSingleRunsReport) {
         RunResult merged = runLeague(report, dir.path());
         EXPECT_EQ(merged.status, 0) << merged.err;
         EXPECT_EQ(merged.err, "");
-        EXPECT_EQ(merged.out, one.out) << form;
+        EXPECT_EQ(withoutCosts(merged.out), withoutCosts(one.out)) << form;
     }
     // Shards missing: the partial report, marked, and status 3 in every form.
     for (const std::string form : {"", "--csv", "--json"}) {
@@ -679,7 +680,7 @@ TEST(TarnLeague, ASequentialTestStopsAfterTheFirstUnitThatCrossesABound) {
             RunResult r = runLeague(args, dir.path());
             ASSERT_EQ(r.status, 0) << r.err;
             if (first.empty()) first = r.out;
-            EXPECT_EQ(r.out, first) << jobs;
+            EXPECT_EQ(withoutCosts(r.out), withoutCosts(first)) << jobs;
         }
         std::vector<std::string> out = lines(first);
         ASSERT_GE(out.size(), 4u);
@@ -776,7 +777,7 @@ TEST(TarnLeague, ProgressIsDrawnOnATerminalAndNotOnAPipe) {
     EXPECT_EQ(r.err.find('\r'), std::string::npos);
     EXPECT_EQ(r.err.find("games/s"), std::string::npos);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(readFile(dir.file("tty.out")), r.out);
+    EXPECT_EQ(withoutCosts(readFile(dir.file("tty.out"))), withoutCosts(r.out));
 }
 
 namespace {
@@ -951,7 +952,7 @@ TEST(TarnLeague, DamagedForeignAndMissingFilesAreNamedAndNeverCountedSilently) {
         } else if (c.args[0] != "--resume" || c.status != 0) {
             EXPECT_EQ(leagueFiles(dir.file("L")), before) << c.what << ": files changed";
         } else {  // played again: the league is whole, and checks out
-            EXPECT_EQ(r.out, whole.out) << c.what;
+            EXPECT_EQ(withoutCosts(r.out), withoutCosts(whole.out)) << c.what;
             EXPECT_EQ(runLeague({"--check", "L"}, dir.path()).status, 0) << c.what;
         }
     }
@@ -1031,7 +1032,7 @@ TEST(TarnLeague, DamageThatACheckFindsIsRepairedByResuming) {
         EXPECT_NE(reported.err.find(log + ": "), std::string::npos) << reported.err;
         RunResult resumed = runLeague({"--resume", "L"}, dir.path());
         EXPECT_EQ(resumed.status, 0) << resumed.err;
-        EXPECT_EQ(resumed.out, whole.out);
+        EXPECT_EQ(withoutCosts(resumed.out), withoutCosts(whole.out));
         EXPECT_EQ(runLeague({"--check", "L"}, dir.path()).status, 0);
         EXPECT_EQ(leagueFiles(dir.file("L")), leagueFiles(dir.file("base")));
     }
@@ -1115,7 +1116,7 @@ TEST(TarnLeague, AnExtendedLeagueReportsAsALeagueOfAllItsPlayersFromTheStart) {
                   "tarnleague: extending grown with 2 players: " + std::to_string(newPairs) +
                       " new pairs to play\n");
         std::map<std::string, std::string> after = leagueFiles(dir.file("grown"));
-        EXPECT_EQ(after.size(), before.size() + 2 * 3 * newPairs);  // 3 units a pair
+        EXPECT_EQ(after.size(), before.size() + 3 * 3 * newPairs);  // 3 units a pair
         for (const auto& [name, text] : before) {
             if (name != "league.plan") {
                 EXPECT_EQ(after[name], text) << name;
@@ -1123,10 +1124,10 @@ TEST(TarnLeague, AnExtendedLeagueReportsAsALeagueOfAllItsPlayersFromTheStart) {
         }
         RunResult fresh = runLeague(withArgs(withArgs(s, {"--out", "fresh"}), all), dir.path());
         ASSERT_EQ(fresh.status, 0) << fresh.err;
-        EXPECT_EQ(grown.out, fresh.out) << gauntlet;
+        EXPECT_EQ(withoutCosts(grown.out), withoutCosts(fresh.out)) << gauntlet;
         for (const char* form : {"--csv", "--json"})
-            EXPECT_EQ(runLeague({"--report", "grown", form}, dir.path()).out,
-                      runLeague({"--report", "fresh", form}, dir.path()).out)
+            EXPECT_EQ(withoutCosts(runLeague({"--report", "grown", form}, dir.path()).out),
+                      withoutCosts(runLeague({"--report", "fresh", form}, dir.path()).out))
                 << form;
         // Named again, in other cases (names are taken as the registry spells them).
         const std::vector<std::string> shouted = {"T000", "Random", "MATCH", "t010", "MatchP1"};
@@ -1151,7 +1152,7 @@ TEST(TarnLeague, LogsPlainCompressedOrNoneReportAlikeAndGameRecordsFollowThem) {
     ASSERT_EQ(plain.status, 0) << plain.err;
     RunResult none = runLeague(withArgs(league, {"--out", "none", "--logs", "none"}), dir.path());
     ASSERT_EQ(none.status, 0) << none.err;
-    EXPECT_EQ(none.out, plain.out);
+    EXPECT_EQ(withoutCosts(none.out), withoutCosts(plain.out));
     for (const std::string& name : namesIn(dir.file("none")))
         EXPECT_EQ(name.find(".log"), std::string::npos) << name;
     RunResult checked = runLeague({"--check", "none"}, dir.path());
@@ -1188,7 +1189,7 @@ TEST(TarnLeague, LogsPlainCompressedOrNoneReportAlikeAndGameRecordsFollowThem) {
     if (gz.status == 2 && gz.err.find("no zlib") != std::string::npos)
         GTEST_SKIP() << "this build has no zlib";
     ASSERT_EQ(gz.status, 0) << gz.err;
-    EXPECT_EQ(gz.out, plain.out);
+    EXPECT_EQ(withoutCosts(gz.out), withoutCosts(plain.out));
     EXPECT_EQ(readFile(dir.file("gz.pgn")), pgn);
     long long plainBytes = 0, gzBytes = 0;
     for (const std::string& name : namesIn(dir.file("plain")))
@@ -1226,9 +1227,10 @@ TEST(TarnLeague, AUnitPlayedAgainLeavesOnlyItsNewLog) {
     ASSERT_EQ(unlink(dir.file("L/u000001.result").c_str()), 0);  // its log counts no more
     RunResult resumed = runLeague({"--resume", "L", "--logs", "gzip"}, dir.path());
     ASSERT_EQ(resumed.status, 0) << resumed.err;
-    EXPECT_EQ(namesIn(dir.file("L")),
-              (std::vector<std::string>{"league.plan", "u000000.log", "u000000.result",
-                                        "u000001.log.gz", "u000001.result"}));
+    EXPECT_EQ(
+        namesIn(dir.file("L")),
+        (std::vector<std::string>{"league.plan", "u000000.cost", "u000000.log", "u000000.result",
+                                  "u000001.cost", "u000001.log.gz", "u000001.result"}));
     RunResult verified = runProgram(
         TARNSTAT_BINARY, {"--verify", "L/u000000.log", "L/u000001.log.gz"}, "", dir.path());
     EXPECT_EQ(verified.status, 0) << verified.out << verified.err;

@@ -28,12 +28,35 @@ namespace tarn {
 struct CheckCount {
     long long agree = 0, disagree = 0, noLog = 0;
     std::vector<long long> wrong;  // the units that disagree
+    long long unreplayable = 0;    // units of a player that is not replayable
 };
 
 // Counts a unit that disagrees with its log.
 static void countWrong(CheckCount& count, long long unit) {
     count.disagree++;
     count.wrong.push_back(unit);
+}
+
+// The units to play again, and the forfeits their stored logs end games on.
+struct Replays {
+    std::vector<const UnitResult*> units;
+    std::map<long long, std::vector<ForcedForfeit>> forfeits;
+};
+
+// Whether every player of the unit's pair can be played again.
+static bool replayableUnit(const Players& players, const UnitResult& r) {
+    for (int p : {r.first, r.second}) {
+        auto* outside = dynamic_cast<OutsidePlayer*>(players[(size_t)p].get());
+        if (outside != nullptr && !replayable(outside->features())) return false;
+    }
+    return true;
+}
+
+// Removes the standard error files of the outside players from the scratch directory.
+static void removeErrorFiles(const Players& players, const std::string& scratch, int jobs) {
+    for (OutsidePlayer* p : outsidePlayers(players))
+        for (int worker = 0; worker <= jobs; worker++)
+            unlink(errorFileOf(scratch, p->name, worker).path.c_str());
 }
 
 // A fresh directory for the games played again; "" when none can be made.
@@ -67,13 +90,22 @@ static Status checkStopped(const std::string& dir, RunEnd end, const RunFailure&
 // Plays the units again in a scratch directory and compares their games and tallies with
 // the stored ones.
 static Status replayUnits(const CommandLine& c, const std::string& dir, const LeaguePlan& plan,
-                          const std::vector<const UnitResult*>& stored, CheckCount& count) {
+                          const Replays& replays, CheckCount& count) {
     Players players;
     LeaguePlan resolved = plan;
-    Status status = resolvePlayers(resolved, players);
+    Status status = resolvePlayers(resolved, c.roster, players);
     std::string scratch = status.ok() ? scratchDirectory() : std::string();
     if (status.ok() && scratch.empty()) status = failure(1, "cannot make a scratch directory");
+    if (status.ok()) status = checkOutsidePlayers(players, scratch);
+    std::vector<const UnitResult*> stored;
+    for (const UnitResult* r : replays.units) {
+        if (status.ok() && !replayableUnit(players, *r))
+            count.unreplayable++;
+        else
+            stored.push_back(r);
+    }
     RunRequest request;
+    request.forced = &replays.forfeits;
     std::vector<std::uint32_t> states = startStates(plan);
     request.plan = &plan;
     request.states = &states;
@@ -82,6 +114,7 @@ static Status replayUnits(const CommandLine& c, const std::string& dir, const Le
     for (const UnitResult* r : stored) request.todo.push_back(r->unit);
     request.jobs = c.jobs > 0 ? c.jobs : processorCount();
     request.progress = isatty(2) != 0;
+    workWithOutsidePlayers(request, players, scratch);
     std::vector<UnitResult> replayed;
     RunFailure runFailure;
     RunEnd end = status.ok() ? runUnits(request, replayed, runFailure) : RunEnd::Finished;
@@ -103,6 +136,7 @@ static Status replayUnits(const CommandLine& c, const std::string& dir, const Le
             countWrong(count, r->unit);
     }
     for (const UnitResult& r : replayed) removeUnit(scratch, r.unit);
+    if (!scratch.empty()) removeErrorFiles(players, scratch, request.jobs);
     if (!scratch.empty()) {
         tidyDirectory(scratch);
         rmdir(scratch.c_str());
@@ -123,7 +157,7 @@ static Status checkDirectory(const CommandLine& c, const std::string& dir, Check
         std::fprintf(stderr, "tarnleague: %s\n", troubleText(t).c_str());
         countWrong(count, t.unit);
     }
-    std::vector<const UnitResult*> replay;
+    Replays replay;
     for (const UnitResult& r : finished.results) {
         if (r.log.name.empty()) {
             count.noLog++;
@@ -132,7 +166,9 @@ static Status checkDirectory(const CommandLine& c, const std::string& dir, Check
         std::string path = dir + "/" + r.log.name;
         LogCheck check = checkStoredLog(path, plan, r);
         if (check == LogCheck::Agrees) {
-            replay.push_back(&r);
+            replay.units.push_back(&r);
+            std::vector<ForcedForfeit> forfeits = forfeitsOfLog(path);
+            if (!forfeits.empty()) replay.forfeits[r.unit] = forfeits;
             continue;
         }
         std::fprintf(stderr, "tarnleague: %s: %s\n", path.c_str(), logCheckText(check));
@@ -157,9 +193,11 @@ Status checkDirectories(const CommandLine& c) {
         if (!status.ok()) return status;
         long long units = count.agree + count.disagree + count.noLog;
         std::string line =
-            dir + ": " + counted(units, "unit") +
+            dir + ": " + counted(units + count.unreplayable, "unit") +
             format(", %lld agree with their logs, %lld disagree", count.agree, count.disagree);
         if (count.noLog > 0) line += format(", %lld kept no log", count.noLog);
+        if (count.unreplayable > 0)
+            line += format(", %lld not checked: a player is not replayable", count.unreplayable);
         std::printf("%s\n", line.c_str());
         if (count.disagree > 0)
             damage +=

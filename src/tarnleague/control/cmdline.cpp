@@ -63,6 +63,7 @@ struct Reading {
     bool actions = false;                // two of --resume, --report, --check and --plan were given
     std::vector<int> refusedWithResume;  // options given that --resume does not take
     std::vector<int> given;              // how often each option of the table was given
+    std::string refusal;                 // why a value was refused, when it says more
 };
 
 // Sets what the program is to do; two of the actions that exclude each other are noted.
@@ -177,6 +178,13 @@ const OptionSpec options[] = {
          return true;
      },
      ""},
+    {"engine", 0, "DEFINITION", WithResume::Refused,
+     "an outside player: name=NAME cmd=PROGRAM [arg=ARG ...] (see tarn-player(7))",
+     [](const char* v, Reading& r) { return (r.refusal = defineEngine(r.c.roster, v)).empty(); },
+     ""},
+    {"engines", 0, "FILE", WithResume::Refused, "the outside players of FILE, one a line",
+     [](const char* v, Reading& r) { return (r.refusal = defineEngines(r.c.roster, v)).empty(); },
+     ""},
     {"help", 'h', nullptr, WithResume::Allowed, "print this help and exit",
      [](const char*, Reading& r) { return (r.c.action = Action::Help) == Action::Help; }, ""},
     {"version", 0, nullptr, WithResume::Allowed, "print the version and exit",
@@ -217,6 +225,7 @@ std::string takeOption(int i, const char* value, Reading& r) {
     if (options[i].resume == WithResume::Refused) r.refusedWithResume.push_back(i);
     if (r.actions && exclusive) return "choose one of --resume, --report, --check and --plan";
     if (ok) return "";
+    if (!r.refusal.empty()) return r.refusal;
     if (i == optionNamed("sprt"))
         return "--sprt needs elo0=E0 elo1=E1 alpha=A beta=B, with E0 < E1 and A and B between 0 "
                "and 1";

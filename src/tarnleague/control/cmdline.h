@@ -9,6 +9,7 @@
 
 #include "base/base.h"
 #include "base/table.h"
+#include "outside/roster.h"
 #include "tarnleague/plan/plan.h"
 
 namespace tarn {
@@ -31,6 +32,7 @@ struct CommandLine {
     std::string anchor;            // the joint fit's anchor as typed, empty for the default
     std::string svg;               // the file of the report's picture, empty for none
     long long distanceStates = 0;  // start states of the distance section; -1 all, 0 none
+    Roster roster;                 // the outside players of --engine and --engines
 };
 
 // Reads the command line into c. Returns "" or the message of a usage error (the usage

@@ -83,7 +83,7 @@ Status resumeDirectory(const CommandLine& c) {
     status = findAnchor(plan, c.anchor, anchor);
     if (!status.ok()) return status;
     Players players;
-    status = resolvePlayers(plan, players);
+    status = resolvePlayers(plan, c.roster, players);
     if (status.ok()) status = playLeague(c, dir, plan, players, true);
     return status;
 }

@@ -1,5 +1,6 @@
 #include "tarnleague/control/players.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -25,13 +26,26 @@ static bool plannable(const std::string& name) {
     return !name.empty();
 }
 
-Status resolvePlayers(LeaguePlan& plan, Players& players) {
+Status resolvePlayers(LeaguePlan& plan, const Roster& roster, Players& players) {
+    Roster all = roster;
+    for (const EngineDefinition& d : plan.engines)
+        if (definitionOf(all, d.name) == nullptr) all.definitions.push_back(d);
+    plan.engines.clear();
     for (const std::string& name : plan.players)
         if (!plannable(name))
             return failure(UsageStatus, "player " + shownName(name) +
                                             ": a league's plan cannot hold a name with a blank "
                                             "or a control character");
     for (std::string& name : plan.players) {
+        if (const EngineDefinition* d = definitionOf(all, name)) {
+            for (const std::unique_ptr<Strategy>& p : players)
+                if (equalsIgnoreCase(p->name.c_str(), d->name.c_str()))
+                    return failure(UsageStatus, name + " is named twice");
+            players.push_back(std::make_unique<OutsidePlayer>(*d, ErrorFile()));
+            plan.engines.push_back(*d);
+            name = d->name;
+            continue;
+        }
         Resolution r = resolveStrategyName(name.c_str(), Voice::Companion);
         if (r.lookup != Lookup::Found) {
             Status s = failure(2, r.message);
@@ -59,6 +73,33 @@ Status resolvePlayers(LeaguePlan& plan, Players& players) {
         name = player->name;
     }
     return done();
+}
+
+Status checkOutsidePlayers(const Players& players, const std::string& dir) {
+    for (OutsidePlayer* p : outsidePlayers(players)) {
+        p->setErrorFile(errorFileOf(dir, p->name, 0));
+        StartFailure failure;
+        bool started = p->start(failure);
+        p->stop();
+        if (!started)
+            return tarn::failure(UsageStatus,
+                                 "player " + p->name + " cannot start: " +
+                                     startFailureText(failure, p->definition().time.hang));
+        if (!replayable(p->features()))
+            std::fprintf(stderr,
+                         "tarnleague: %s is not replayable (it does not declare stateless and "
+                         "draws, seed or deterministic): its games count, but --check and "
+                         "tarnstat --verify do not replay them\n",
+                         p->name.c_str());
+    }
+    return done();
+}
+
+std::vector<OutsidePlayer*> outsidePlayers(const Players& players) {
+    std::vector<OutsidePlayer*> outside;
+    for (const std::unique_ptr<Strategy>& p : players)
+        if (auto* o = dynamic_cast<OutsidePlayer*>(p.get())) outside.push_back(o);
+    return outside;
 }
 
 std::vector<Strategy*> playerPointers(const Players& players) {

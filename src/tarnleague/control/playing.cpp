@@ -160,10 +160,24 @@ Status runStopped(const std::string& dir, RunEnd end, const RunFailure& failure)
     return s;
 }
 
+void workWithOutsidePlayers(RunRequest& request, const Players& players, const std::string& dir) {
+    std::vector<OutsidePlayer*> outside = outsidePlayers(players);
+    if (outside.empty()) return;
+    request.workerStarts = [outside, dir](int worker) {
+        for (OutsidePlayer* p : outside) p->setErrorFile(errorFileOf(dir, p->name, worker));
+    };
+    request.workerEnds = [outside] {
+        for (OutsidePlayer* p : outside) p->stop();
+    };
+}
+
 Status playLeague(const CommandLine& c, const std::string& dir, LeaguePlan& plan,
                   const Players& players, bool seedGiven) {
     bool resumed = false;
     Status status = openLeague(dir, plan, seedGiven, resumed);
+    if (!status.ok()) return status;
+    status = checkOutsidePlayers(players, dir);
+    if (!status.ok() && !resumed) unlink(planPath(dir).c_str());  // no league was started
     if (!status.ok()) return status;
     if (!resumed && !seedGiven && plan.choice != StateChoice::All)
         std::fprintf(stderr, "tarnleague: seed %llu (--seed %llu plays this league again)\n",
@@ -175,6 +189,7 @@ Status playLeague(const CommandLine& c, const std::string& dir, LeaguePlan& plan
     std::vector<std::uint32_t> states = startStates(plan);
     request.states = &states;
     request.players = playerPointers(players);
+    workWithOutsidePlayers(request, players, dir);
     UnitRange range = shardUnits(plan);
     if (resumed)
         std::fprintf(stderr, "tarnleague: resuming %s: %lld of %lld units finished\n", dir.c_str(),
@@ -195,7 +210,7 @@ Status runLeague(CommandLine& c) {
     if (plan.choice == StateChoice::All) plan.seed = 0;
     if (plan.shards > unitCount(plan)) return tooManyShards(plan);
     Players players;
-    Status status = resolvePlayers(plan, players);
+    Status status = resolvePlayers(plan, c.roster, players);
     int anchor = -1;
     if (status.ok()) status = findAnchor(plan, c.anchor, anchor);
     if (status.ok())

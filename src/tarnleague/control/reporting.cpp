@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "base/outputfile.h"
 #include "game/strategy.h"
+#include "outside/outsidepolicy.h"
+#include "outside/roster.h"
 #include "tarnleague/plan/directory.h"
 #include "tarnleague/ratings/exploitability.h"
 #include "tarnleague/report/distances.h"
@@ -14,32 +18,87 @@
 
 namespace tarn {
 
+// What each player's moves took over the units placed (those below units only), from their
+// cost files; a unit without one adds nothing.
+static std::vector<PlayerCost> placedCosts(const LeaguePlan& plan,
+                                           const std::vector<PlacedUnit>& placed, long long units) {
+    std::vector<PlayerCost> costs(plan.players.size());
+    for (const PlacedUnit& p : placed) {
+        UnitCost cost;
+        const UnitResult& r = *p.result;
+        if (r.unit >= units || !readUnitCost(p.dir, r.unit, cost) || cost.first != r.first ||
+            cost.second != r.second)
+            continue;
+        int sides[2] = {r.first, r.second};
+        for (int k = 0; k < 2; k++) {
+            PlayerCost& c = costs[(size_t)sides[k]];
+            c.moves += cost.sides[k].moves;
+            c.wall += cost.sides[k].wall;
+            c.cpu += cost.sides[k].cpu;
+        }
+    }
+    return costs;
+}
+
+// The distances of the league's players: an outside player's play asked of it through mix
+// (started here, its standard error into dir/NAME.stderr), every other's as the registry
+// models it. An outside player whose mix went unanswered is not known.
+static DistanceReport distancesOf(const League& league, const LeaguePlan& plan,
+                                  const std::string& dir, long long wanted) {
+    std::map<std::string, std::unique_ptr<OutsidePlayer>> outside;
+    ModelSource models = [&](const std::string& name) {
+        for (const EngineDefinition& d : plan.engines)
+            if (d.name == name) {
+                auto& player = outside[name];
+                player = std::make_unique<OutsidePlayer>(d, errorFileOf(dir, d.name, 0));
+                SourcedModel s;
+                StartFailure failure;
+                if (player->start(failure) && player->features().mix)
+                    s.model.policy = std::make_unique<OutsidePolicy>(*player);
+                return s;
+            }
+        return registryModel(name);
+    };
+    DistanceReport report = leagueDistances(league, startStates(plan), wanted, models);
+    for (Distance& d : report.rows) {
+        auto found = outside.find(d.player);
+        if (found != outside.end() && found->second->mixFailed()) d.known = false;
+    }
+    return report;
+}
+
 // Prints the report of the finished units (of a sequential test, those it counted), and
 // with --svg draws its picture. A partial report says so first: a line of text, a CSV line
 // starting with "#", a JSON member; the report of one shard says which shard it is.
 static Status printReport(const LeaguePlan& plan, const std::vector<UnitResult>& results,
-                          const CommandLine& c, ReportPart part, bool oneShard) {
+                          const std::vector<PlacedUnit>& placed, const CommandLine& c,
+                          ReportPart part, bool oneShard) {
     int anchor = -1;
     Status status = findAnchor(plan, c.anchor, anchor);
     if (!status.ok()) return status;
     ReportForm form = c.form;
     League league = emptyLeague(plan);
+    long long counted = unitCount(plan);
     if (plan.choice == StateChoice::Sprt) {
         SprtProgress p = sprtProgress(plan, resultsByUnit(plan, results));
         if (form == ReportForm::Text) printSequentialTest(plan, p, stdout);
         for (const UnitResult& r : results)
             if (r.unit < p.units) addResult(league, plan, r);
+        counted = p.units;
         part = ReportPart();  // its verdict says how far it got
     } else {
         for (const UnitResult& r : results) addResult(league, plan, r);
     }
     if (oneShard) league.shard = plan.shard, league.shards = plan.shards;
+    std::vector<PlayerCost> costs = placedCosts(plan, placed, counted);
     if (!part.partial())
-        printLeague(league, form, stdout, anchor);
+        printLeague(league, form, stdout, anchor, &costs);
     else
-        printPartialLeague(league, form, stdout, anchor, part);
+        printPartialLeague(league, form, stdout, anchor, part, &costs);
     if (c.distanceStates != 0)
-        printDistances(leagueDistances(league, startStates(plan), c.distanceStates), stdout);
+        printDistances(
+            distancesOf(league, plan, placed.empty() ? "." : placed[0].dir, c.distanceStates),
+            stdout);
     status = reportWritten();
     if (!status.ok() || c.svg.empty()) return status;
     int error = writeNamedFile(c.svg, leaguePicture(league, anchor));
@@ -86,7 +145,7 @@ Status finishReport(const CommandLine& c, const LeaguePlan& plan,
     // A run plays one directory, --resume and --report of one directory read one: when that is
     // a shard's, the report is that shard's own.
     bool oneShard = plan.shards > 1 && c.dirs.size() <= 1;
-    Status status = printReport(plan, results, c, part, oneShard);
+    Status status = printReport(plan, results, placed, c, part, oneShard);
     if (status.ok() && !c.pgn.empty()) status = writePgn(c.pgn, plan, placed);
     return status;
 }

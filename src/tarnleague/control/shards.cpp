@@ -31,6 +31,8 @@ Status printShardCommands(const CommandLine& c, const LeaguePlan& plan) {
             command +=
                 format(" --seed %llu --games %lld", (unsigned long long)plan.seed, plan.games);
         if (plan.gauntlet) command += " --gauntlet";
+        for (const EngineDefinition& d : plan.engines)
+            command += " --engine " + shellWord(formatDefinition(d));
         command += format(" -c%d --out ", plan.cards) + shellWord(c.out + format("/shard-%lld", k));
         for (const std::string& p : plan.players) command += " " + shellWord(p);
         std::printf("%s\n", command.c_str());

@@ -20,6 +20,7 @@
 #include "base/writes.h"
 #include "game/logreader.h"
 #include "logfile/logfile.h"
+#include "tarnleague/plan/unitcost.h"
 
 namespace tarn {
 
@@ -110,10 +111,10 @@ PlanRead readPlanFile(const std::string& dir, LeaguePlan& plan, int& error) {
 }
 
 // The kind of a directory entry of a league, and the unit it belongs to.
-enum class EntryKind { Other, Log, Result, Temporary };
+enum class EntryKind { Other, Log, Result, Cost, Temporary };
 
-// uNNNNNN.log, uNNNNNN.log.gz and uNNNNNN.result (six digits or more); their temporary names
-// and the plan's (NAME.tmp.PID).
+// uNNNNNN.log, uNNNNNN.log.gz, uNNNNNN.result and uNNNNNN.cost (six digits or more); their
+// temporary names and the plan's (NAME.tmp.PID).
 static EntryKind entryKind(const std::string& name, long long& unit) {
     size_t mark = name.find(tmpMark);
     if (mark != std::string::npos) {
@@ -130,6 +131,7 @@ static EntryKind entryKind(const std::string& name, long long& unit) {
     std::string suffix = name.substr(digits);
     if (suffix == ".log" || suffix == ".log.gz") return EntryKind::Log;
     if (suffix == ".result") return EntryKind::Result;
+    if (suffix == ".cost") return EntryKind::Cost;
     return EntryKind::Other;
 }
 
@@ -168,8 +170,8 @@ bool isLeagueFile(const std::string& path, const std::vector<std::string>& dirs)
     return false;
 }
 
-// The entries of the directory: for each unit found, whether a log (bit 1) and its result
-// (bit 2) exist; the temporary files' names. 0 or an errno value.
+// The entries of the directory: for each unit found, whether a log (bit 1), its result (bit
+// 2) and its cost (bit 4) exist; the temporary files' names. 0 or an errno value.
 static int listEntries(const std::string& dir, std::map<long long, int>& units,
                        std::vector<std::string>* temporaries) {
     DIR* d = opendir(dir.c_str());
@@ -180,6 +182,7 @@ static int listEntries(const std::string& dir, std::map<long long, int>& units,
         EntryKind kind = entryKind(entry->d_name, unit);
         if (kind == EntryKind::Log) units[unit] |= 1;
         if (kind == EntryKind::Result) units[unit] |= 2;
+        if (kind == EntryKind::Cost) units[unit] |= 4;
         if (kind == EntryKind::Temporary && temporaries != nullptr)
             temporaries->push_back(entry->d_name);
     }
@@ -310,11 +313,21 @@ int tidyDirectory(const std::string& dir) {
     int error = listEntries(dir, units, &temporaries);
     for (const std::string& name : temporaries)
         if (unlink((dir + "/" + name).c_str()) != 0 && error == 0) error = errno;
-    for (const auto& [unit, files] : units)
-        if (files == 2 && resultNamesLog(dir, unit) &&
-            unlink(unitResultPath(dir, unit).c_str()) != 0 && error == 0)
+    for (const auto& [unit, files] : units) {
+        bool unfinished = (files & 3) == 2 && resultNamesLog(dir, unit);
+        if (unfinished && unlink(unitResultPath(dir, unit).c_str()) != 0 && error == 0)
             error = errno;
+        if ((unfinished || (files & 2) == 0) && (files & 4) != 0 &&
+            unlink(unitCostPath(dir, unit).c_str()) != 0 && error == 0)
+            error = errno;
+    }
     return error;
+}
+
+bool readUnitCost(const std::string& dir, long long unit, UnitCost& cost) {
+    std::string text;
+    return readWholeFile(unitCostPath(dir, unit), text) == 0 && parseCost(text, cost) &&
+           cost.unit == unit;
 }
 
 int removeUnit(const std::string& dir, long long unit) {
@@ -322,6 +335,7 @@ int removeUnit(const std::string& dir, long long unit) {
     std::string gz = dir + "/" + unitLogName(unit, LogForm::Gzip);
     if (unlink(gz.c_str()) != 0 && errno != ENOENT) return errno;
     if (unlink(unitResultPath(dir, unit).c_str()) != 0 && errno != ENOENT) return errno;
+    if (unlink(unitCostPath(dir, unit).c_str()) != 0 && errno != ENOENT) return errno;
     return 0;
 }
 

@@ -7,10 +7,13 @@
 //                          same, compressed; no log at all when the league keeps none)
 //     DIR/u000017.result   unit 17's tally and its log's name, length and checksum
 //                          (unitresult.h's formatResult)
+//     DIR/u000017.cost     what unit 17's games cost its players in time (unitcost.h)
+//     DIR/NAME.stderr      an outside player's standard error (NAME.K.stderr: worker K's)
 //
 // Every file is written to a temporary name (NAME.tmp.PID) and renamed into place. A unit's
-// result is renamed first and its log last: a unit is finished exactly when its result and
-// the log it names exist, so the logs in DIR are always the games counted.
+// cost is renamed first, its result next and its log last: a unit is finished exactly when
+// its result and the log it names exist, so the logs in DIR are always the games counted; a
+// cost without its result is a leftover.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "game/logformat.h"
+#include "tarnleague/plan/unitcost.h"
 #include "tarnleague/plan/unitresult.h"
 
 namespace tarn {
@@ -111,7 +115,11 @@ int holdsUnits(const std::string& dir, bool& holds);
 // Returns 0 or the errno value of the first failure.
 int tidyDirectory(const std::string& dir);
 
-// Removes a unit's log (first, in every form) and its result; 0 or an errno value.
+// Reads a unit's cost file; false when there is none (a unit played before costs were kept)
+// or it cannot be read.
+bool readUnitCost(const std::string& dir, long long unit, UnitCost& cost);
+
+// Removes a unit's log (first, in every form), its result and its cost; 0 or an errno value.
 int removeUnit(const std::string& dir, long long unit);
 
 // Locks the directory for one run; the lock is held until every process that shares the

@@ -72,4 +72,29 @@ bool holdsGamesOf(const std::string& path, const std::string& text) {
     return read == 0 && same && at == text.size();
 }
 
+std::vector<ForcedForfeit> forfeitsOfLog(const std::string& path) {
+    std::vector<ForcedForfeit> forfeits;
+    long long game = -1;
+    int moves = 0;
+    std::string why;
+    readUnitLogLines(
+        path,
+        [&](const RawLine& raw) {
+            std::string line(raw.text, raw.length);
+            if (line.compare(0, 11, "START_TIME ") == 0) {
+                game++;
+                moves = 0;
+            }
+            if (line.compare(0, 6, "MOVES ") == 0) moves++;
+            Forfeit kind;
+            if (line.size() > 10 && line.compare(0, 8, "FORFEIT ") == 0 &&
+                (line[8] == 'A' || line[8] == 'B') && line[9] == ' ' &&
+                readForfeitName(line.substr(10), kind))
+                forfeits.push_back({game, moves + 1, line[8] == 'A' ? 0 : 1, kind});
+            return true;
+        },
+        why);
+    return forfeits;
+}
+
 }  // namespace tarn

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "game/forfeit.h"
 #include "tarnleague/plan/unitresult.h"
 
 namespace tarn {
@@ -29,5 +31,17 @@ LogCheck checkStoredLog(const std::string& path, const LeaguePlan& plan, const U
 // Whether the log at path holds the lines of text but for the values of their time and clock
 // lines; read line by line, in the same memory whatever the log holds.
 bool holdsGamesOf(const std::string& path, const std::string& text);
+
+// A forfeit of a unit's stored log: the game's place in the unit (from 0), the turn (from 1)
+// at which the side (0 A, 1 B) forfeited, and the kind; a check plays the game again to end
+// there the same way.
+struct ForcedForfeit {
+    long long game = 0;
+    int turn = 0, side = 0;
+    Forfeit kind = Forfeit::None;
+};
+
+// The forfeits of the unit's log at path, in order (none when it cannot be read).
+std::vector<ForcedForfeit> forfeitsOfLog(const std::string& path);
 
 }  // namespace tarn

@@ -84,11 +84,21 @@ Unit planUnit(const LeaguePlan& plan, long long index) {
     return unit;
 }
 
+// Keeps the definitions of the plan's own players only.
+static void keepOwnEngines(LeaguePlan& plan) {
+    std::vector<EngineDefinition> own;
+    for (const EngineDefinition& d : plan.engines)
+        if (std::find(plan.players.begin(), plan.players.end(), d.name) != plan.players.end())
+            own.push_back(d);
+    plan.engines.swap(own);
+}
+
 LeaguePlan stagePlan(const LeaguePlan& plan, size_t stage) {
     LeaguePlan then = plan;
     if (stage >= plan.stages.size()) return then;
     then.players.resize((size_t)plan.stages[stage]);
     then.stages.resize(stage);
+    keepOwnEngines(then);
     return then;
 }
 
@@ -99,6 +109,7 @@ bool extendsLeague(const LeaguePlan& plan, const LeaguePlan& grown) {
     LeaguePlan cut = grown;
     cut.players.resize(plan.players.size());
     cut.stages = plan.stages;
+    keepOwnEngines(cut);
     return formatPlan(cut) == formatPlan(plan);
 }
 
@@ -161,6 +172,7 @@ std::string formatPlan(const LeaguePlan& plan) {
     for (const std::string& p : plan.players) text += " " + p;
     if (!plan.stages.empty()) text += "\nearlier_players";
     for (int n : plan.stages) text += format(" %d", n);
+    for (const EngineDefinition& d : plan.engines) text += "\nengine " + formatDefinition(d);
     text += format("\ncards %d\npairs %s\nstates %s", plan.cards,
                    plan.gauntlet ? "gauntlet" : "round-robin", choiceNames[(int)plan.choice]);
     if (plan.choice == StateChoice::Sample) text += format(" %lld", plan.games);
@@ -180,6 +192,14 @@ static bool planLine(const std::string& key, std::istringstream& in, LeaguePlan&
     std::string word;
     if (key == "players") {
         while (in >> word) plan.players.push_back(word);
+        return true;
+    }
+    if (key == "engine") {
+        std::string rest, word;
+        std::getline(in >> std::ws, rest);
+        EngineDefinition d;
+        if (parseDefinition(rest, d, word) != DefinitionStatus::Ok) return false;
+        plan.engines.push_back(d);
         return true;
     }
     if (key == "earlier_players") {
@@ -229,6 +249,13 @@ bool parsePlan(const std::string& text, LeaguePlan& plan) {
         plan.players.size() >= 2 && plan.cards >= 1 && plan.cards <= Suitsize && plan.shards >= 1 &&
         plan.shard >= 1 && plan.shard <= plan.shards &&
         (plan.choice != StateChoice::Sample || (plan.games >= 1 && plan.games <= RandomStates));
+    // Each definition is of a player, in the players' order.
+    size_t next = 0;
+    for (const EngineDefinition& d : plan.engines) {
+        auto at = std::find(plan.players.begin() + (long)next, plan.players.end(), d.name);
+        sane = sane && at != plan.players.end();
+        if (at != plan.players.end()) next = (size_t)(at - plan.players.begin()) + 1;
+    }
     for (size_t k = 0; k < plan.stages.size(); k++)
         sane = sane && plan.stages[k] >= 2 && (k == 0 || plan.stages[k] > plan.stages[k - 1]) &&
                plan.stages[k] < (int)plan.players.size() && plan.choice != StateChoice::Sprt;

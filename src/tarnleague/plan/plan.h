@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/base.h"
+#include "outside/definition.h"
 
 namespace tarn {
 
@@ -43,6 +44,9 @@ struct LeaguePlan {
     // in order (empty for a league that has had all its players from the start). The units
     // of each stage's new pairs are numbered after those of the stages before.
     std::vector<int> stages;
+    // The definitions of its outside players, in the order of players (none for a league of
+    // tarn's own players): a league whose definitions differ is another league.
+    std::vector<EngineDefinition> engines;
 };
 
 // The pairs the plan plays, as (first, second) player indexes, first < second: every pair in

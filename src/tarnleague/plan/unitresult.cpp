@@ -9,18 +9,49 @@
 
 namespace tarn {
 
+// The result's forfeits line, "" when no game was forfeited: the first side's games lost by
+// forfeit by kind, then the second side's.
+static std::string forfeitsLine(const Tally& t) {
+    std::string counts;
+    long long any = 0;
+    for (int side = 0; side < 2; side++)
+        for (int k = 0; k < ForfeitKinds; k++) {
+            long long n = side == 0 ? t.forfeits[k] : t.otherForfeits[k];
+            counts += format(" %lld", n);
+            any += n;
+        }
+    return any > 0 ? "forfeits" + counts + "\n" : "";
+}
+
 std::string formatResult(const UnitResult& r) {
     const Tally& t = r.tally;
     std::string log = r.log.name.empty() ? std::string("none")
                                          : format("%s %lld ", r.log.name.c_str(), r.log.bytes) +
                                                hex16(r.log.checksum);
     return format(
-        "tarnleague result 2\nleague %s\nunit %lld\npair %d %d\nstates %lld\ncounts %lld %lld "
-        "%lld %lld %lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\nsum_diff %lld\n"
-        "sum_pair_diff_squares %lld\nlog %s\n",
-        r.league.c_str(), r.unit, r.first, r.second, r.states, t.counts[0], t.counts[1],
-        t.counts[2], t.counts[3], t.counts[4], t.games, t.wins, t.ties, t.losses, t.sumDiff,
-        t.sumPairDiffSquares, log.c_str());
+               "tarnleague result 2\nleague %s\nunit %lld\npair %d %d\nstates %lld\ncounts "
+               "%lld %lld %lld %lld %lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\n"
+               "sum_diff %lld\nsum_pair_diff_squares %lld\n",
+               r.league.c_str(), r.unit, r.first, r.second, r.states, t.counts[0], t.counts[1],
+               t.counts[2], t.counts[3], t.counts[4], t.games, t.wins, t.ties, t.losses, t.sumDiff,
+               t.sumPairDiffSquares) +
+           forfeitsLine(t) + "log " + log + "\n";
+}
+
+// Reads a forfeits line at text, moving text past it; true when there is none.
+static bool readForfeits(const char*& text, Tally& t) {
+    if (std::strncmp(text, "forfeits ", 9) != 0) return true;
+    text += 8;
+    for (int side = 0; side < 2; side++)
+        for (int k = 0; k < ForfeitKinds; k++) {
+            int chars = 0;
+            long long& n = side == 0 ? t.forfeits[k] : t.otherForfeits[k];
+            if (std::sscanf(text, " %lld%n", &n, &chars) != 1 || n < 0) return false;
+            text += chars;
+        }
+    if (*text != '\n') return false;
+    text++;
+    return true;
 }
 
 // Reads the numbers of a result's lines in their order; false when one is missing.
@@ -32,16 +63,20 @@ static bool readResultLines(const std::string& text, UnitResult& r) {
         text.c_str(),
         "tarnleague result 2\nleague %16[0-9a-f]\nunit %lld\npair %d %d\nstates %lld\ncounts "
         "%lld %lld %lld %lld %lld\ngames %lld\nwins %lld\nties %lld\nlosses %lld\nsum_diff "
-        "%lld\nsum_pair_diff_squares %lld\nlog %63s%n",
+        "%lld\nsum_pair_diff_squares %lld\n%n",
         key, &r.unit, &r.first, &r.second, &r.states, &t.counts[0], &t.counts[1], &t.counts[2],
         &t.counts[3], &t.counts[4], &t.games, &t.wins, &t.ties, &t.losses, &t.sumDiff,
-        &t.sumPairDiffSquares, name, &chars);
-    if (got != 17 || chars <= 0 || std::strlen(key) != 16) return false;
+        &t.sumPairDiffSquares, &chars);
+    if (got != 16 || chars <= 0 || std::strlen(key) != 16) return false;
     r.league = key;
+    const char* rest = text.c_str() + chars;
+    chars = 0;
+    if (!readForfeits(rest, t) || std::sscanf(rest, "log %63s%n", name, &chars) != 1 || chars <= 0)
+        return false;
     if (std::strcmp(name, "none") == 0) return true;
     r.log.name = name;
     unsigned long long checksum = 0;
-    got = std::sscanf(text.c_str() + chars, " %lld %16[0-9a-f]", &r.log.bytes, sum);
+    got = std::sscanf(rest + chars, " %lld %16[0-9a-f]", &r.log.bytes, sum);
     if (got != 2) return false;
     checksum = std::strtoull(sum, nullptr, 16);
     r.log.checksum = checksum;
@@ -55,7 +90,8 @@ ResultRead parseResult(const std::string& text, const LeaguePlan& plan, long lon
     const Tally& t = result.tally;
     long long pairs = 0;
     for (long long c : t.counts) pairs += c;
-    if (pairs != result.states || t.games != 2 * pairs || t.wins + t.ties + t.losses != t.games)
+    if (pairs != result.states || t.games != 2 * pairs || t.wins + t.ties + t.losses != t.games ||
+        forfeitCount(t) + forfeitCount(flipTally(t)) > t.games)
         return ResultRead::Damaged;
     Unit u = planUnit(plan, unit);
     PlayerPair pair = planPairs(plan)[(size_t)u.pair];

@@ -30,7 +30,17 @@ Tally flipTally(const Tally& t) {
     f.wins = t.losses;
     f.losses = t.wins;
     f.sumDiff = -t.sumDiff;
+    for (int k = 0; k < ForfeitKinds; k++) {
+        f.forfeits[k] = t.otherForfeits[k];
+        f.otherForfeits[k] = t.forfeits[k];
+    }
     return f;
+}
+
+long long forfeitCount(const Tally& t) {
+    long long n = 0;
+    for (long long k : t.forfeits) n += k;
+    return n;
 }
 
 void addTally(Tally& into, const Tally& other) {
@@ -41,6 +51,10 @@ void addTally(Tally& into, const Tally& other) {
     into.losses += other.losses;
     into.sumDiff += other.sumDiff;
     into.sumPairDiffSquares += other.sumPairDiffSquares;
+    for (int k = 0; k < ForfeitKinds; k++) {
+        into.forfeits[k] += other.forfeits[k];
+        into.otherForfeits[k] += other.otherForfeits[k];
+    }
 }
 
 LeagueStatus startLeague(League& league, const std::vector<std::string>& players, int cards) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/forfeit.h"
 #include "tarnleague/ratings/elo.h"
 
 namespace tarn {
@@ -20,7 +21,13 @@ struct Tally {
     long long sumDiff = 0;  // of every game's point difference, this side's minus the other's
     // Of the squares of each game pair's difference (the sum of its two games').
     long long sumPairDiffSquares = 0;
+    // Games this side lost by forfeit, and games the other side did, by kind (game/forfeit.h:
+    // the kinds in their order). They are among the games above, each with its forfeit score.
+    long long forfeits[ForfeitKinds] = {}, otherForfeits[ForfeitKinds] = {};
 };
+
+// All the games of a tally that this side forfeited.
+long long forfeitCount(const Tally& tally);
 
 // The same games from the other side.
 Tally flipTally(const Tally& tally);

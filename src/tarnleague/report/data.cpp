@@ -8,14 +8,16 @@
 
 namespace tarn {
 
-void printLeagueCsv(const League& league, const Rankings& rankings, std::FILE* out) {
+void printLeagueCsv(const League& league, const Rankings& rankings, std::FILE* out,
+                    const std::vector<PlayerCost>* costs) {
     std::vector<Standing> order = leagueStandings(league);
     std::fputs(csvHeader(columnFields, column::Columns).c_str(), out);
-    for (const Figures& f : leagueFigures(league, order, rankings))
+    for (const Figures& f : leagueFigures(league, order, rankings, costs))
         std::fputs(csvRow(f.cells, column::Columns).c_str(), out);
 }
 
-void printLeagueJson(const League& league, const Rankings& rankings, std::FILE* out) {
+void printLeagueJson(const League& league, const Rankings& rankings, std::FILE* out,
+                     const std::vector<PlayerCost>* costs) {
     std::vector<Standing> order = leagueStandings(league);
     long long pairs = gamePairs(league);
     std::fprintf(out, "{\n  \"cards\": %d,\n  \"players\": [", league.cards);
@@ -32,7 +34,7 @@ void printLeagueJson(const League& league, const Rankings& rankings, std::FILE* 
         std::fprintf(out, "%s%s", k == 0 ? "[" : ", ",
                      jsonString(league.players[rankings.cycle[k]]).c_str());
     std::fputs(rankings.cycle.empty() ? ",\n  \"rows\": [" : "],\n  \"rows\": [", out);
-    std::vector<Figures> rows = leagueFigures(league, order, rankings);
+    std::vector<Figures> rows = leagueFigures(league, order, rankings, costs);
     for (size_t r = 0; r < rows.size(); r++) {
         std::fputs(jsonRowSeparator((long long)r), out);
         std::fputs(jsonObject(columnFields, rows[r].cells, column::Columns).c_str(), out);

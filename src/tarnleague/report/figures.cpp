@@ -41,7 +41,19 @@ const DataField columnFields[Columns] = {{"rank", Num},
                                          {"pairs_2", Num},
                                          {"pairs_3", Num},
                                          {"pairs_4", Num},
-                                         {"draw_pct", Num}};
+                                         {"draw_pct", Num},
+                                         {"forfeits", Num},
+                                         {"forfeits_timeout", Num},
+                                         {"forfeits_hang", Num},
+                                         {"forfeits_exit", Num},
+                                         {"forfeits_illegal", Num},
+                                         {"forfeits_garbage", Num},
+                                         {"forfeits_flood", Num},
+                                         {"forfeits_error", Num},
+                                         {"moves_timed", Num},
+                                         {"cpu_us_per_move", Num},
+                                         {"wall_us_per_move", Num}};
+static_assert(ForfeitError - Forfeits == ForfeitKinds, "a column for every kind of forfeit");
 
 // The 95% interval of the mean point difference per game: half that of the mean pair
 // difference, whose variance is taken over the game pairs.
@@ -76,6 +88,16 @@ void fillFigures(const Tally& t, bool exact, Figures& f) {
         f.cells[DiffHigh] = fixed(diff.high, 2);
     }
     f.cells[Exact] = exact ? "1" : "0";
+    f.cells[Forfeits] = format("%lld", forfeitCount(t));
+    for (int k = 0; k < ForfeitKinds; k++)
+        f.cells[ForfeitTimeout + k] = format("%lld", t.forfeits[k]);
+}
+
+void fillCost(const PlayerCost& cost, Figures& f) {
+    if (cost.moves <= 0) return;
+    f.cells[MovesTimed] = format("%lld", cost.moves);
+    f.cells[CpuPerMove] = fixed(1e6 * cost.cpu / (double)cost.moves, 2);
+    f.cells[WallPerMove] = fixed(1e6 * cost.wall / (double)cost.moves, 2);
 }
 
 std::string losCell(const Tally& t, bool exact) {
@@ -105,7 +127,7 @@ static void fillRankings(const Rankings& r, int p, Figures& f) {
 }
 
 std::vector<Figures> leagueFigures(const League& league, const std::vector<Standing>& order,
-                                   const Rankings& rankings) {
+                                   const Rankings& rankings, const std::vector<PlayerCost>* costs) {
     bool exact = leagueIsExact(league), gauntlet = leagueIsGauntlet(league);
     std::vector<Standing> shown;
     for (const Standing& s : order)
@@ -125,6 +147,7 @@ std::vector<Figures> leagueFigures(const League& league, const std::vector<Stand
         else if (r + 1 < shown.size())
             field.cells[Los] = losCell(headToHead(league, p, shown[r + 1].player), exact);
         fillRankings(rankings, p, field);
+        if (costs != nullptr && (size_t)p < costs->size()) fillCost((*costs)[(size_t)p], field);
         rows.push_back(field);
         for (const Standing& o : shown) {
             if (o.player == p) continue;

@@ -50,6 +50,17 @@ enum Column : int {
     Pairs3,
     Pairs4,
     DrawPct,
+    Forfeits,  // games this side lost by forfeit, then by kind, in game/forfeit.h's order
+    ForfeitTimeout,
+    ForfeitHang,
+    ForfeitExit,
+    ForfeitIllegal,
+    ForfeitGarbage,
+    ForfeitFlood,
+    ForfeitError,
+    MovesTimed,  // time values, of the player's rows against the field only
+    CpuPerMove,
+    WallPerMove,
     Columns
 };
 }  // namespace column
@@ -65,13 +76,26 @@ struct Figures {
 // The figures of a tally; intervals only with two game pairs or more, outside exact mode.
 void fillFigures(const Tally& t, bool exact, Figures& f);
 
+// What a player's moves cost: how many were timed, and their wall and CPU time in seconds
+// (time values, which vary from run to run).
+struct PlayerCost {
+    long long moves = 0;
+    double wall = 0, cpu = 0;
+};
+
+// The time columns of a player's row against the field, microseconds per move; none when no
+// move was timed.
+void fillCost(const PlayerCost& cost, Figures& f);
+
 // The likelihood of superiority of a head-to-head tally, "" as an interval would be.
 std::string losCell(const Tally& t, bool exact);
 
 // The rows of the machine-readable forms: each player against the field, then against each
 // opponent, in standings order. A gauntlet's challenger stands apart: its rows come first,
 // unranked, its LOS over its opponents together; the opponents are ranked among themselves.
+// costs, when given, holds each player's (by index) for the time columns.
 std::vector<Figures> leagueFigures(const League& league, const std::vector<Standing>& order,
-                                   const Rankings& rankings);
+                                   const Rankings& rankings,
+                                   const std::vector<PlayerCost>* costs = nullptr);
 
 }  // namespace tarn

@@ -11,24 +11,26 @@
 
 namespace tarn {
 
-void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor) {
+void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor,
+                 const std::vector<PlayerCost>* costs) {
     Rankings rankings = leagueRankings(league, leagueStandings(league), anchor);
     if (form == ReportForm::Csv)
-        printLeagueCsv(league, rankings, out);
+        printLeagueCsv(league, rankings, out, costs);
     else if (form == ReportForm::Json)
-        printLeagueJson(league, rankings, out);
+        printLeagueJson(league, rankings, out, costs);
     else
-        printLeagueText(league, rankings, out);
+        printLeagueText(league, rankings, out, costs);
 }
 
 // The league's report as the form prints it, into a string.
-static std::string leagueText(const League& league, ReportForm form, int anchor) {
-    return printedText([&](std::FILE* out) { printLeague(league, form, out, anchor); });
+static std::string leagueText(const League& league, ReportForm form, int anchor,
+                              const std::vector<PlayerCost>* costs) {
+    return printedText([&](std::FILE* out) { printLeague(league, form, out, anchor, costs); });
 }
 
 void printPartialLeague(const League& league, ReportForm form, std::FILE* out, int anchor,
-                        const ReportPart& part) {
-    std::string text = leagueText(league, form, anchor);
+                        const ReportPart& part, const std::vector<PlayerCost>* costs) {
+    std::string text = leagueText(league, form, anchor, costs);
     std::string left =
         part.damaged == 0
             ? std::string()

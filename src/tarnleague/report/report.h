@@ -6,12 +6,14 @@
 
 #include "base/table.h"
 #include "tarnleague/ratings/results.h"
+#include "tarnleague/report/figures.h"
 
 namespace tarn {
 
 // Prints the league's report in the form, the joint fit anchored to a player (an index, -1
-// for the default).
-void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor = -1);
+// for the default); costs, when given, are each player's (by index) for its time figures.
+void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor = -1,
+                 const std::vector<PlayerCost>* costs = nullptr);
 
 // How much of a league a report covers: its finished units of the league's, and for the
 // report of one shard (a League that names its shard), the units of that shard.
@@ -27,6 +29,6 @@ struct ReportPart {
 // are any. The report of one shard names the shard and its units instead (JSON: a shard member
 // before the partial one).
 void printPartialLeague(const League& league, ReportForm form, std::FILE* out, int anchor,
-                        const ReportPart& part);
+                        const ReportPart& part, const std::vector<PlayerCost>* costs = nullptr);
 
 }  // namespace tarn

@@ -6,6 +6,7 @@
 
 #include "base/table.h"
 #include "base/text.h"
+#include "game/forfeit.h"
 #include "game/random.h"
 #include "tarnleague/report/figures.h"
 #include "tarnleague/report/verdict.h"
@@ -28,8 +29,8 @@ static std::string orDash(const std::string& cell) {
 }
 
 // The standings table: one line per player, best first, with the joint fit where there is
-// one.
-static void printStandings(const std::vector<Figures>& rows, bool exact, bool joint,
+// one, and the forfeits where a game was lost by one.
+static void printStandings(const std::vector<Figures>& rows, bool exact, bool joint, bool forfeits,
                            std::FILE* out) {
     std::vector<int> columns = {Rank, Player, Games, Score, ScorePct, Elo};
     std::vector<std::string> headers = {"rank", "player", "games", "score", "score %", "field Elo"};
@@ -44,6 +45,10 @@ static void printStandings(const std::vector<Figures>& rows, bool exact, bool jo
             columns.insert(columns.end(), {JointLow, JointHigh});
             headers.insert(headers.end(), {"low", "high"});
         }
+    }
+    if (forfeits) {
+        columns.push_back(Forfeits);
+        headers.push_back("forfeits");
     }
     std::vector<std::vector<std::string>> table = {headers};
     for (const Figures& f : rows) {
@@ -148,6 +153,50 @@ static void printPairCounts(const League& league, const std::vector<Standing>& o
     printTable(table, {true, true, false, false, false, false, false, false}, out);
 }
 
+// Whether a game of the league was lost by forfeit.
+static bool anyForfeit(const League& league) {
+    for (const PairResult& p : league.pairs)
+        if (forfeitCount(p.tally) + forfeitCount(flipTally(p.tally)) > 0) return true;
+    return false;
+}
+
+// Each player's games lost by forfeit, by kind, in standings order.
+static void printForfeits(const League& league, const std::vector<Figures>& rows, std::FILE* out) {
+    std::fputs(
+        "\nGames lost by forfeit, by kind (each scored as the loss of every stake of its "
+        "deal):\n",
+        out);
+    std::vector<std::vector<std::string>> table = {{"player", "forfeits"}};
+    for (int k = 0; k < ForfeitKinds; k++) table[0].push_back(forfeitName(forfeitOfIndex(k)));
+    for (const Figures& f : rows) {
+        if (!f.cells[Opponent].empty()) continue;
+        std::vector<std::string> line = {f.cells[Player]};
+        for (int c = Forfeits; c <= ForfeitError; c++) line.push_back(f.cells[c]);
+        table.push_back(line);
+    }
+    std::vector<bool> left(table[0].size(), false);
+    left[0] = true;
+    printTable(table, left, out);
+    (void)league;
+}
+
+// What each player's moves took, in standings order: times, apart from every other figure.
+static void printCosts(const std::vector<Figures>& rows, std::FILE* out) {
+    std::vector<std::vector<std::string>> table = {
+        {"player", "moves timed", "CPU us/move", "wall us/move"}};
+    for (const Figures& f : rows)
+        if (f.cells[Opponent].empty() && !f.cells[MovesTimed].empty())
+            table.push_back(
+                {f.cells[Player], f.cells[MovesTimed], f.cells[CpuPerMove], f.cells[WallPerMove]});
+    if (table.size() == 1) return;
+    std::fputs(
+        "\nWhat each player's moves took (times, which vary from run to run): CPU time "
+        "is its own, an outside player's that of its processes; wall time is from the "
+        "question to the answer:\n",
+        out);
+    printTable(table, {true, false, false, false}, out);
+}
+
 // Head-to-head figures of one side: a row of the challenger's or the two-player table.
 static std::vector<std::string> headToHeadLine(const std::string& name, const Figures& f,
                                                bool exact) {
@@ -209,9 +258,11 @@ static void printDifference(const League& league, bool exact, std::FILE* out) {
     printTable(table, left, out);
 }
 
-void printLeagueText(const League& league, const Rankings& rankings, std::FILE* out) {
+void printLeagueText(const League& league, const Rankings& rankings, std::FILE* out,
+                     const std::vector<PlayerCost>* costs) {
     std::vector<Standing> order = leagueStandings(league);
-    std::vector<Figures> rows = leagueFigures(league, order, rankings);
+    std::vector<Figures> rows = leagueFigures(league, order, rankings, costs);
+    bool forfeits = anyForfeit(league);
     bool exact = leagueIsExact(league);
     long long pairs = gamePairs(league);
     printVerdict(league, order, rankings, out);
@@ -247,7 +298,7 @@ void printLeagueText(const League& league, const Rankings& rankings, std::FILE* 
                          "at 0",
                          league.players[rankings.anchor].c_str());
         std::fputs(":\n", out);
-        printStandings(rows, exact, joint, out);
+        printStandings(rows, exact, joint, forfeits, out);
         std::fputs("\nScore % of the row player against the column player:\n", out);
         printCross(league, order, rows, ScorePct, out);
         std::fputs("\nMean point difference per game, row player minus column player:\n", out);
@@ -258,6 +309,8 @@ void printLeagueText(const League& league, const Rankings& rankings, std::FILE* 
         }
     }
     printPairCounts(league, order, out);
+    if (forfeits) printForfeits(league, rows, out);
+    printCosts(rows, out);
 }
 
 }  // namespace tarn

@@ -52,14 +52,9 @@ static bool sendReport(int fd, const Report& report) {
     return n == (ssize_t)sizeof report;
 }
 
-// A worker: plays units from the pool's list until it is used up or the parent says stop,
-// reporting each to the parent's pipe. It ends with the parent (even a parent killed
-// outright). Returns its exit status.
-static int playUnits(const RunRequest& r, WorkerPool& pool, int reportFd, pid_t parent) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) return 1;
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+// Plays units from the pool's list until it is used up or the parent says stop, reporting
+// each to the parent's pipe. Returns the worker's exit status.
+static int playTakenUnits(const RunRequest& r, WorkerPool& pool, int reportFd) {
     UnitWork work;
     work.plan = r.plan;
     work.states = r.states;
@@ -68,6 +63,7 @@ static int playUnits(const RunRequest& r, WorkerPool& pool, int reportFd, pid_t 
     work.logs = r.logs;
     work.gamesPlayed = &pool.shared->count;
     work.stop = &pool.shared->stop;
+    work.forced = r.forced;
     for (long long next; (next = takeTask(pool)) >= 0;) {
         UnitOutcome outcome = playUnit(work, r.todo[(size_t)next]);
         if (outcome.status == UnitStatus::Stopped) return 0;
@@ -87,6 +83,20 @@ static int playUnits(const RunRequest& r, WorkerPool& pool, int reportFd, pid_t 
         if (!sendReport(reportFd, report) || report.failed) return 1;
     }
     return 0;
+}
+
+// A worker: plays units until they are used up or the parent says stop. It ends with the
+// parent (even a parent killed outright). Returns its exit status.
+static int playUnits(const RunRequest& r, WorkerPool& pool, int reportFd, pid_t parent,
+                     int number) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) return 1;
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    if (r.workerStarts) r.workerStarts(number);
+    int status = playTakenUnits(r, pool, reportFd);
+    if (r.workerEnds) r.workerEnds();
+    return status;
 }
 
 namespace {
@@ -229,7 +239,9 @@ static bool startWorkers(Parent& p, int reportFd) {
     long long count = std::min((long long)r.jobs, (long long)r.todo.size());
     pid_t parent = getpid();
     for (long long i = 0; i < count; i++)
-        if (startWorker(p.pool, [&] { return playUnits(r, p.pool, reportFd, parent); }) < 0) break;
+        if (startWorker(p.pool,
+                        [&, i] { return playUnits(r, p.pool, reportFd, parent, (int)i + 1); }) < 0)
+            break;
     if (p.pool.workers.empty() && count > 0) {
         p.failed = true;
         p.failure.step = "fork";

@@ -4,11 +4,14 @@
 // an interrupt, a failure or a sequential test's decision.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "game/strategy.h"
 #include "tarnleague/plan/unitresult.h"
+#include "tarnleague/running/worker.h"
 
 namespace tarn {
 
@@ -24,6 +27,12 @@ struct RunRequest {
     int progressEvery = 0;      // else a progress line every so many seconds, 0 for none
     long long doneGames = 0;    // games of units finished before this run
     long long totalGames = -1;  // of the whole shard, -1 when open
+    // The forfeits the units' games are to end on again (a check), by unit, if set.
+    const std::map<long long, std::vector<ForcedForfeit>>* forced = nullptr;
+    // Called in each worker as it starts, with its number from 1, and as it ends of itself
+    // (not when it is killed), if set: what its players need of their own process.
+    std::function<void(int worker)> workerStarts;
+    std::function<void()> workerEnds;
 };
 
 enum class RunEnd {

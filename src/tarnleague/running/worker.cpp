@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "base/checksum.h"
 #include "base/clock.h"
@@ -14,33 +15,114 @@
 #include "game/random.h"
 #include "tarnleague/plan/compress.h"
 #include "tarnleague/plan/directory.h"
+#include "tarnleague/running/timing.h"
 
 namespace tarn {
 
-GameScore playFromState(std::uint32_t state, Strategy* a, Strategy* b, int cards, GameLog& log) {
+namespace {
+
+// Passes a player's every call on, but forfeits unasked at one turn of the game.
+class ForfeitingPlayer : public ForwardingStrategy {
+  public:
+    ForfeitingPlayer(Strategy* player, int cards, int turn)
+        : ForwardingStrategy(player), cards(cards), turn(turn) {}
+    int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
+                   const int* deck) override {
+        if (cards - cardsLeft + 1 == turn) return AbandonCard;
+        return ForwardingStrategy::chooseCard(cardsLeft, myHand, otherHand, deck);
+    }
+
+  private:
+    int cards, turn;
+};
+
+}  // namespace
+
+// The side that forfeited an abandoned game, -1 for none, and how.
+static int forfeitOf(Strategy* a, Strategy* b, Forfeit& kind) {
+    OutsidePlayer* sides[2] = {outsidePlayerOf(a), outsidePlayerOf(b)};
+    for (int side = 0; side < 2; side++)
+        if (sides[side] != nullptr && sides[side]->forfeit() != Forfeit::None) {
+            kind = sides[side]->forfeit();
+            return side;
+        }
+    return -1;
+}
+
+PlayedGame playLeagueGame(std::uint32_t state, Strategy* a, Strategy* b, int cards, GameLog& log,
+                          const ForcedForfeit* forced) {
     writeLogLine(log, logKeyText(LogKey::Seed), format("%ld", (long)state).c_str());
     setRandomSeed(state);
     writeStartLines(log, std::time(nullptr), ticks(), a->name.c_str(), b->name.c_str());
+    if (OutsidePlayer* outside = outsidePlayerOf(a)) outside->beginGame(Seat::A, state);
+    if (OutsidePlayer* outside = outsidePlayerOf(b)) outside->beginGame(Seat::B, state);
+    std::unique_ptr<ForfeitingPlayer> forfeiting;
+    if (forced != nullptr)
+        forfeiting =
+            std::make_unique<ForfeitingPlayer>(forced->side == 0 ? a : b, cards, forced->turn);
+    Strategy* playerA = forced != nullptr && forced->side == 0 ? forfeiting.get() : a;
+    Strategy* playerB = forced != nullptr && forced->side == 1 ? forfeiting.get() : b;
     Game game;
     game.size = cards;
-    playGame(game, a, b, &log);
+    GameEnd end = playGame(game, playerA, playerB, &log);
+    PlayedGame played;
+    played.score = {game.scoreA, game.scoreB};
+    if (end == GameEnd::Abandoned) {
+        played.kind = forced != nullptr ? forced->kind : Forfeit::None;
+        played.forfeitSide = forced != nullptr ? forced->side : forfeitOf(a, b, played.kind);
+    }
+    if (played.forfeitSide >= 0) {
+        bool sideA = played.forfeitSide == 0;
+        writeForfeit(log, sideA, played.kind, cards);
+        int stakes = forfeitedStakes(cards);
+        played.score = {sideA ? 0 : stakes, sideA ? stakes : 0};
+    }
     writeEndLines(log, std::time(nullptr), ticks(), getRandomSeed());
-    return {game.scoreA, game.scoreB};
+    return played;
 }
 
-// Plays the unit's games into the open log and tallies them; false when stopped.
-static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, UnitResult& result) {
+GameScore playFromState(std::uint32_t state, Strategy* a, Strategy* b, int cards, GameLog& log) {
+    return playLeagueGame(state, a, b, cards, log, nullptr).score;
+}
+
+// The forced forfeit of a unit's game, or null.
+static const ForcedForfeit* forcedFor(const UnitWork& work, long long unit, long long game) {
+    if (work.forced == nullptr) return nullptr;
+    auto found = work.forced->find(unit);
+    if (found == work.forced->end()) return nullptr;
+    for (const ForcedForfeit& f : found->second)
+        if (f.game == game) return &f;
+    return nullptr;
+}
+
+// Counts a game's forfeit into the tally of the pair's first side, which played seat
+// firstSeat (0 A, 1 B).
+static void countForfeit(Tally& tally, const PlayedGame& game, int firstSeat) {
+    if (game.forfeitSide < 0) return;
+    long long* counts = game.forfeitSide == firstSeat ? tally.forfeits : tally.otherForfeits;
+    counts[forfeitIndex(game.kind)]++;
+}
+
+// Plays the unit's games into the open log and tallies them, and what they cost each player;
+// false when stopped.
+static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, UnitResult& result,
+                      UnitCost& cost) {
     const LeaguePlan& plan = *work.plan;
     PlayerPair pair = planPairs(plan)[(size_t)unit.pair];
-    Strategy* x = work.players[(size_t)pair.first];
-    Strategy* y = work.players[(size_t)pair.second];
+    Strategy* first = work.players[(size_t)pair.first];
+    Strategy* second = work.players[(size_t)pair.second];
+    TimedPlayer x(first, outsidePlayerOf(first)), y(second, outsidePlayerOf(second));
     Tally tally;
     for (int i = 0; i < unit.states; i++) {
         if (work.stop != nullptr && work.stop->load() != 0) return false;
         std::uint32_t state = (*work.states)[(size_t)(unit.firstState + i)];
-        GameScore first = playFromState(state, x, y, plan.cards, log);
-        GameScore second = playFromState(state, y, x, plan.cards, log);
-        addTally(tally, gamePairTally(first, {second.theirs, second.mine}));
+        PlayedGame one =
+            playLeagueGame(state, &x, &y, plan.cards, log, forcedFor(work, unit.index, 2LL * i));
+        PlayedGame two = playLeagueGame(state, &y, &x, plan.cards, log,
+                                        forcedFor(work, unit.index, 2LL * i + 1));
+        addTally(tally, gamePairTally(one.score, {two.score.theirs, two.score.mine}));
+        countForfeit(tally, one, 0);
+        countForfeit(tally, two, 1);
         if (work.gamesPlayed != nullptr) work.gamesPlayed->fetch_add(2);
     }
     result.unit = unit.index;
@@ -48,6 +130,11 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     result.second = pair.second;
     result.states = unit.states;
     result.tally = tally;
+    cost.unit = unit.index;
+    cost.first = pair.first;
+    cost.second = pair.second;
+    cost.sides[0] = x.cost();
+    cost.sides[1] = y.cost();
     return true;
 }
 
@@ -69,7 +156,7 @@ static bool playIntoText(const UnitWork& work, long long index, std::string& tex
         std::string header = unitLogHeader(*work.plan, index);
         writeLogLine(log, "LEAGUE_UNIT", header.c_str() + std::strlen("LEAGUE_UNIT "));
     }
-    bool played = playGames(work, unit, log, outcome.result);
+    bool played = playGames(work, unit, log, outcome.result, outcome.cost);
     text.swap(log.pending);
     if (!played) outcome.status = UnitStatus::Stopped;
     return played;
@@ -110,8 +197,10 @@ UnitOutcome playUnit(const UnitWork& work, long long index) {
             unlink((work.dir + "/" + unitLogName(index, form)).c_str());
     if (error == 0) {
         step = "commit";
-        error = writeFileAtomically(unitResultPath(work.dir, index), formatResult(outcome.result));
+        error = writeFileAtomically(unitCostPath(work.dir, index), formatCost(outcome.cost));
     }
+    if (error == 0)
+        error = writeFileAtomically(unitResultPath(work.dir, index), formatResult(outcome.result));
     if (error == 0 && logged && rename(temporary.c_str(), logPath.c_str()) != 0) error = errno;
     if (error != 0) {
         if (logged) unlink(temporary.c_str());

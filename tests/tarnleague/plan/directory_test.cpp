@@ -100,4 +100,33 @@ TEST(Directory, AUnitIsFinishedWhenItsLogIsThereAndTidyingRemovesLeftovers) {
     EXPECT_NE(access(dir.file("u000000.result").c_str(), F_OK), 0);
 }
 
+// A unit's cost file reads back, goes with its unit, and one without its result is a
+// leftover that tidying removes.
+TEST(Directory, AUnitsCostGoesWithItsUnit) {
+    TempDir dir;
+    LeaguePlan plan = samplePlan({"a", "b"}, 64, 1);
+    UnitCost cost;
+    cost.unit = 1;
+    cost.first = 0;
+    cost.second = 1;
+    cost.sides[0] = {416, 0.25, 0.125};
+    cost.sides[1] = {416, 1e-6, 0};
+    writeFile(unitCostPath(dir.path(), 1), formatCost(cost));
+    writeFile(unitCostPath(dir.path(), 2), formatCost(cost));  // no result: a leftover
+    writeFile(unitResultPath(dir.path(), 1), formatResult(resultOf(plan, 1, {1, 3, 8, 3, 1})));
+    writeFile(unitLogPath(dir.path(), 1), "log\n");
+    UnitCost read;
+    ASSERT_TRUE(readUnitCost(dir.path(), 1, read));
+    EXPECT_EQ(formatCost(read), formatCost(cost));
+    EXPECT_FALSE(readUnitCost(dir.path(), 2, read));  // it says unit 1
+    ASSERT_EQ(tidyDirectory(dir.path()), 0);
+    EXPECT_EQ(access(unitCostPath(dir.path(), 1).c_str(), F_OK), 0);
+    EXPECT_NE(access(unitCostPath(dir.path(), 2).c_str(), F_OK), 0);
+    ASSERT_EQ(removeUnit(dir.path(), 1), 0);
+    EXPECT_NE(access(unitCostPath(dir.path(), 1).c_str(), F_OK), 0);
+    for (const std::string& bad : {std::string("tarnleague cost 2\n"), formatCost(cost) + "x",
+                                   formatCost(cost).replace(formatCost(cost).find("416"), 3, "-4")})
+        EXPECT_FALSE(parseCost(bad, read)) << bad;
+}
+
 }  // namespace tarn

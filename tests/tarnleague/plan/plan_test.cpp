@@ -139,4 +139,50 @@ TEST(Plan, ThePlanFileReadsBackAndDamageIsRefused) {
     }
 }
 
+// The definitions of a league's outside players are lines of its plan, in the players'
+// order, after theirs: they read back, make another league when they change, and an earlier
+// stage keeps only its own players' definitions.
+TEST(Plan, TheDefinitionsOfOutsidePlayersAreKeptInThePlan) {
+    LeaguePlan plan = samplePlan({"mine", "random", "yours"}, 100, 3);
+    EngineDefinition mine, yours;
+    std::string word;
+    ASSERT_EQ(parseDefinition("name=mine cmd=python3 arg=\"my player.py\" tc=5+0.1", mine, word),
+              DefinitionStatus::Ok);
+    ASSERT_EQ(parseDefinition("name=yours cmd=./yours", yours, word), DefinitionStatus::Ok);
+    plan.engines = {mine, yours};
+    std::string text = formatPlan(plan);
+    EXPECT_EQ(text.substr(0, text.find("\ncards")),
+              "tarnleague plan 1\nplayers mine random yours\n"
+              "engine name=mine cmd=python3 arg=\"my player.py\" tc=5+0.1\n"
+              "engine name=yours cmd=./yours");
+    LeaguePlan read;
+    ASSERT_TRUE(parsePlan(text, read)) << text;
+    EXPECT_EQ(formatPlan(read), text);
+    LeaguePlan changed = plan;
+    changed.engines[1].args.push_back("-v");
+    EXPECT_NE(leagueKey(changed), leagueKey(plan));
+    LeaguePlan none = plan;
+    none.engines.clear();
+    EXPECT_EQ(leagueKey(none), leagueKey(samplePlan({"mine", "random", "yours"}, 100, 3)));
+
+    LeaguePlan grown = plan;  // yours joined later
+    grown.stages = {2};
+    LeaguePlan earlier = stagePlan(grown, 0);
+    EXPECT_EQ(earlier.engines.size(), 1u);
+    LeaguePlan first = plan;
+    first.players.resize(2);
+    first.engines.resize(1);
+    EXPECT_TRUE(extendsLeague(first, plan));
+    first.engines[0].args.clear();
+    EXPECT_FALSE(extendsLeague(first, plan));
+
+    for (const std::string& damaged :
+         {std::string(text).replace(text.find("engine name=yours"), 17, "engine name=other"),
+          std::string(text).replace(text.find(" tc=5+0.1"), 9, " tc=x"),
+          std::string(text).replace(text.find("players mine random yours"), 25,
+                                    "players yours random mine")}) {
+        EXPECT_FALSE(parsePlan(damaged, read)) << damaged;
+    }
+}
+
 }  // namespace tarn

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "plans.h"
+#include "support.h"
+#include "tarnleague/plan/logcheck.h"
 
 namespace tarn {
 
@@ -78,6 +80,54 @@ TEST(UnitResult, TheSequentialTestLooksAfterEachUnitInOrder) {
     EXPECT_FALSE(p.decided);
     EXPECT_EQ(p.units, expected - 2);
     EXPECT_EQ(p.result.verdict, SprtVerdict::Continue);
+}
+
+// Forfeits stand in a line of their own, only when a game was lost so: the first player's by
+// kind, then the second's; more than the games, or a line of zeros, is damage.
+TEST(UnitResult, ForfeitsReadBackAndNeverExceedTheGames) {
+    LeaguePlan plan = samplePlan({"a", "b", "c"}, 40, 1);
+    UnitResult r = resultOf(plan, 7, {4, 1, 1, 1, 1});
+    r.tally.forfeits[forfeitIndex(Forfeit::Timeout)] = 3;
+    r.tally.otherForfeits[forfeitIndex(Forfeit::Flood)] = 1;
+    std::string text = formatResult(r);
+    EXPECT_NE(text.find("\nforfeits 3 0 0 0 0 0 0 0 0 0 0 0 1 0\nlog "), std::string::npos) << text;
+    UnitResult read;
+    ASSERT_EQ(parseResult(text, plan, 7, read), ResultRead::Ok);
+    EXPECT_EQ(read.tally.forfeits[0], 3);
+    EXPECT_EQ(read.tally.otherForfeits[5], 1);
+    EXPECT_EQ(forfeitCount(flipTally(read.tally)), 1);
+    EXPECT_EQ(formatResult(resultOf(plan, 7, {4, 1, 1, 1, 1})).find("forfeits"), std::string::npos);
+    auto replaced = [&text](const std::string& from, const std::string& to) {
+        std::string t = text;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    for (const std::string& damaged :
+         {replaced("forfeits 3", "forfeits 30"),
+          replaced("forfeits 3 0 0 0 0 0 0 0 0 0 0 0 1", "forfeits 0 0 0 0 0 0 0 0 0 0 0 0 0"),
+          replaced(" 1 0\nlog", " 1\nlog"), replaced("forfeits 3", "forfeits -3")})
+        EXPECT_EQ(parseResult(damaged, plan, 7, read), ResultRead::Damaged) << damaged;
+}
+
+// A stored log's forfeits: the game's place in the unit, the turn, the side and the kind.
+TEST(UnitResult, AStoredLogsForfeitsAreFoundWhereTheyStand) {
+    const std::string log =
+        "LEAGUE_UNIT 0 0123456789abcdef\nSEED 5\nSTART_TIME x\nSTRATA p\nSTRATB q\n"
+        "MOVES  1  2\nFINAL_SCORE   0   1\nEND_TIME x\nSEED 6\nSEED 5\nSTART_TIME x\n"
+        "STRATA q\nSTRATB p\nMOVES  2  1\nFORFEIT B garbage\nFINAL_SCORE   3   0\nEND_TIME x\n"
+        "SEED 7\nSEED 8\nSTART_TIME x\nFORFEIT A hang\nFINAL_SCORE   0   3\nEND_TIME x\n";
+    TempDir dir;
+    writeFile(dir.file("u000000.log"), log);
+    std::vector<ForcedForfeit> f = forfeitsOfLog(dir.file("u000000.log"));
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].game, 1);
+    EXPECT_EQ(f[0].turn, 2);
+    EXPECT_EQ(f[0].side, 1);
+    EXPECT_EQ(f[0].kind, Forfeit::Garbage);
+    EXPECT_EQ(f[1].game, 2);
+    EXPECT_EQ(f[1].turn, 1);
+    EXPECT_EQ(f[1].side, 0);
+    EXPECT_EQ(f[1].kind, Forfeit::Hang);
 }
 
 }  // namespace tarn

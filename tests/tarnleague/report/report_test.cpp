@@ -16,6 +16,20 @@ namespace tarn {
 
 namespace {
 
+// The forfeit and time columns the machine forms end each row with, and their cells in a
+// league without forfeits or times.
+const std::string forfeitAndTimeColumns =
+    ",forfeits,forfeits_timeout,forfeits_hang,forfeits_exit,forfeits_illegal,forfeits_garbage,"
+    "forfeits_flood,forfeits_error,moves_timed,cpu_us_per_move,wall_us_per_move";
+const std::string noForfeitsNorTimes = ",0,0,0,0,0,0,0,0,,,";
+// The machine forms' line of column names.
+const std::string columnNames =
+    "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,los_pct,"
+    "mean_diff,diff_low,diff_high,exact,joint_elo,joint_low,joint_high,eq_rank,eq_weight,"
+    "eq_result,eq_score_rank,eq_score_weight,eq_score_result,pairs_0,pairs_1,pairs_2,pairs_3,"
+    "pairs_4,draw_pct" +
+    forfeitAndTimeColumns + "\n";
+
 // What a print function wrote, read back from a temporary stream.
 template <typename Print>
 std::string printed(Print print) {
@@ -197,28 +211,42 @@ TEST(Standings, TheHandMadeLeaguesReportIsItsFiguresInTheHouseLayout) {
 TEST(Standings, CsvHasOneRowPerPlayerAgainstTheFieldAndOnePerOpponent) {
     League league = leagueOf(handMadePlayers, handMade);
     std::string expected =
-        "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,"
-        "los_pct,mean_diff,diff_low,diff_high,exact,joint_elo,joint_low,joint_high,eq_rank,"
-        "eq_weight,eq_result,eq_score_rank,eq_score_weight,eq_score_result,pairs_0,pairs_1,"
-        "pairs_2,pairs_3,pairs_4,draw_pct\n"
+        columnNames +
         "1,t000,,14,9,3,2,10.5,75.0,190.8,36.3,504.3,81.4,13.79,0.85,26.72,0,269.2,33.4,505.0,"
-        "1,1.000000,0.0000,1,1.000000,0.0000,0,1,1,2,3,21.4\n"
+        "1,1.000000,0.0000,1,1.000000,0.0000,0,1,1,2,3,21.4" +
+        noForfeitsNorTimes +
+        "\n"
         "1,t000,match,8,4,2,2,5.0,62.5,88.7,-106.7,379.6,81.4,5.50,-5.81,16.81,0,,,,,,,,,,0,1,1,"
-        "1,1,25.0\n"
+        "1,1,25.0" +
+        noForfeitsNorTimes +
+        "\n"
         "1,t000,random,6,5,1,0,5.5,91.7,416.6,223.2,544.7,100.0,24.83,4.58,45.09,0,,,,,,,,,,0,0,"
-        "0,1,2,16.7\n"
+        "0,1,2,16.7" +
+        noForfeitsNorTimes +
+        "\n"
         "2,match,,14,5,3,6,6.5,46.4,-24.9,-246.9,176.4,63.3,-5.07,-14.89,4.74,0,127.1,-159.8,"
-        "414.0,2,0.000000,-5.5000,2,0.000000,-12.5000,2,1,1,2,1,21.4\n"
+        "414.0,2,0.000000,-5.5000,2,0.000000,-12.5000,2,1,1,2,1,21.4" +
+        noForfeitsNorTimes +
+        "\n"
         "2,match,t000,8,2,2,4,3.0,37.5,-88.7,-379.6,106.7,18.6,-5.50,-16.81,5.81,0,,,,,,,,,,1,1,"
-        "1,1,0,25.0\n"
+        "1,1,0,25.0" +
+        noForfeitsNorTimes +
+        "\n"
         "2,match,random,6,3,1,2,3.5,58.3,58.5,-376.9,544.7,63.3,-4.50,-21.72,12.72,0,,,,,,,,,,1,"
-        "0,0,1,1,16.7\n"
+        "0,0,1,1,16.7" +
+        noForfeitsNorTimes +
+        "\n"
         "3,random,,12,2,2,8,3.0,25.0,-190.8,-668.8,22.9,,-10.17,-27.90,7.56,0,0.0,,,3,0.000000,"
-        "-24.8333,3,0.000000,-41.6667,3,2,0,0,1,16.7\n"
+        "-24.8333,3,0.000000,-41.6667,3,2,0,0,1,16.7" +
+        noForfeitsNorTimes +
+        "\n"
         "3,random,t000,6,0,1,5,0.5,8.3,-416.6,-544.7,-223.2,0.0,-24.83,-45.09,-4.58,0,,,,,,,,,,2,"
-        "1,0,0,0,16.7\n"
+        "1,0,0,0,16.7" +
+        noForfeitsNorTimes +
+        "\n"
         "3,random,match,6,2,1,3,2.5,41.7,-58.5,-544.7,376.9,36.7,4.50,-12.72,21.72,0,,,,,,,,,,1,"
-        "1,0,0,1,16.7\n";
+        "1,0,0,1,16.7" +
+        noForfeitsNorTimes + "\n";
     EXPECT_EQ(report(league, ReportForm::Csv), expected);
 }
 
@@ -308,19 +336,24 @@ TEST(Standings, AnExactLeaguePrintsNoIntervalsAndSaysItIsExact) {
                {"a", "b", "16807", "16807", "33614", "16807", "50421", "25.0"}},
               countsLeft);
     EXPECT_EQ(report(league, ReportForm::Text), expected);
-    EXPECT_EQ(report(league, ReportForm::Csv),
-              "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,"
-              "los_pct,mean_diff,diff_low,diff_high,exact,joint_elo,joint_low,joint_high,eq_rank,"
-              "eq_weight,eq_result,eq_score_rank,eq_score_weight,eq_score_result,pairs_0,pairs_1,"
-              "pairs_2,pairs_3,pairs_4,draw_pct\n"
-              "1,a,,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1,0.0,,,1,1.000000,"
-              "0.0000,1,1.000000,0.0000,16807,16807,33614,16807,50421,25.0\n"
-              "1,a,b,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1,,,,,,,,,,16807,"
-              "16807,33614,16807,50421,25.0\n"
-              "2,b,,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1,-88.7,,,2,0.000000,"
-              "-2.5000,2,0.000000,-12.5000,50421,16807,33614,16807,16807,25.0\n"
-              "2,b,a,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1,,,,,,,,,,50421,"
-              "16807,33614,16807,16807,25.0\n");
+    EXPECT_EQ(
+        report(league, ReportForm::Csv),
+        columnNames +
+            "1,a,,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1,0.0,,,1,1.000000,"
+            "0.0000,1,1.000000,0.0000,16807,16807,33614,16807,50421,25.0" +
+            noForfeitsNorTimes +
+            "\n"
+            "1,a,b,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1,,,,,,,,,,16807,"
+            "16807,33614,16807,50421,25.0" +
+            noForfeitsNorTimes +
+            "\n"
+            "2,b,,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1,-88.7,,,2,0.000000,"
+            "-2.5000,2,0.000000,-12.5000,50421,16807,33614,16807,16807,25.0" +
+            noForfeitsNorTimes +
+            "\n"
+            "2,b,a,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1,,,,,,,,,,50421,"
+            "16807,33614,16807,16807,25.0" +
+            noForfeitsNorTimes + "\n");
     // One shard short, or one twice over, is a sample again: intervals come back.
     for (long long copies : {16806, 16808}) {
         League sample = enumeratedLeague(copies);
@@ -365,7 +398,9 @@ TEST(Standings, AnUnscheduledPairTakesNoGamesAndLeavesTheLeagueExact) {
     // among themselves; the pair that never meets has no games.
     EXPECT_EQ(csv.substr(csv.find('\n') + 1, 6), ",a,,53") << csv;
     EXPECT_NE(csv.find("\n1,b,,268912,"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\n1,b,c,0,0,0,0,0.0,,,,,,,,,1,,,,,,,,,,0,0,0,0,0,\n"), std::string::npos);
+    EXPECT_NE(
+        csv.find("\n1,b,c,0,0,0,0,0.0,,,,,,,,,1,,,,,,,,,,0,0,0,0,0," + noForfeitsNorTimes + "\n"),
+        std::string::npos);
     EXPECT_NE(csv.find("\n2,c,,268912,"), std::string::npos) << csv;
     EXPECT_NE(report(gauntlet, ReportForm::Json).find("\n  \"challenger\": \"a\",\n"),
               std::string::npos);
@@ -386,19 +421,24 @@ TEST(Standings, AnUnscheduledPairTakesNoGamesAndLeavesTheLeagueExact) {
 // first's side, 3/2 points: Elo -400 log10(1/3) = 190.8; differences 1 and 0.
 TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
     League league = leagueOf({"a,\"x\"", "b\\y"}, {{1, 0, {1, 1}, {2, 1}}});
-    EXPECT_EQ(report(league, ReportForm::Csv),
-              "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,"
-              "los_pct,mean_diff,diff_low,diff_high,exact,joint_elo,joint_low,joint_high,eq_rank,"
-              "eq_weight,eq_result,eq_score_rank,eq_score_weight,eq_score_result,pairs_0,pairs_1,"
-              "pairs_2,pairs_3,pairs_4,draw_pct\n"
-              "1,b\\y,,2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,190.8,,,1,1.000000,0.0000,1,1.000000,"
-              "0.0000,0,0,0,1,0,50.0\n"
-              "1,b\\y,\"a,\"\"x\"\"\",2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,,,,,,,,,,0,0,0,1,0,"
-              "50.0\n"
-              "2,\"a,\"\"x\"\"\",,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,0.0,,,2,0.000000,-0.5000,2,"
-              "0.000000,-25.0000,0,1,0,0,0,50.0\n"
-              "2,\"a,\"\"x\"\"\",b\\y,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,,,,,,,,,,0,1,0,0,0,"
-              "50.0\n");
+    EXPECT_EQ(
+        report(league, ReportForm::Csv),
+        columnNames +
+            "1,b\\y,,2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,190.8,,,1,1.000000,0.0000,1,1.000000,"
+            "0.0000,0,0,0,1,0,50.0" +
+            noForfeitsNorTimes +
+            "\n"
+            "1,b\\y,\"a,\"\"x\"\"\",2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,,,,,,,,,,0,0,0,1,0,"
+            "50.0" +
+            noForfeitsNorTimes +
+            "\n"
+            "2,\"a,\"\"x\"\"\",,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,0.0,,,2,0.000000,-0.5000,2,"
+            "0.000000,-25.0000,0,1,0,0,0,50.0" +
+            noForfeitsNorTimes +
+            "\n"
+            "2,\"a,\"\"x\"\"\",b\\y,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,,,,,,,,,,0,1,0,0,0,"
+            "50.0" +
+            noForfeitsNorTimes + "\n");
     auto row = [](const std::string& rank, const std::string& player, const std::string& opponent,
                   const std::string& figures, const std::string& rankings) {
         return "{\"rank\": " + rank + ", \"player\": " + player + ", \"opponent\": " + opponent +
@@ -425,12 +465,19 @@ TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
         "\"joint_elo\": null, \"joint_low\": null, \"joint_high\": null, \"eq_rank\": null, "
         "\"eq_weight\": null, \"eq_result\": null, \"eq_score_rank\": null, "
         "\"eq_score_weight\": null, \"eq_score_result\": null, ";
+    const std::string noForfeits =
+        ", \"forfeits\": 0, \"forfeits_timeout\": 0, \"forfeits_hang\": 0, \"forfeits_exit\": 0, "
+        "\"forfeits_illegal\": 0, \"forfeits_garbage\": 0, \"forfeits_flood\": 0, "
+        "\"forfeits_error\": 0, \"moves_timed\": null, \"cpu_us_per_move\": null, "
+        "\"wall_us_per_move\": null";
     const std::string bestPairs =
         "\"pairs_0\": 0, \"pairs_1\": 0, \"pairs_2\": 0, \"pairs_3\": 1, \"pairs_4\": 0, "
-        "\"draw_pct\": 50.0";
+        "\"draw_pct\": 50.0" +
+        noForfeits;
     const std::string worstPairs =
         "\"pairs_0\": 0, \"pairs_1\": 1, \"pairs_2\": 0, \"pairs_3\": 0, \"pairs_4\": 0, "
-        "\"draw_pct\": 50.0";
+        "\"draw_pct\": 50.0" +
+        noForfeits;
     EXPECT_EQ(report(league, ReportForm::Json),
               "{\n  \"cards\": 13,\n  \"players\": [" + a + ", " + b +
                   "],\n  \"game_pairs\": 1,\n  \"exact\": false,\n  \"anchor\": " + a +
@@ -477,6 +524,49 @@ TEST(Standings, ACycleBeyondTheIntervalsIsNamedInAWarning) {
         for (int k = 0; k < 4; k++) played.push_back({a, 3, {50, 40}, {50, 40}});
     text = report(leagueOf({"a", "b", "c", "d"}, played), ReportForm::Text);
     EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
+}
+
+// A league in which games were lost by forfeit shows them: a forfeits column in the standings
+// and a table by kind after the game pairs, every player in standings order; the time values,
+// when given, come last, in a table of their own, per move in microseconds.
+TEST(Standings, ForfeitsAndTimesStandApart) {
+    League league = leagueOf(handMadePlayers, handMade);
+    bool flipped = false;
+    PairResult* pair = findPair(league, 2, 0, flipped);  // t000 against random
+    Tally& t = pair->tally;
+    (flipped ? t.otherForfeits : t.forfeits)[forfeitIndex(Forfeit::Hang)] = 2;
+    (flipped ? t.forfeits : t.otherForfeits)[forfeitIndex(Forfeit::Illegal)] = 1;
+    std::vector<PlayerCost> costs = {{1000, 0.002, 0.001}, {0, 0, 0}, {2000, 0.5, 0.25}};
+    std::string text =
+        printed([&](std::FILE* out) { printLeague(league, ReportForm::Text, out, -1, &costs); });
+    std::string header = text.substr(text.find("rank  player  games"));
+    header = header.substr(0, header.find('\n'));
+    EXPECT_EQ(header.substr(header.size() - 10), "  forfeits");
+    EXPECT_NE(text.find("\n   1  t000       14   10.5"), std::string::npos) << text;
+    std::string forfeits =
+        "\nGames lost by forfeit, by kind (each scored as the loss of every stake of its deal):\n" +
+        table({{"player", "forfeits", "timeout", "hang", "exit", "illegal", "garbage", "flood",
+                "error"},
+               {"t000", "2", "0", "2", "0", "0", "0", "0", "0"},
+               {"match", "0", "0", "0", "0", "0", "0", "0", "0"},
+               {"random", "1", "0", "0", "0", "1", "0", "0", "0"}},
+              {true, false, false, false, false, false, false, false, false});
+    EXPECT_NE(text.find(forfeits), std::string::npos) << text;
+    std::string times =
+        "\nWhat each player's moves took (times, which vary from run to run): CPU time is its "
+        "own, an outside player's that of its processes; wall time is from the question to the "
+        "answer:\n" +
+        table({{"player", "moves timed", "CPU us/move", "wall us/move"},
+               {"t000", "2000", "125.00", "250.00"},
+               {"random", "1000", "1.00", "2.00"}},
+              {true, false, false, false});
+    EXPECT_EQ(text.substr(text.size() - times.size()), times);
+    EXPECT_EQ(report(league, ReportForm::Text).find("What each player"), std::string::npos);
+    EXPECT_EQ(report(leagueOf(handMadePlayers, handMade), ReportForm::Text).find("forfeit"),
+              std::string::npos);
+    std::string csv =
+        printed([&](std::FILE* out) { printLeague(league, ReportForm::Csv, out, -1, &costs); });
+    EXPECT_NE(csv.find(",2,0,2,0,0,0,0,0,2000,125.00,250.00\n"), std::string::npos) << csv;
 }
 
 }  // namespace tarn

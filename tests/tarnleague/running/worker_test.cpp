@@ -74,7 +74,7 @@ TEST(Worker, AUnitCommitsItsLogAndResultAndCountsEveryGame) {
         EXPECT_EQ(seeds[4 * i], state) << i;
         EXPECT_EQ(seeds[4 * i + 2], state) << i;
     }
-    EXPECT_EQ(entries(dir.path()), 2);  // the log and the result, nothing else
+    EXPECT_EQ(entries(dir.path()), 3);  // the log, the result and the cost, nothing else
 }
 
 TEST(Worker, AStoppedOrFailedUnitLeavesNoFileBehind) {
