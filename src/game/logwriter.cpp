@@ -239,7 +239,7 @@ void GameLog::gameEnds(int scoreA, int scoreB) {
 }
 
 void writeForfeit(GameLog& log, bool sideA, Forfeit kind, int cards) {
-    if (log.fd < 0) return;
+    if (!takesLines(log)) return;
     writeLogLine(log, logKeyText(LogKey::Forfeit),
                  (std::string(sideA ? "A " : "B ") + forfeitName(kind)).c_str());
     int stakes = forfeitedStakes(cards);
