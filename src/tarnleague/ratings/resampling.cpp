@@ -43,6 +43,32 @@ std::vector<double> tableOf(const League& league, const std::vector<PairSums>& s
     return t;
 }
 
+// A pair's game pairs at the places played, one entry per place: 1 or 0 for played or not,
+// its difference and its half points minus 2 (0 where not played), so that a resample's
+// sums are plain products with the counts drawn. Those sums stay below 182 times the places
+// (at most 134456), well within an int, in which the products run fastest.
+struct PlacedPairs {
+    std::vector<int> played, diff, winsOverLosses;
+};
+
+PlacedPairs placedPairs(const PairResult& pair, const std::vector<size_t>& places) {
+    PlacedPairs p;
+    for (size_t place : places) {
+        bool here = place < pair.outcomes.size() && pair.outcomes[place].halfPoints != NoOutcome;
+        const PairOutcome o = here ? pair.outcomes[place] : PairOutcome{2, 0};
+        p.played.push_back(here ? 1 : 0);
+        p.diff.push_back(o.diff);
+        p.winsOverLosses.push_back(o.halfPoints - 2);
+    }
+    return p;
+}
+
+long long weighted(const std::vector<int>& drawn, const std::vector<int>& values) {
+    int sum = 0;
+    for (size_t i = 0; i < drawn.size(); i++) sum += drawn[i] * values[i];
+    return sum;
+}
+
 }  // namespace
 
 Resampled resampleLeague(const League& league, int count, std::uint64_t seed) {
@@ -50,25 +76,18 @@ Resampled resampleLeague(const League& league, int count, std::uint64_t seed) {
     if (!outcomesRecorded(league)) return r;
     std::vector<size_t> places = playedPlaces(league);
     if (places.size() < 2) return r;
+    std::vector<PlacedPairs> pairs;
+    for (const PairResult& p : league.pairs) pairs.push_back(placedPairs(p, places));
     std::uint64_t state = seed ^ ResampleKey;
     state = nextMix(state);
-    std::vector<long long> drawn(places.size());
+    std::vector<int> drawn(places.size());
     for (int b = 0; b < count; b++) {
         std::fill(drawn.begin(), drawn.end(), 0);
         for (size_t i = 0; i < places.size(); i++) drawn[drawBelow(state, places.size())]++;
         std::vector<PairSums> sums(league.pairs.size());
-        for (size_t k = 0; k < league.pairs.size(); k++) {
-            const std::vector<PairOutcome>& o = league.pairs[k].outcomes;
-            PairSums& s = sums[k];
-            for (size_t i = 0; i < places.size(); i++) {
-                if (drawn[i] == 0 || places[i] >= o.size()) continue;
-                const PairOutcome& g = o[places[i]];
-                if (g.halfPoints == NoOutcome) continue;
-                s.pairs += drawn[i];
-                s.diff += drawn[i] * g.diff;
-                s.winsOverLosses += drawn[i] * (g.halfPoints - 2);
-            }
-        }
+        for (size_t k = 0; k < pairs.size(); k++)
+            sums[k] = {weighted(drawn, pairs[k].played), weighted(drawn, pairs[k].diff),
+                       weighted(drawn, pairs[k].winsOverLosses)};
         r.resamples.push_back(sums);
     }
     return r;
