@@ -625,6 +625,34 @@ TEST(Standings, ACycleBeyondTheIntervalsIsNamedInAWarning) {
     EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
 }
 
+// The joint fit gives each player one rating: a beats b head to head (56.2%: one start state
+// in eight two wins, the others a win each), ties c (a win each), and b sweeps c; the fit
+// rates b far above a, and a note beside the standings says that it orders them against
+// their own result. The league is exact, so any margin counts.
+TEST(Standings, ANoteSaysWhereTheJointFitOrdersAPairAgainstItsResult) {
+    const GameScore win = {50, 40}, loss = {40, 50};
+    std::vector<PlayedPair> shard;
+    for (int s = 0; s < 8; s++) {
+        shard.push_back({0, 1, win, s == 0 ? win : loss});
+        shard.push_back({0, 2, win, loss});
+        shard.push_back({1, 2, win, win});
+    }
+    League one = leagueOf({"a", "b", "c"}, shard, true), league = leagueOf({"a", "b", "c"}, {});
+    for (int k = 0; k < 16807; k++) ASSERT_EQ(mergeLeague(league, one), LeagueStatus::Ok);
+    std::string text = report(league, ReportForm::Text);
+    EXPECT_NE(text.find("\nNote: the joint fit rates a player below one it beats head to head: a "
+                        "beats b (56.2%); it gives each player one rating, so it has no room for "
+                        "cycles.\n\nScore % of the row player"),
+              std::string::npos)
+        << text;
+    // Without the start state that a wins twice, a and b are level: no note.
+    shard[0].second = loss;
+    League level = leagueOf({"a", "b", "c"}, {});
+    League levelOne = leagueOf({"a", "b", "c"}, shard, true);
+    for (int k = 0; k < 16807; k++) ASSERT_EQ(mergeLeague(level, levelOne), LeagueStatus::Ok);
+    EXPECT_EQ(report(level, ReportForm::Text).find("Note:"), std::string::npos);
+}
+
 // A league in which games were lost by forfeit shows them: a forfeits column in the standings
 // and a table by kind after the game pairs, every player in standings order; the time values,
 // when given, come last, in a table of their own, per move in microseconds.
