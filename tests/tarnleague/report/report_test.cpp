@@ -98,11 +98,14 @@ struct PlayedPair {
 // match against random:                  (50,41) (48,43): 2            9, 5
 //                                        (45,45) (51,40): 3/2          0, 11
 //                                        (30,61) (35,56): 0            -31, -21
+//
+// Each game pair is played from a start state of its own (its place is its index here), so
+// the joint fit's samples, the start states, are the game pairs one by one.
 const std::vector<PlayedPair> handMade = {
-    {2, 1, {60, 31}, {55, 36}}, {2, 1, {50, 41}, {45, 45}}, {2, 1, {40, 51}, {52, 39}},
-    {2, 1, {44, 44}, {38, 53}}, {2, 0, {70, 21}, {66, 25}}, {2, 0, {58, 33}, {61, 30}},
-    {2, 0, {45, 45}, {47, 44}}, {1, 0, {50, 41}, {48, 43}}, {1, 0, {45, 45}, {51, 40}},
-    {1, 0, {30, 61}, {35, 56}},
+    {2, 1, {60, 31}, {55, 36}, 0}, {2, 1, {50, 41}, {45, 45}, 1}, {2, 1, {40, 51}, {52, 39}, 2},
+    {2, 1, {44, 44}, {38, 53}, 3}, {2, 0, {70, 21}, {66, 25}, 4}, {2, 0, {58, 33}, {61, 30}, 5},
+    {2, 0, {45, 45}, {47, 44}, 6}, {1, 0, {50, 41}, {48, 43}, 7}, {1, 0, {45, 45}, {51, 40}, 8},
+    {1, 0, {30, 61}, {35, 56}, 9},
 };
 const std::vector<std::string> handMadePlayers = {"random", "match", "t000"};
 
@@ -309,12 +312,7 @@ TEST(Standings, MergedShardsReportTheSameBytesInEveryOrder) {
     std::vector<League> shards;
     for (size_t s = 0; s < 3; s++) {  // every third game pair to one shard, at its own place
         std::vector<PlayedPair> part;
-        for (size_t i = s; i < handMade.size(); i += 3) {
-            part.push_back(handMade[i]);
-            part.back().place = std::count_if(
-                handMade.begin(), handMade.begin() + (long)i,
-                [&](const PlayedPair& p) { return p.a == handMade[i].a && p.b == handMade[i].b; });
-        }
+        for (size_t i = s; i < handMade.size(); i += 3) part.push_back(handMade[i]);
         shards.push_back(leagueOf(handMadePlayers, part));
     }
     std::vector<int> order = {0, 1, 2};
