@@ -114,6 +114,13 @@ static std::string aimLine(const League& league, const LeagueVerdict& verdict, b
         if (v.over >= 0) line += ", " + aheadOf(league, points, v, false);
         return line + ".";
     }
+    bool marginOnly = v.level.size() == 2 && v.share[v.top] >= NamedShare &&
+                      std::find(v.level.begin(), v.level.end(), v.over) != v.level.end();
+    if (!v.named() && marginOnly)
+        return line + "cannot tell " + prose(namesOf(league, v.level)) + " apart: " +
+               league.players[v.top] + " is the " + (two ? "stronger" : "strongest") + " in " +
+               fixed(100 * v.share[v.top], 1) + "% of " + counted(verdict.resamples, "resample") +
+               ", but only " + aheadOf(league, points, v, true) + ".";
     if (!v.named()) {
         std::vector<std::string> shares;
         for (int p : v.level) shares.push_back(fixed(100 * v.share[p], 1) + "%");
@@ -146,9 +153,7 @@ static std::vector<std::string> equilibriumVerdict(const League& league, const R
     if (v.score.solved) lines.push_back(aimLine(league, v, false, v.score));
     if (lines.empty())
         lines.push_back("No equilibrium: the table of this league cannot be solved here.");
-    bool part = v.points.solved && v.score.solved &&
-                (v.points.named() != v.score.named() || v.points.level != v.score.level ||
-                 (v.points.named() && v.points.top != v.score.top));
+    bool part = v.points.solved && v.score.solved && v.points.top != v.score.top;
     if (part)
         lines.push_back(
             "Points and score part ways: the first equilibrium table below answers on points; "

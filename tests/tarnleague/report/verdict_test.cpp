@@ -42,11 +42,11 @@ LeagueVerdict figuresOf(const League& league) {
     return leagueVerdict(league, leagueRankings(league, leagueStandings(league), -1));
 }
 
-// The verdict block as the report prints it.
-std::string verdictOf(const League& league) {
+// The verdict block as the report prints it, of the league's figures or of others given.
+std::string verdictOf(const League& league, const LeagueVerdict* given = nullptr) {
     std::vector<Standing> order = leagueStandings(league);
     Rankings r = leagueRankings(league, order, -1);
-    LeagueVerdict v = leagueVerdict(league, r);
+    LeagueVerdict v = given != nullptr ? *given : leagueVerdict(league, r);
     std::FILE* file = std::tmpfile();
     if (file == nullptr) return "(no temporary file)";
     printVerdict(league, order, r, v, file);
@@ -193,6 +193,31 @@ TEST(Verdict, ASampleSaysHowSureItIs) {
                   interval(g.challengerScore.overall, 50, 1) +
                   "% against 3 opponents; it beats b, loses to c and is level with d, by the 95% "
                   "intervals of 2000 resamples.\n");
+}
+
+// When the first is the strongest in nearly every resample and only its lead over the best
+// of the rest reaches 0 (that player joins the mixture in some resamples), the line says so
+// rather than give shares alone. The figures are set by hand, on a league of three players.
+TEST(Verdict, AFirstWithoutAMarginIsSaidToBeSo) {
+    League league;
+    ASSERT_EQ(startLeague(league, {"exact", "t000", "random"}, 13), LeagueStatus::Ok);
+    for (int s = 0; s < 4; s++)
+        for (auto [a, b] : {std::make_pair(0, 1), {0, 2}, {1, 2}})
+            ASSERT_EQ(addGamePair(league, a, b, {50, 40}, {45, 45}, false), LeagueStatus::Ok);
+    LeagueVerdict v = figuresOf(league);
+    for (AimVerdict* aim : {&v.points, &v.score}) {
+        aim->level = {0, 1};
+        aim->share = {1, 0, 0};
+        aim->over = 1;
+        aim->lead = {0.06, {0, 2.19}, 0.9};
+    }
+    std::string text = verdictOf(league, &v);
+    EXPECT_EQ(text.substr(0, text.find("The figures")),
+              "Strongest on points: cannot tell exact and t000 apart: exact is the strongest in "
+              "100.0% of 2000 resamples, but only 0.06 (0.00 to 2.19) points a game ahead of "
+              "t000.\nStrongest on score, the chance of winning: cannot tell exact and t000 apart: "
+              "exact is the strongest in 100.0% of 2000 resamples, but only 0.1 (0.0 to 2.2) "
+              "percentage points of score ahead of t000.\n");
 }
 
 }  // namespace tarn
