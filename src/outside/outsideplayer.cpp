@@ -189,8 +189,9 @@ bool OutsidePlayer::start(StartFailure& failure) {
     if (ownsProcess(process)) return true;
     if (process.pid > 0) stopProcess(process, false);  // inherited: not ours to end
     ErrorFile errors = errorFile;
-    errors.empty = errorFileOwner != (int)getpid();
-    errorFileOwner = (int)getpid();
+    int self = (int)getpid();
+    errors.empty = errorFileOwner != self;
+    errorFileOwner = self;
     pending.clear();
     received = LineBuffer();
     int error = startProcess(settings, errors, process);
