@@ -104,16 +104,11 @@ TEST(OutsidePlayer, EveryKindOfForfeitEndsTheGameAndTheNextGameIsPlayed) {
         Forfeit kind;
     };
     const std::vector<Case> cases = {
-        {"hang@2", "hang=1", Forfeit::Hang},
-        {"hang@2", "st=1", Forfeit::Timeout},
-        {"hang@2", "tc=1+0.1", Forfeit::Timeout},
-        {"exit@2", "", Forfeit::Exit},
-        {"illegal@2", "", Forfeit::Illegal},
-        {"garbage@2", "", Forfeit::Garbage},
-        {"nottext@2", "", Forfeit::Garbage},
-        {"long@2", "", Forfeit::Garbage},
-        {"flood@2", "", Forfeit::Flood},
-        {"error@2", "", Forfeit::Error},
+        {"hang@2", "hang=1", Forfeit::Hang},      {"hang@2", "st=1", Forfeit::Timeout},
+        {"hang@2", "tc=1+0.1", Forfeit::Timeout}, {"exit@2", "", Forfeit::Exit},
+        {"illegal@2", "", Forfeit::Illegal},      {"garbage@2", "", Forfeit::Garbage},
+        {"nottext@2", "", Forfeit::Garbage},      {"long@2", "", Forfeit::Garbage},
+        {"flood@2", "", Forfeit::Flood},          {"error@2", "", Forfeit::Error},
     };
     auto opponent = builtIn("match");
     for (const Case& c : cases) {
