@@ -2,8 +2,9 @@
 # Runs the same tarnleague sessions with the programs as they were at a base commit and as
 # they are in this checkout, and checks that standard output, standard error, the exit
 # status and every file a session leaves (reports, pictures, game records, plans, results,
-# logs plain and gzip) are byte-identical, the logs' time and clock lines and the results'
-# log length and checksum (which follow those lines) left out. Both builds are plain CMake
+# logs plain and gzip, costs) are byte-identical, the logs' time and clock lines, the results'
+# log length and checksum (which follow those lines) and the times of the moves (the cost
+# files' and the reports' costs) left out. Both builds are plain CMake
 # Release builds made under a temporary directory; the base commit is checked out there as a
 # git worktree. Prints one line per session; exits 1 on any difference.
 # Usage: bench/compare_league.sh BASE_COMMIT
@@ -46,6 +47,19 @@ sessions=(
   'tarnleague --games 32 --seed 1 -c5 -j1 --out J random match t000 && tarn -n3 -c5 t000 random 2>/dev/null; tarnstat --verify -j3 J/*.log tarn.log; tarnstat --verify -j1 J/*.log; tarnstat --csv --verify -j2 J/*.log'
 )
 
+# A report without the time values of its moves (which vary from run to run): the text's
+# table of what the moves took, the last three CSV columns of a report that has them, and
+# the JSON members from "moves_timed" on.
+without_cost_times() {
+  awk '
+    /,moves_timed,cpu_us_per_move,wall_us_per_move$/ { csv = 1 }
+    /^What each player.s moves took/ { table = 1; next }
+    table && $0 == "" { table = 0; next }
+    table { next }
+    csv && !/^#/ { sub(/,[^,]*,[^,]*,[^,]*$/, "") }
+    { sub(/, "moves_timed": .*}/, "}"); print }'
+}
+
 # Runs session $2 with the programs of build $1 in directory $3.
 session() {
   mkdir -p "$3"
@@ -55,8 +69,9 @@ session() {
     echo "== $f"
     case "$f" in
       *.gz) zcat "$f" 2>/dev/null | grep -avE '^(START|END)_(TIME|CLOCK) ' || true ;;
-      *.result) grep -avE '^log u[0-9]+\.log ' "$f" || true ;;
-      *) grep -avE '^(START|END)_(TIME|CLOCK) ' "$f" || true ;;
+      *.result) grep -avE '^log u[0-9]+\.log(\.gz)? ' "$f" || true ;;
+      *.cost) awk '$1 == "first" || $1 == "second" {print $1, $2; next} {print}' "$f" ;;
+      *) grep -avE '^(START|END)_(TIME|CLOCK) ' "$f" | without_cost_times || true ;;
     esac
   done) > "$3.files"
 }

@@ -62,10 +62,15 @@ int makeDirectory(const std::string& dir) {
     return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
-int writeFileSynced(const std::string& path, const std::string& text) {
+int writeFileSynced(const std::string& path, const std::string& text, const char** step) {
+    const char* ignored;
+    const char*& at = step != nullptr ? *step : ignored;
+    at = "create";
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
+    at = "write";
     int error = writeAll(fd, text.data(), text.size());
+    if (error == 0) at = "sync";
     if (error == 0 && fdatasync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error != 0) unlink(path.c_str());

@@ -44,8 +44,9 @@ bool isLeagueFile(const std::string& path, const std::vector<std::string>& dirs)
 int makeDirectory(const std::string& dir);
 
 // Writes a file whole and flushes it to the disk (it is created or emptied first); 0 or an
-// errno value. A file that could not be written is removed.
-int writeFileSynced(const std::string& path, const std::string& text);
+// errno value, with the step that failed in step when it is given ("create", "write" or
+// "sync"). A file that could not be written is removed.
+int writeFileSynced(const std::string& path, const std::string& text, const char** step = nullptr);
 
 // Writes a file under a temporary name, flushed to the disk, then renames it into place; 0 or
 // an errno value.
