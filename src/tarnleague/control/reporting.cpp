@@ -59,7 +59,10 @@ static DistanceReport distancesOf(const League& league, const LeaguePlan& plan,
             }
         return registryModel(name);
     };
-    DistanceReport report = leagueDistances(league, startStates(plan), wanted, models);
+    DistanceDeals deals = distanceDeals(startStates(plan), wanted, plan.cards);
+    std::vector<DealValues> values(deals.deals.size());
+    std::vector<SourcedModel> made = playerModels(league.players, models);
+    DistanceReport report = leagueDistances(league, deals, values, made);
     for (Distance& d : report.rows) {
         auto found = outside.find(d.player);
         if (found != outside.end() && found->second->mixFailed()) d.known = false;
