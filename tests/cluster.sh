@@ -3,7 +3,8 @@
 # localhost (munged, slurmctld and slurmd started by hand, no systemd) runs the README's job
 # array as written, and GNU parallel runs the README's --plan commands over ssh to an sshd
 # on 127.0.0.1; each merge must be, byte for byte, the report of the same league played in
-# one process. The commands are taken from the README itself, so the two cannot drift.
+# one process, but for the times its moves took. The commands are taken from the README
+# itself, so the two cannot drift.
 # Every daemon started here is stopped again, also when a step fails. Needs root (slurmd
 # starts the jobs, sshd logs in); the packages come from scripts/deps' cluster group, and
 # where they cannot be had the run is skipped with one line.
@@ -110,6 +111,13 @@ for port in $(seq $((20000 + $$ % 5000 * 4)) 65000); do
   [ ${#ports[@]} -eq 3 ] && break
 done
 
+# Compares two league reports as text, leaving out the table of what the moves took: its
+# times are measured afresh by every run, so they differ between any two runs of one league.
+same_report() {
+  local drop='/^What each player.s moves took/ { skip = 1 } skip && $0 == "" { skip = 0 } !skip'
+  cmp <(awk "$drop" "$1") <(awk "$drop" "$2")
+}
+
 # Waits up to 60 s for the shell test to pass.
 await() {
   for _ in $(seq 600); do eval "$1" >/dev/null 2>&1 && return 0; sleep 0.1; done
@@ -165,7 +173,7 @@ echo "== the README's job array"
 printf '%s' "$array_script" >"$work/slurm/shards.sh"
 (cd "$work/slurm" && timeout 900 sh -e -c "$submit") || fail "the README's sbatch and report"
 (cd "$work/slurm" && eval "$(one_process "$array_script")" >one.txt 2>one.err)
-cmp "$work/slurm/one.txt" "$work/slurm/ab.txt" ||
+same_report "$work/slurm/one.txt" "$work/slurm/ab.txt" ||
   fail "the merge of the job array differs from the league in one process"
 echo "   $(ls -d "$work"/slurm/ab/shard-* | wc -l) shards merged into the one-process report" \
   "($(wc -l <"$work/slurm/ab.txt") lines) after $((SECONDS - step)) s"
@@ -207,7 +215,7 @@ while read -r k finished units; do
 done <"$work/slurm/shards.txt"
 (cd "$work/slurm" && tarnleague --report ab/shard-* >again.txt 2>/dev/null) ||
   fail "the merge after the shard was played again"
-cmp "$work/slurm/one.txt" "$work/slurm/again.txt" ||
+same_report "$work/slurm/one.txt" "$work/slurm/again.txt" ||
   fail "the merge after the shard was played again differs from the league in one process"
 echo "   shard $shard found short of one unit, submitted again and merged after $((SECONDS - step)) s"
 
@@ -252,7 +260,7 @@ echo "1/ssh -F $work/ssh/config tarnhost" >"$work/parallel/hosts"
 [ "$(ls -A "$remote_tmp" 2>/dev/null || true)" = "$before" ] ||
   fail "GNU parallel left work directories in $remote_tmp"
 (cd "$work/parallel" && eval "$(one_process "$plan_run")" >one.txt 2>one.err)
-cmp "$work/parallel/one.txt" "$work/parallel/exact.txt" ||
+same_report "$work/parallel/one.txt" "$work/parallel/exact.txt" ||
   fail "the merge of the plan differs from the league in one process"
 echo "   $(ls -d "$work"/parallel/exact/shard-* | wc -l) shards returned and merged into the" \
   "one-process report ($(wc -l <"$work/parallel/exact.txt") lines) after $((SECONDS - step)) s"
