@@ -88,10 +88,11 @@ void printTurns(const ReviewForm& form, const GameReview& g) {
         both.insert(both.end(), b.begin(), b.end());
         std::string text = withWords(turn, both, 0);
         // Too wide for one line: B's mix under A's, each going on under its first card.
-        if (text.find('\n') != std::string::npos)
-            text = withWords(withWords(turn, a, turn.size() + 3) + "\n" +
-                                 std::string(turn.size(), ' '),
-                             b, turn.size() + 3);
+        if (text.find('\n') != std::string::npos) {
+            const size_t under = turn.size() + 3;  // the column of a mix's first card
+            text = withWords(turn, a, under) + "\n" + std::string(turn.size(), ' ');
+            text = withWords(text, b, under);
+        }
         std::fprintf(form.out, "%s\n", text.c_str());
     }
 }

@@ -258,8 +258,8 @@ TEST(Review, TheTextFitsInOneHundredColumnsAtThirteenCards) {
     TempDir dir;
     writeFile(dir.file("tarn.log"), "SEED " + std::to_string(seed) + "\n");
     ASSERT_EQ(runTarn({"-n3", "-c13", "t000", "t010"}, "", dir.path()).status, 0);
-    writeFile(dir.file("tarn.log"), asNewLog(readFile(dir.file("tarn.log")),
-                                             startTimeText(seed, 5 * 3600 + 2700)));
+    writeFile(dir.file("tarn.log"),
+              asNewLog(readFile(dir.file("tarn.log")), startTimeText(seed, 5 * 3600 + 2700)));
     const RunResult r = review({"--review", "tarn.log", "-v"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = linesOf(r.out);
