@@ -23,6 +23,12 @@ if ! "$repo/scripts/deps" cluster; then
 fi
 
 fail() { echo "cluster.sh: FAIL: $*" >&2; exit 1; }
+# Whether two reports are the same bytes but for the times of the players' moves, which vary
+# from run to run (the table that ends a text report).
+same_report() {
+  cmp -s <(sed "/^What each player's moves took/,/^\$/d" "$1") \
+    <(sed "/^What each player's moves took/,/^\$/d" "$2")
+}
 
 # The one fenced block of the README that holds a line matching the extended regular
 # expression; fails when none or several do.

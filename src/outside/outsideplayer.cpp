@@ -189,8 +189,9 @@ bool OutsidePlayer::start(StartFailure& failure) {
     if (ownsProcess(process)) return true;
     if (process.pid > 0) stopProcess(process, false);  // inherited: not ours to end
     ErrorFile errors = errorFile;
-    errors.empty = errorFileOwner != (int)getpid();
-    errorFileOwner = (int)getpid();
+    int self = (int)getpid();
+    errors.empty = errorFileOwner != self;
+    errorFileOwner = self;
     pending.clear();
     received = LineBuffer();
     int error = startProcess(settings, errors, process);
@@ -300,15 +301,12 @@ int OutsidePlayer::awaitPlay(int cardsLeft, const int* myHand, double started, d
         std::string line;
         Wait wait = nextLine(deadline, line);
         if (wait != Wait::Line) return forfeitOfWait(wait);
-        PlayerLine p = readPlayerLine(line);
-        if (p.reply == Reply::Error) return forfeitWith(Forfeit::Error);
-        if (p.reply == Reply::Draw) {
-            if (p.malformed) return forfeitWith(Forfeit::Garbage);
-            if ((long long)draws.size() + p.number > MaxDrawsPerTurn)
-                return forfeitWith(Forfeit::Flood);
+        MoveStep step = readMoveLine(line, myHand, cardsLeft, draws.size());
+        if (step.kind == MoveStep::Forfeited) return forfeitWith(step.forfeit);
+        if (step.kind == MoveStep::Draw) {
             std::uint32_t state = draws.empty() ? getRandomSeed() : draws.back();
             pending += "drawn ";
-            for (long long i = 0; i < p.number; i++) {
+            for (int i = 0; i < step.draws; i++) {
                 draws.push_back(state = randomStateAfter(state));
                 if (i > 0) pending += ',';
                 appendNumber(pending, state);
@@ -317,18 +315,14 @@ int OutsidePlayer::awaitPlay(int cardsLeft, const int* myHand, double started, d
             if (!send(deadline, wait)) return forfeitOfWait(wait);
             continue;
         }
-        if (p.reply != Reply::Play) continue;
-        if (p.malformed || p.used > (long long)draws.size()) return forfeitWith(Forfeit::Garbage);
-        if (std::find(myHand, myHand + cardsLeft, p.number) == myHand + cardsLeft)
-            return forfeitWith(Forfeit::Illegal);
+        if (step.kind != MoveStep::Play) continue;
         double took = monotonicSeconds() - started;
         if (!chargeMove(clock, took)) return forfeitOfWait(Wait::Late);
-        size_t used = p.used < 0 ? draws.size() : (size_t)p.used;
-        if (used > 0) setRandomSeed(draws[used - 1]);
+        if (step.used > 0) setRandomSeed(draws[step.used - 1]);
         moves++;
         wall += took;
         compactLines(received);
-        return (int)p.number;
+        return step.card;
     }
 }
 
