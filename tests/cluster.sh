@@ -3,8 +3,7 @@
 # localhost (munged, slurmctld and slurmd started by hand, no systemd) runs the README's job
 # array as written, and GNU parallel runs the README's --plan commands over ssh to an sshd
 # on 127.0.0.1; each merge must be, byte for byte, the report of the same league played in
-# one process, but for the times its moves took. The commands are taken from the README
-# itself, so the two cannot drift.
+# one process. The commands are taken from the README itself, so the two cannot drift.
 # Every daemon started here is stopped again, also when a step fails. Needs root (slurmd
 # starts the jobs, sshd logs in); the packages come from scripts/deps' cluster group, and
 # where they cannot be had the run is skipped with one line.
@@ -116,13 +115,6 @@ for port in $(seq $((20000 + $$ % 5000 * 4)) 65000); do
   ss -Htln "sport = :$port" | grep -q . || ports+=("$port")
   [ ${#ports[@]} -eq 3 ] && break
 done
-
-# Compares two league reports as text, leaving out the table of what the moves took: its
-# times are measured afresh by every run, so they differ between any two runs of one league.
-same_report() {
-  local drop='/^What each player.s moves took/ { skip = 1 } skip && $0 == "" { skip = 0 } !skip'
-  cmp <(awk "$drop" "$1") <(awk "$drop" "$2")
-}
 
 # Waits up to 60 s for the shell test to pass.
 await() {
