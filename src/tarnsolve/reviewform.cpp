@@ -56,7 +56,12 @@ void printHeading(const ReviewForm& form, long long number, const GameReview& g)
                      "\ngame %lld: with best play on both sides A wins it with a chance of %s (a "
                      "tie is half)\n",
                      number, value.c_str());
-    if (!g.finished)
+    if (g.leftLog)
+        std::fprintf(form.out,
+                     "unfinished: its review stops after turn %zu of %d, where the replay leaves "
+                     "the log\n",
+                     g.turns.size(), g.cards);
+    else if (!g.finished)
         std::fprintf(form.out, "unfinished: the log ends after turn %zu of %d\n", g.turns.size(),
                      g.cards);
 }

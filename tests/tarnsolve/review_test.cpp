@@ -351,6 +351,24 @@ TEST(Review, SaysWhatItCannotReviewWithStatusOne) {
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
         EXPECT_EQ(r.out.find("\ngame 1: ") != std::string::npos, c.reviewsGame1) << r.out;
     }
+
+    // A game whose replay leaves the log after its first turn is reviewed that far, and says
+    // where its review stopped: the log itself goes on.
+    std::string inGame = log;
+    const size_t second = inGame.find("MOVES ", inGame.find("MOVES ") + 1);
+    const std::string swapped = "MOVES " + inGame.substr(second + 9, 2) + " " +
+                                inGame.substr(second + 6, 2);  // B's card first, then A's
+    inGame.replace(second, 11, swapped);
+    ASSERT_NE(inGame, log) << "the two cards of the second turn are equal";
+    writeFile(dir.file("ingame.log"), inGame);
+    const RunResult r = review({"--review", "ingame.log"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("tarnsolve: run 1: differs at game 1 turn 2: ", 0), 0u) << r.err;
+    EXPECT_NE(r.out.find("\nunfinished: its review stops after turn 1 of 4, where the replay "
+                         "leaves the log\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("the log ends"), std::string::npos) << r.out;
 }
 
 // Two people's logged game on the stakes 1, 2, 3 (both hold 1, 2, 3). Both play 1 first in
