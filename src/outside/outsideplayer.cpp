@@ -128,60 +128,57 @@ static bool declare(const PlayerLine& p, Features& f) {
     return true;
 }
 
+bool OutsidePlayer::converse(double deadline, const char* step, StartFailure& failure,
+                             const std::function<bool(const std::string&)>& answered) {
+    failure.step = step;
+    Wait wait;
+    bool sent = send(deadline, wait);
+    linesThisAnswer = 0;
+    while (sent) {
+        std::string line;
+        wait = nextLine(deadline, line);
+        if (wait != Wait::Line) break;
+        if (answered(line)) return failure.problem == StartProblem::None;
+    }
+    failure.problem = problemOf((int)wait);
+    return false;
+}
+
+bool OutsidePlayer::takeHelloLine(const std::string& line, StartFailure& failure) {
+    PlayerLine p = readPlayerLine(line);
+    failure.problem = p.reply == Reply::Error ? StartProblem::ErrorLine
+                      : (p.reply == Reply::Hello && p.malformed) ||
+                              (p.reply == Reply::Feature && !declare(p, declared))
+                          ? StartProblem::Malformed
+                      : p.reply == Reply::Hello && p.number != ProtocolVersion
+                          ? StartProblem::Version
+                          : StartProblem::None;
+    failure.text = p.text;
+    failure.number = p.number;
+    if (line.compare(0, 8, "id name ") == 0) declared.name = line.substr(8, MaxProgramName);
+    return p.reply == Reply::Hello || failure.problem != StartProblem::None;
+}
+
 bool OutsidePlayer::talkThroughStart(StartFailure& failure) {
     double deadline = monotonicSeconds() + settings.time.hang;
     declared = Features();
-    Wait wait;
     pending = format("hello %d\n", ProtocolVersion);
-    failure.step = "hello";
-    bool sent = send(deadline, wait);
-    linesThisAnswer = 0;
-    for (bool hello = false; sent && !hello;) {
-        std::string line;
-        wait = nextLine(deadline, line);
-        if (wait != Wait::Line) break;
-        PlayerLine p = readPlayerLine(line);
-        failure.problem = p.reply == Reply::Error ? StartProblem::ErrorLine
-                          : (p.reply == Reply::Hello && p.malformed) ||
-                                  (p.reply == Reply::Feature && !declare(p, declared))
-                              ? StartProblem::Malformed
-                          : p.reply == Reply::Hello && p.number != ProtocolVersion
-                              ? StartProblem::Version
-                              : StartProblem::None;
-        failure.text = p.text;
-        failure.number = p.number;
-        if (failure.problem != StartProblem::None) return false;
-        if (line.compare(0, 8, "id name ") == 0) declared.name = line.substr(8, MaxProgramName);
-        hello = p.reply == Reply::Hello;
-    }
-    if (!sent || wait != Wait::Line) {
-        failure.problem = problemOf((int)wait);
+    if (!converse(deadline, "hello", failure,
+                  [&](const std::string& line) { return takeHelloLine(line, failure); }))
         return false;
-    }
     for (const EngineOption& option : settings.options)
         pending += "option " + option.name + " " + option.value + "\n";
     pending += "isready\n";
-    failure.step = "isready";
-    sent = send(deadline, wait);
-    linesThisAnswer = 0;
-    for (bool ready = false; sent && !ready;) {
-        std::string line;
-        wait = nextLine(deadline, line);
-        if (wait != Wait::Line) break;
+    bool ready = converse(deadline, "isready", failure, [&](const std::string& line) {
         PlayerLine p = readPlayerLine(line);
         if (p.reply == Reply::Error) {
             failure.problem = StartProblem::ErrorLine;
             failure.text = p.text;
-            return false;
         }
-        ready = p.reply == Reply::ReadyOk;
-    }
-    if (!sent || wait != Wait::Line) {
-        failure.problem = problemOf((int)wait);
-        return false;
-    }
-    compactLines(received);
-    return true;
+        return p.reply == Reply::Error || p.reply == Reply::ReadyOk;
+    });
+    if (ready) compactLines(received);
+    return ready;
 }
 
 bool OutsidePlayer::start(StartFailure& failure) {

@@ -118,18 +118,38 @@ static int openErrorFile(const ErrorFile& file, long long& kept) {
     return fd;
 }
 
+// The pipes and the socket pair of a start, this side's ends non-blocking; 0 or an errno
+// value (none left open).
+static int openStartFds(StartFds& fds) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds.input) == 0 &&
+        pipe2(fds.output, O_CLOEXEC) == 0 && pipe2(fds.errors, O_CLOEXEC) == 0 &&
+        pipe2(fds.report, O_CLOEXEC) == 0 && setNonBlocking(fds.input[0]) &&
+        setNonBlocking(fds.output[0]) && setNonBlocking(fds.errors[0]))
+        return 0;
+    int error = errno;
+    fds.closeAll();
+    return error;
+}
+
+// What the child reported before its exec (its errno value), or 0 when the exec closed the
+// report pipe; a child that failed is waited for.
+static int childReport(pid_t pid, int report) {
+    int childError = 0;
+    ssize_t n;
+    do {
+        n = read(report, &childError, sizeof childError);
+    } while (n < 0 && errno == EINTR);
+    if (n != (ssize_t)sizeof childError) return 0;
+    waitpid(pid, nullptr, 0);
+    return childError != 0 ? childError : EIO;
+}
+
 int startProcess(const EngineDefinition& definition, const ErrorFile& errorFile,
                  PlayerProcess& process) {
     process = PlayerProcess();
     StartFds fds;
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds.input) != 0 ||
-        pipe2(fds.output, O_CLOEXEC) != 0 || pipe2(fds.errors, O_CLOEXEC) != 0 ||
-        pipe2(fds.report, O_CLOEXEC) != 0 || !setNonBlocking(fds.input[0]) ||
-        !setNonBlocking(fds.output[0]) || !setNonBlocking(fds.errors[0])) {
-        int error = errno;
-        fds.closeAll();
-        return error;
-    }
+    int error = openStartFds(fds);
+    if (error != 0) return error;
     std::vector<std::string> words;
     words.push_back(definition.program);
     for (const std::string& arg : definition.args) words.push_back(arg);
@@ -140,28 +160,17 @@ int startProcess(const EngineDefinition& definition, const ErrorFile& errorFile,
     pid_t parent = ownPid();
     pid_t pid = fork();
     if (pid == 0) runChild(argv.data(), definition.dir.c_str(), streams, fds.report[1], parent);
-    int error = pid < 0 ? errno : 0;
-    closeFd(fds.input[1]);
-    closeFd(fds.output[1]);
-    closeFd(fds.errors[1]);
-    closeFd(fds.report[1]);
+    error = pid < 0 ? errno : 0;
+    for (int* end : {&fds.input[1], &fds.output[1], &fds.errors[1], &fds.report[1]}) closeFd(*end);
     if (pid > 0) {
         setpgid(pid, pid);  // as the child does, so that a kill right away finds the group
-        int childError = 0;
-        ssize_t n;
-        do {
-            n = read(fds.report[0], &childError, sizeof childError);
-        } while (n < 0 && errno == EINTR);
-        if (n == (ssize_t)sizeof childError) {
-            waitpid(pid, nullptr, 0);
-            error = childError != 0 ? childError : EIO;
-        }
+        error = childReport(pid, fds.report[0]);
     }
-    closeFd(fds.report[0]);
     if (error != 0) {
         fds.closeAll();
         return error;
     }
+    closeFd(fds.report[0]);
     process.pid = pid;
     process.owner = parent;
     process.input = fds.input[0];
