@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,13 @@ class OutsidePlayer : public Strategy {
     enum class Wait { Line, Late, Ended, TooLong, NotText, Flood, Interrupted };
     Wait nextLine(double deadline, std::string& line);
     bool send(double deadline, Wait& failure);
+    // Sends what is pending, then reads lines until answered takes one as the end of the
+    // answer (true; a problem it found set in failure) or the wait ends first (false).
+    bool converse(double deadline, const char* step, StartFailure& failure,
+                  const std::function<bool(const std::string&)>& answered);
+    // A line of the answer to hello: a declaration, or its end (true), or what is wrong with
+    // it (true, failure's problem set).
+    bool takeHelloLine(const std::string& line, StartFailure& failure);
     bool talkThroughStart(StartFailure& failure);
     void newGameIfNeeded(int cardsLeft);
     int forfeitWith(Forfeit kind);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "logfile/logfile.h"
+#include "outside/process.h"
 #include "tarnstat/runs.h"
 
 namespace tarn {
@@ -66,6 +67,7 @@ static int run(const std::vector<std::string>& names, const std::vector<Task>& t
     PlayedPairs played;
     played.players = players;
     if (players != nullptr) players->useWorkerFiles(worker);
+    if (players != nullptr) pinToProcessor(worker - 1);  // its players' round trips stay on it
     for (long t; (t = (long)takeTask(pool)) >= 0;) {
         replayTask(names[(size_t)tasks[(size_t)t].log], tasks[(size_t)t], played,
                    [&](int run, const ReplayResult& result) {

@@ -94,7 +94,8 @@ struct Axis {
 bool apart(const std::vector<Rating>& ratings, int p, bool low) {
     double least = HUGE_VAL, most = -HUGE_VAL;
     for (size_t q = 0; q < ratings.size(); q++)
-        if ((int)q != p) least = std::min(least, ratings[q].low), most = std::max(most, ratings[q].high);
+        if ((int)q != p)
+            least = std::min(least, ratings[q].low), most = std::max(most, ratings[q].high);
     if (!(most > least)) return false;
     double gap = low ? least - ratings[p].high : ratings[p].low - most;
     return gap > most - least;
@@ -199,9 +200,8 @@ std::string plotOf(const League& league, const std::vector<int>& order,
                xml(league.players[p]) + "</text>\n";
         if (p == a.below || p == a.above) {
             double edge = p == a.below ? l.x(a.least) : l.x(a.most), tip = p == a.below ? -1 : 1;
-            svg += format(
-                "<polygon points=\"%.1f,%d %.1f,%d %.1f,%d\" fill=\"#1f4e9a\"/>\n", edge + 2 * tip,
-                y, edge - 8 * tip, y - 5, edge - 8 * tip, y + 5);
+            svg += format("<polygon points=\"%.1f,%d %.1f,%d %.1f,%d\" fill=\"#1f4e9a\"/>\n",
+                          edge + 2 * tip, y, edge - 8 * tip, y - 5, edge - 8 * tip, y + 5);
         } else {
             if (v.high > v.low)
                 svg += format(
@@ -231,8 +231,7 @@ std::string notesOf(const League& league, const Rankings& r, const Layout& l) {
     std::string svg = format("<text x=\"%d\" y=\"%d\" font-size=\"11\">", Margin, l.bottom + 34) +
                       xml(order) + "</text>\n";
     int x = l.tableLeft - l.nameWidth, y = l.bottom + 44;
-    svg += format("<text x=\"%d\" y=\"%d\" font-size=\"11\">Score %%:</text>\n", x,
-                  y + Swatch - 4);
+    svg += format("<text x=\"%d\" y=\"%d\" font-size=\"11\">Score %%:</text>\n", x, y + Swatch - 4);
     for (int k = 0; k <= 4; k++) {
         int left = x + 60 + k * (Swatch + 28);
         svg += format(

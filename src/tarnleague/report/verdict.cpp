@@ -117,10 +117,11 @@ static std::string aimLine(const League& league, const LeagueVerdict& verdict, b
     bool marginOnly = v.level.size() == 2 && v.share[v.top] >= NamedShare &&
                       std::find(v.level.begin(), v.level.end(), v.over) != v.level.end();
     if (!v.named() && marginOnly)
-        return line + "cannot tell " + prose(namesOf(league, v.level)) + " apart: " +
-               league.players[v.top] + " is the " + (two ? "stronger" : "strongest") + " in " +
-               fixed(100 * v.share[v.top], 1) + "% of " + counted(verdict.resamples, "resample") +
-               ", but only " + aheadOf(league, points, v, true) + ".";
+        return line + "cannot tell " + prose(namesOf(league, v.level)) +
+               " apart: " + league.players[v.top] + " is the " + (two ? "stronger" : "strongest") +
+               " in " + fixed(100 * v.share[v.top], 1) + "% of " +
+               counted(verdict.resamples, "resample") + ", but only " +
+               aheadOf(league, points, v, true) + ".";
     if (!v.named()) {
         std::vector<std::string> shares;
         for (int p : v.level) shares.push_back(fixed(100 * v.share[p], 1) + "%");

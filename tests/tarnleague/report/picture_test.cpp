@@ -66,7 +66,8 @@ TEST(Picture, TheAxisKeepsToThePlayersAndTheLabelsKeepOffItsLines) {
     EXPECT_NE(svg.find("<polygon points="), std::string::npos);
     std::vector<Line> lines = verticalLines(svg);
     ASSERT_GE(lines.size(), 2u);
-    std::regex text("<text x=\"([0-9.]+)\" y=\"([0-9.]+)\"( text-anchor=\"([a-z]+)\")?[^>]*>([^<]*)<");
+    std::regex text(
+        "<text x=\"([0-9.]+)\" y=\"([0-9.]+)\"( text-anchor=\"([a-z]+)\")?[^>]*>([^<]*)<");
     for (std::sregex_iterator m(svg.begin(), svg.end(), text), end; m != end; ++m) {
         double x = std::stod((*m)[1]), y = std::stod((*m)[2]);
         double width = 8.0 * (double)(*m)[5].length();  // generous: 8 pixels a character
@@ -77,10 +78,10 @@ TEST(Picture, TheAxisKeepsToThePlayersAndTheLabelsKeepOffItsLines) {
                 << "\"" << (*m)[5] << "\" at " << x << "," << y << " on the line at " << l.x;
     }
     // Three players keep every one on the axis.
-    std::string close =
-        leaguePicture(alikeLeague({"a", "b", "c"}, {{0, 1, win, loss}, {1, 2, win, {45, 45}},
-                                                    {0, 2, win, {45, 45}}}),
-                      -1);
+    std::string close = leaguePicture(
+        alikeLeague({"a", "b", "c"},
+                    {{0, 1, win, loss}, {1, 2, win, {45, 45}}, {0, 2, win, {45, 45}}}),
+        -1);
     EXPECT_EQ(close.find("beyond the axis"), std::string::npos);
     EXPECT_EQ(close.find("<polygon"), std::string::npos);
 }
