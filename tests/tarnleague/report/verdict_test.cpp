@@ -220,4 +220,19 @@ TEST(Verdict, AFirstWithoutAMarginIsSaidToBeSo) {
               "percentage points of score ahead of t000.\n");
 }
 
+// A sample whose game pairs are not all known by start state (here the same start states
+// counted twice, as results of an older tarnleague would leave it knowing none) is not
+// resampled: its lines say so and give the figures of its games, and the basis says why.
+TEST(Verdict, ASampleThatCannotBeResampledSaysSo) {
+    League league = alikeLeague({"a", "b"}, {{0, 1, {50, 40}, tie}}, 10), twice = league;
+    ASSERT_EQ(mergeLeague(twice, league), LeagueStatus::Ok);
+    EXPECT_EQ(verdictOf(twice),
+              "Stronger on points, without intervals: a, 5.00 points a game ahead of b.\n"
+              "Stronger on score, the chance of winning, without intervals: a, 25.0 percentage "
+              "points of score ahead of b.\n"
+              "The figures rest on a sample: 20 game pairs of the 134456 start states. They are "
+              "not resampled: these results do not keep each game pair (a league of every start "
+              "state, or results of an older tarnleague).\n\n");
+}
+
 }  // namespace tarn
