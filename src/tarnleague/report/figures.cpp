@@ -33,9 +33,15 @@ const DataField columnFields[Columns] = {{"rank", Num},
                                          {"eq_rank", Num},
                                          {"eq_weight", Num},
                                          {"eq_result", Num},
+                                         {"eq_low", Num},
+                                         {"eq_high", Num},
+                                         {"eq_strongest_pct", Num},
                                          {"eq_score_rank", Num},
                                          {"eq_score_weight", Num},
                                          {"eq_score_result", Num},
+                                         {"eq_score_low", Num},
+                                         {"eq_score_high", Num},
+                                         {"eq_score_strongest_pct", Num},
                                          {"pairs_0", Num},
                                          {"pairs_1", Num},
                                          {"pairs_2", Num},
@@ -105,8 +111,9 @@ std::string losCell(const Tally& t, bool exact) {
     return fixed(100 * pairLos(t.counts), 1);
 }
 
-// A player's figures of the joint fit and of both equilibria, where they exist.
-static void fillRankings(const Rankings& r, int p, Figures& f) {
+// A player's figures of the joint fit and of both equilibria, where they exist, with the
+// verdict's intervals and shares of a resampled sample.
+static void fillRankings(const Rankings& r, const LeagueVerdict& v, int p, Figures& f) {
     if (r.fitStatus == FitStatus::Ok) {
         f.cells[JointElo] = fixed(r.fit.elo[p], 1);
         if (!f.cells[EloLow].empty() && p != r.anchor) {
@@ -114,20 +121,28 @@ static void fillRankings(const Rankings& r, int p, Figures& f) {
             f.cells[JointHigh] = fixed(r.fit.bounds[p].high, 1);
         }
     }
-    if (r.pointsStatus == EquilibriumStatus::Ok) {
-        f.cells[EqRank] = format("%d", r.points.ranks[p]);
-        f.cells[EqWeight] = fixed(r.points.weights[p], 6);
-        f.cells[EqResult] = fixed(r.points.results[p], 4);
-    }
-    if (r.scoreStatus == EquilibriumStatus::Ok) {
-        f.cells[EqScoreRank] = format("%d", r.score.ranks[p]);
-        f.cells[EqScoreWeight] = fixed(r.score.weights[p], 6);
-        f.cells[EqScoreResult] = fixed(r.score.results[p], 4);
+    struct Shown {
+        EquilibriumStatus status;
+        const Equilibrium& eq;
+        const AimVerdict& aim;
+        int rank, decimals;
+    };
+    for (const Shown& s : {Shown{r.pointsStatus, r.points, v.points, EqRank, 4},
+                           Shown{r.scoreStatus, r.score, v.score, EqScoreRank, 4}}) {
+        if (s.status != EquilibriumStatus::Ok) continue;
+        f.cells[s.rank] = format("%d", s.eq.ranks[p]);
+        f.cells[s.rank + 1] = fixed(s.eq.weights[p], 6);
+        f.cells[s.rank + 2] = fixed(s.eq.results[p], s.decimals);
+        if (v.resamples == 0 || !s.aim.solved) continue;
+        f.cells[s.rank + 3] = fixed(s.aim.results[p].low, s.decimals);
+        f.cells[s.rank + 4] = fixed(s.aim.results[p].high, s.decimals);
+        f.cells[s.rank + 5] = fixed(100 * s.aim.share[p], 1);
     }
 }
 
 std::vector<Figures> leagueFigures(const League& league, const std::vector<Standing>& order,
-                                   const Rankings& rankings, const std::vector<PlayerCost>* costs) {
+                                   const Rankings& rankings, const LeagueVerdict& verdict,
+                                   const std::vector<PlayerCost>* costs) {
     bool exact = leagueIsExact(league), gauntlet = leagueIsGauntlet(league);
     std::vector<Standing> shown;
     for (const Standing& s : order)
@@ -146,7 +161,7 @@ std::vector<Figures> leagueFigures(const League& league, const std::vector<Stand
             field.cells[Los] = losCell(shown[r].tally, exact);
         else if (r + 1 < shown.size())
             field.cells[Los] = losCell(headToHead(league, p, shown[r + 1].player), exact);
-        fillRankings(rankings, p, field);
+        fillRankings(rankings, verdict, p, field);
         if (costs != nullptr && (size_t)p < costs->size()) fillCost((*costs)[(size_t)p], field);
         rows.push_back(field);
         for (const Standing& o : shown) {
@@ -160,6 +175,108 @@ std::vector<Figures> leagueFigures(const League& league, const std::vector<Stand
             pair.cells[Los] = losCell(t, exact);
             rows.push_back(pair);
         }
+    }
+    return rows;
+}
+
+}  // namespace tarn
+
+namespace tarn {
+
+int leadDecimals(double value, int decimals) {
+    while (decimals < 8 && value != 0 &&
+           fixed(value, decimals).find_first_not_of("-0.") == std::string::npos)
+        decimals++;
+    return decimals;
+}
+
+const char* const verdictNames[verdictcolumn::Columns] = {
+    "measure",       "basis",      "resamples", "strongest", "level",
+    "mixture",       "over",       "lead",      "lead_low",  "lead_high",
+    "strongest_pct", "challenger", "beats",     "loses_to",  "level_with"};
+
+bool verdictIsList(int c) {
+    using namespace verdictcolumn;
+    return c == Level || c == Mixture || c == Beats || c == LosesTo || c == LevelWith;
+}
+
+bool verdictIsNumber(int c) {
+    using namespace verdictcolumn;
+    return c == Resamples || c == LeadBy || c == LeadLow || c == LeadHigh || c == StrongestPct;
+}
+
+namespace {
+
+std::vector<std::string> namesOf(const League& league, const std::vector<int>& players) {
+    std::vector<std::string> names;
+    for (int p : players) names.push_back(league.players[p]);
+    return names;
+}
+
+// A lead's three cells, with the decimals of its value.
+void fillLead(const Lead& lead, int decimals, bool spread, VerdictFigures& f) {
+    using namespace verdictcolumn;
+    int d = leadDecimals(lead.value, decimals);
+    f.cells[LeadBy] = fixed(lead.value, d);
+    if (!spread) return;
+    f.cells[LeadLow] = fixed(lead.bounds.low, d);
+    f.cells[LeadHigh] = fixed(lead.bounds.high, d);
+}
+
+// The row of an aim of a round robin or two players.
+VerdictFigures aimFigures(const League& league, const LeagueVerdict& v, const AimVerdict& aim,
+                          int decimals) {
+    using namespace verdictcolumn;
+    VerdictFigures f;
+    bool spread = v.resamples > 0;
+    if (!aim.solved) return f;
+    if (aim.named()) f.cells[Strongest] = league.players[aim.top];
+    f.lists[Level] = namesOf(league, aim.level);
+    f.lists[Mixture] = namesOf(league, aim.partners);
+    if (aim.over >= 0) {
+        f.cells[Over] = league.players[aim.over];
+        fillLead(aim.lead, decimals, spread, f);
+    }
+    if (spread) f.cells[StrongestPct] = fixed(100 * aim.share[aim.top], 1);
+    return f;
+}
+
+// The row of an aim of a gauntlet: the challenger and whom it beats.
+VerdictFigures challengerFigures(const League& league, const std::vector<Standing>& order,
+                                 const LeagueVerdict& v, const ChallengerVerdict& c, int decimals) {
+    using namespace verdictcolumn;
+    VerdictFigures f;
+    f.cells[Challenger] = league.players[0];
+    fillLead(c.overall, decimals, v.resamples > 0, f);
+    for (const Standing& s : order) {
+        if (s.player == 0 || headToHead(league, 0, s.player).games == 0) continue;
+        const Bounds& b = c.against[s.player].bounds;
+        f.lists[b.low > 0    ? Beats
+                : b.high < 0 ? LosesTo
+                             : LevelWith]
+            .push_back(league.players[s.player]);
+    }
+    return f;
+}
+
+}  // namespace
+
+std::vector<VerdictFigures> verdictFigures(const League& league, const std::vector<Standing>& order,
+                                           const LeagueVerdict& v) {
+    using namespace verdictcolumn;
+    std::vector<VerdictFigures> rows;
+    if (leagueIsGauntlet(league)) {
+        rows.push_back(challengerFigures(league, order, v, v.challengerPoints, 2));
+        rows.push_back(challengerFigures(league, order, v, v.challengerScore, 1));
+    } else {
+        rows.push_back(aimFigures(league, v, v.points, 2));
+        rows.push_back(aimFigures(league, v, v.score, 1));
+    }
+    rows[0].cells[Measure] = "points";
+    rows[1].cells[Measure] = "score";
+    for (VerdictFigures& f : rows) {
+        f.cells[Basis] = v.exact ? "exact" : v.resamples > 0 ? "sample" : "unresampled";
+        f.cells[Resamples] = format("%d", v.resamples);
     }
     return rows;
 }
