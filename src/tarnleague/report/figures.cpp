@@ -62,17 +62,19 @@ const DataField columnFields[Columns] = {{"rank", Num},
 static_assert(ForfeitError - Forfeits == ForfeitKinds, "a column for every kind of forfeit");
 
 // The 95% interval of the mean point difference per game: half that of the mean pair
-// difference, whose variance is taken over the game pairs.
-static Bounds diffBounds(const Tally& t, long long pairs) {
-    double n = (double)pairs, mean = (double)t.sumDiff / n;
-    double variance = std::max((double)t.sumPairDiffSquares / n - mean * mean, 0.0);
-    double half = Z95 * std::sqrt(variance / n);
-    return {(mean - half) / 2, (mean + half) / 2};
+// difference, whose variance is the spread's.
+static Bounds diffBounds(const Spread& s) {
+    double half = Z95 * std::sqrt(s.diffVariance / (double)s.score.pairs);
+    return {(s.diffMean - half) / 2, (s.diffMean + half) / 2};
 }
 
 void fillFigures(const Tally& t, bool exact, Figures& f) {
-    long long pairs = pairMoments(t.counts).pairs;
-    bool spread = !exact && pairs >= 2;
+    fillFigures(t, tallySpread(t), exact, f);
+}
+
+void fillFigures(const Tally& t, const Spread& spread, bool exact, Figures& f) {
+    long long pairs = spread.score.pairs;
+    bool intervals = !exact && pairs >= 2;
     f.cells[Games] = format("%lld", t.games);
     f.cells[Wins] = format("%lld", t.wins);
     f.cells[Ties] = format("%lld", t.ties);
@@ -86,8 +88,8 @@ void fillFigures(const Tally& t, bool exact, Figures& f) {
     }
     for (int k = 0; k < PairOutcomes; k++) f.cells[Pairs0 + k] = format("%lld", t.counts[k]);
     if (pairs > 0) f.cells[Elo] = fixed(pairElo(t.counts), 1);
-    if (spread) {
-        Bounds elo = pairEloBounds(t.counts), diff = diffBounds(t, pairs);
+    if (intervals) {
+        Bounds elo = eloBounds(spread.score), diff = diffBounds(spread);
         f.cells[EloLow] = fixed(elo.low, 1);
         f.cells[EloHigh] = fixed(elo.high, 1);
         f.cells[DiffLow] = fixed(diff.low, 2);
@@ -107,8 +109,12 @@ void fillCost(const PlayerCost& cost, Figures& f) {
 }
 
 std::string losCell(const Tally& t, bool exact) {
-    if (exact || pairMoments(t.counts).pairs < 2) return "";
-    return fixed(100 * pairLos(t.counts), 1);
+    return losCell(tallySpread(t), exact);
+}
+
+std::string losCell(const Spread& spread, bool exact) {
+    if (exact || spread.score.pairs < 2) return "";
+    return fixed(100 * losOf(spread.score), 1);
 }
 
 // A player's figures of the joint fit and of both equilibria, where they exist, with the
@@ -154,11 +160,12 @@ std::vector<Figures> leagueFigures(const League& league, const std::vector<Stand
         int p = shown[r].player;
         bool challenger = gauntlet && p == 0;
         Figures field;
-        fillFigures(shown[r].tally, exact, field);
+        Spread spread = fieldSpread(league, shown[r]);
+        fillFigures(shown[r].tally, spread, exact, field);
         field.cells[Rank] = challenger ? "" : format("%zu", gauntlet ? r : r + 1);
         field.cells[Player] = league.players[p];
         if (challenger)
-            field.cells[Los] = losCell(shown[r].tally, exact);
+            field.cells[Los] = losCell(spread, exact);
         else if (r + 1 < shown.size())
             field.cells[Los] = losCell(headToHead(league, p, shown[r + 1].player), exact);
         fillRankings(rankings, verdict, p, field);

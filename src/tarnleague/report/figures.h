@@ -81,7 +81,10 @@ struct Figures {
 };
 
 // The figures of a tally; intervals only with two game pairs or more, outside exact mode.
+// They take its game pairs as independent samples, or as the spread given has them (a
+// player's against the field: standings.h's fieldSpread).
 void fillFigures(const Tally& t, bool exact, Figures& f);
+void fillFigures(const Tally& t, const Spread& spread, bool exact, Figures& f);
 
 // What a player's moves cost: how many were timed, and their wall and CPU time in seconds
 // (time values, which vary from run to run).
@@ -94,8 +97,10 @@ struct PlayerCost {
 // move was timed.
 void fillCost(const PlayerCost& cost, Figures& f);
 
-// The likelihood of superiority of a head-to-head tally, "" as an interval would be.
+// The likelihood of superiority of a head-to-head tally, or of the spread of a player's game
+// pairs against the field; "" as an interval would be.
 std::string losCell(const Tally& t, bool exact);
+std::string losCell(const Spread& spread, bool exact);
 
 // The rows of the machine-readable forms: each player against the field, then against each
 // opponent, in standings order. A gauntlet's challenger stands apart: its rows come first,

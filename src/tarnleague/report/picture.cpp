@@ -72,7 +72,7 @@ std::vector<Rating> ratingsOf(const League& league, const std::vector<Standing>&
             x = {r.fit.elo[s.player], r.fit.bounds[s.player].low, r.fit.bounds[s.player].high};
         } else {
             x.value = pairElo(s.tally.counts);
-            Bounds b = pairEloBounds(s.tally.counts);
+            Bounds b = eloBounds(fieldSpread(league, s).score);
             x.low = b.low, x.high = b.high;
         }
         if (exact || pairs < 2) x.low = x.high = x.value;

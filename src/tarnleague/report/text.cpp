@@ -277,8 +277,9 @@ static void printChallenger(const League& league, const std::vector<Standing>& o
     for (const Standing& s : order)
         if (s.player == 0) {
             Figures f;
-            fillFigures(s.tally, exact, f);
-            f.cells[Los] = losCell(s.tally, exact);
+            Spread spread = fieldSpread(league, s);
+            fillFigures(s.tally, spread, exact, f);
+            f.cells[Los] = losCell(spread, exact);
             table.push_back(headToHeadLine("overall", f, exact));
         }
     std::vector<bool> left(table[0].size(), false);

@@ -482,6 +482,58 @@ TEST(Standings, AnUnscheduledPairTakesNoGamesAndLeavesTheLeagueExact) {
     EXPECT_FALSE(leagueIsExact(none));
 }
 
+// A league whose pairs play their start states alike: at each of four places a wins one game
+// 50-40 and ties the other against b and against c at the even places, ties both at the odd
+// ones; b and c tie every game. a's game pairs against b and against c rise and fall together,
+// so its figures against the field rest on four start states, not on eight independent game
+// pairs. a against the field: 8 game pairs, x = 3/4 or 1/2, mean 0.625 (Elo 88.7); the
+// states' residuals are +-0.25: variance 4 x 0.0625 / 8 = 0.03125, se sqrt(0.03125 / 8) =
+// 0.0625, score 0.5025 .. 0.7475, Elo 1.7 .. 188.5 (the game pairs one by one would give se
+// 0.0441942, 26.7 .. 156.9); differences 10 or 0 a game pair, mean 5, variance 4 x 100 / 8 =
+// 50: per game 2.50 -+ 1.96 sqrt(50 / 8) / 2 = 0.05 .. 4.95 (0.77 .. 4.23 one by one). LOS a
+// over b (head to head, se 0.0625): Phi(2) = 97.7. As a gauntlet, a's overall LOS is the same
+// Phi(0.125 / 0.0625) (99.8 one by one): its overall line is its line against b, whom it met
+// exactly as it met c.
+TEST(Standings, FiguresAgainstTheFieldTakeTheStartStatesAsTheirSamples) {
+    const GameScore win{50, 40}, tie{45, 45};
+    std::vector<PlayedPair> played, challenged;
+    for (long long k = 0; k < 4; k++) {
+        GameScore first = k % 2 == 0 ? win : tie;
+        challenged.push_back({0, 1, first, tie, k});
+        challenged.push_back({0, 2, first, tie, k});
+    }
+    played = challenged;
+    for (long long k = 0; k < 4; k++) played.push_back({2, 1, tie, tie, k});
+    std::string csv = report(leagueOf({"a", "b", "c"}, played), ReportForm::Csv);
+    EXPECT_NE(csv.find("\n1,a,,16,4,12,0,10.0,62.5,88.7,1.7,188.5,97.7,2.50,0.05,4.95,0,"),
+              std::string::npos)
+        << csv;
+
+    League gauntlet;
+    ASSERT_EQ(startLeague(gauntlet, {"a", "b", "c"}, 13), LeagueStatus::Ok);
+    bool flipped = false;
+    findPair(gauntlet, 1, 2, flipped)->scheduled = false;
+    for (const PlayedPair& p : challenged)
+        ASSERT_EQ(addGamePair(gauntlet, p.a, p.b, p.first, p.second, false, p.place),
+                  LeagueStatus::Ok);
+    const std::vector<std::string> figures = {"88.7", "1.7",  "188.5", "97.7",
+                                              "2.50", "0.05", "4.95"};
+    std::vector<std::vector<std::string>> rows = {{"opponent", "games", "score", "score %", "Elo",
+                                                   "low", "high", "LOS %", "mean diff", "low",
+                                                   "high"}};
+    for (const char* line : {"b", "c", "overall"}) {
+        bool overall = std::string(line) == "overall";
+        rows.push_back({line, overall ? "16" : "8", overall ? "10.0" : "5.0", "62.5"});
+        rows.back().insert(rows.back().end(), figures.begin(), figures.end());
+    }
+    std::vector<bool> left(rows[0].size(), false);
+    left[0] = true;
+    std::string text = report(gauntlet, ReportForm::Text);
+    EXPECT_NE(text.find("\nChallenger a against each opponent, and overall:\n" + table(rows, left)),
+              std::string::npos)
+        << text;
+}
+
 // Names needing quotes, one game pair (so no interval or LOS), and the Json form: the same
 // columns, null where Csv is empty, exact as a boolean. The pair: 2-1 and 1-1 from the
 // first's side, 3/2 points: Elo -400 log10(1/3) = 190.8; differences 1 and 0.
