@@ -6,7 +6,8 @@
 # each pair, the mean point difference of each pair, and the results of both equilibria (whose
 # intervals are those of the verdict's resamples). Each target should come out near 95%.
 # With GAUNTLET=1 the samples are gauntlets of the first player instead: its rows against the
-# field (whose exact values are the round robin's) and the rows of its pairs are counted.
+# field (whose exact values are the round robin's) and the rows of its pairs are counted (a
+# gauntlet's joint fit rests on other games than the round robin's, so it is not).
 # Usage: bench/interval_coverage.sh TARNLEAGUE [SEEDS] [GAMES] [CARDS] [JOBS] [PLAYERS...]
 #   defaults: 100 seeds, 1000 games, 13 cards, 4 jobs, the README's ten players. The exact
 #   league is kept in $WORK (default /tmp/interval-coverage) and played again only when its
@@ -53,7 +54,7 @@ awk -F, -v seeds="$seeds" -v gauntlet="${GAUNTLET:-0}" '
     key = cell[column("player")] "," cell[column("opponent")]
     pair = cell[column("opponent")] != ""
     field = !pair && (gauntlet != 1 || cell[column("rank")] == "")
-    count("joint Elo", key, "joint_elo", "joint_low", "joint_high", field)
+    count("joint Elo", key, "joint_elo", "joint_low", "joint_high", field && gauntlet != 1)
     count("Elo against the field", key, "elo", "elo_low", "elo_high", field)
     count("mean point difference against the field", key, "mean_diff", "diff_low", "diff_high", field)
     count("Elo of a pair", key, "elo", "elo_low", "elo_high", pair)
