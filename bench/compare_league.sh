@@ -85,7 +85,7 @@ for k in "${!sessions[@]}"; do
     echo "same   session $k"
   else
     echo "DIFFER session $k: $s"
-    diff "$work/base-$k.files" "$work/current-$k.files" | head -20
+    diff "$work/base-$k.files" "$work/current-$k.files" | head -20 || true
     differ=$((differ + 1))
   fi
 done

@@ -18,8 +18,8 @@ const char* const usageLines =
     "usage: tarnsolve -cN --deck D1,D2,... [--hands A1,.../B1,...] [--carry C]\n"
     "                 [--objective points|win [--lead L]] [--against PLAYER] [--json]\n"
     "                 [--engine DEFINITION] [--engines FILE]\n"
-    "       tarnsolve --review LOG [--game K] [--seed S] [--objective points|win] [--json]\n"
-    "                 [-v] [--decimals D] [--engine DEFINITION] [--engines FILE]\n"
+    "       tarnsolve --review LOG [--game K] [--seed S] [-cN] [--objective points|win]\n"
+    "                 [--json] [-v] [--decimals D] [--engine DEFINITION] [--engines FILE]\n"
     "       tarnsolve --play [-cN] [-lLOG] [--against PLAYER] [--hints]\n"
     "                 [--objective points|win]\n";
 
