@@ -59,6 +59,7 @@ int play(const Options& o) {
     if (!o.against.empty()) request.against = o.against;
     request.hints = o.hints;
     request.objective = o.objective;
+    request.roster = &o.roster;
     return playAtBoard(request);
 }
 
