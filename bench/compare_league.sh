@@ -2,8 +2,9 @@
 # Runs the same tarnleague (and tarnsolve) sessions with the programs as they were at a base
 # commit and as they are in this checkout, and checks that standard output, standard error, the exit
 # status and every file a session leaves (reports, pictures, game records, plans, results,
-# logs plain and gzip) are byte-identical, the logs' time and clock lines and the results'
-# log length and checksum (which follow those lines) left out. Both builds are plain CMake
+# logs plain and gzip, costs) are byte-identical, the logs' time and clock lines, the results'
+# log length and checksum (which follow those lines) and the times of the moves (the cost
+# files' and the reports' costs) left out. Both builds are plain CMake
 # Release builds made under a temporary directory; the base commit is checked out there as a
 # git worktree. Prints one line per session; exits 1 on any difference.
 # Usage: bench/compare_league.sh BASE_COMMIT
@@ -49,21 +50,17 @@ sessions=(
   'tarnleague --games 6 --seed 4 -c8 --out R exactwin t000; tarnsolve --review R/u000000.log --objective win --json; tarnsolve --review R/u000000.log --game 2 --objective win -v'
 )
 
-# The times of the players' moves, which vary from run to run, left out of a report or a unit's
-# cost file (the counts of moves timed stay): the last two figures of each row of the text's
-# cost table and of each CSV row, the two JSON fields, and a cost file's first and second lines
-# after their count.
-without_times() {
+# A report without the time values of its moves (which vary from run to run): the text's
+# table of what the moves took, the last three CSV columns of a report that has them, and
+# the JSON members from "moves_timed" on.
+without_cost_times() {
   awk '
-    /^What each player.s moves took/ { table = 1; print; next }
-    table && (/^$/ || /[,{]/) { table = 0 }
-    table { sub(/ +[-0-9.]+ +[-0-9.]+$/, ""); print; next }
-    /,moves_timed,cpu_us_per_move,wall_us_per_move$/ { csv = 1; print; next }
-    csv && (!/,/ || /^[ \t{[]/) { csv = 0 }
-    csv && !/^#/ { sub(/,[^,]*,[^,]*$/, ""); print; next }
-    /"cpu_us_per_move": / { gsub(/"(cpu|wall)_us_per_move": [^,}]*/, "") }
-    /^(first|second) [0-9]+ / { $0 = $1 " " $2 }
-    { print }'
+    /,moves_timed,cpu_us_per_move,wall_us_per_move$/ { csv = 1 }
+    /^What each player.s moves took/ { table = 1; next }
+    table && $0 == "" { table = 0; next }
+    table { next }
+    csv && !/^#/ { sub(/,[^,]*,[^,]*,[^,]*$/, "") }
+    { sub(/, "moves_timed": .*}/, "}"); print }'
 }
 
 # Runs session $2 with the programs of build $1 in directory $3.
@@ -75,8 +72,9 @@ session() {
     echo "== $f"
     case "$f" in
       *.gz) zcat "$f" 2>/dev/null | grep -avE '^(START|END)_(TIME|CLOCK) ' || true ;;
-      *.result) grep -avE '^log u[0-9]+\.log ' "$f" || true ;;
-      *) grep -avE '^(START|END)_(TIME|CLOCK) ' "$f" | without_times || true ;;
+      *.result) grep -avE '^log u[0-9]+\.log(\.gz)? ' "$f" || true ;;
+      *.cost) awk '$1 == "first" || $1 == "second" {print $1, $2; next} {print}' "$f" ;;
+      *) grep -avE '^(START|END)_(TIME|CLOCK) ' "$f" | without_cost_times || true ;;
     esac
   done) > "$3.files"
 }
@@ -90,7 +88,7 @@ for k in "${!sessions[@]}"; do
     echo "same   session $k"
   else
     echo "DIFFER session $k: $s"
-    diff "$work/base-$k.files" "$work/current-$k.files" | head -20
+    diff "$work/base-$k.files" "$work/current-$k.files" | head -20 || true
     differ=$((differ + 1))
   fi
 done

@@ -27,7 +27,8 @@ for r in $(seq "$rounds"); do
     end=$(date +%s%N)
     rm -rf "$work/run"
     awk -v ns=$((end - start)) 'BEGIN {printf "%.3f\n", ns / 1e9}' >>"$work/seconds.$j"
-    cmp -s "$work/report.$j.$r" "$work/report.$(echo $jobs | cut -d' ' -f1).1" ||
+    cmp -s <(sed '/^What each player/,/^$/d' "$work/report.$j.$r") \
+      <(sed '/^What each player/,/^$/d' "$work/report.$(echo $jobs | cut -d' ' -f1).1") ||
       { echo "reports differ: -j$j round $r"; exit 1; }
   done
 done

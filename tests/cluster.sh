@@ -22,6 +22,12 @@ if ! "$repo/scripts/deps" cluster; then
 fi
 
 fail() { echo "cluster.sh: FAIL: $*" >&2; exit 1; }
+# Whether two reports are the same bytes but for the times of the players' moves, which vary
+# from run to run (the table that ends a text report).
+same_report() {
+  cmp -s <(sed "/^What each player's moves took/,/^\$/d" "$1") \
+    <(sed "/^What each player's moves took/,/^\$/d" "$2")
+}
 
 # The one fenced block of the README that holds a line matching the extended regular
 # expression; fails when none or several do.
@@ -165,7 +171,7 @@ echo "== the README's job array"
 printf '%s' "$array_script" >"$work/slurm/shards.sh"
 (cd "$work/slurm" && timeout 900 sh -e -c "$submit") || fail "the README's sbatch and report"
 (cd "$work/slurm" && eval "$(one_process "$array_script")" >one.txt 2>one.err)
-cmp "$work/slurm/one.txt" "$work/slurm/ab.txt" ||
+same_report "$work/slurm/one.txt" "$work/slurm/ab.txt" ||
   fail "the merge of the job array differs from the league in one process"
 echo "   $(ls -d "$work"/slurm/ab/shard-* | wc -l) shards merged into the one-process report" \
   "($(wc -l <"$work/slurm/ab.txt") lines) after $((SECONDS - step)) s"
@@ -207,7 +213,7 @@ while read -r k finished units; do
 done <"$work/slurm/shards.txt"
 (cd "$work/slurm" && tarnleague --report ab/shard-* >again.txt 2>/dev/null) ||
   fail "the merge after the shard was played again"
-cmp "$work/slurm/one.txt" "$work/slurm/again.txt" ||
+same_report "$work/slurm/one.txt" "$work/slurm/again.txt" ||
   fail "the merge after the shard was played again differs from the league in one process"
 echo "   shard $shard found short of one unit, submitted again and merged after $((SECONDS - step)) s"
 
@@ -252,8 +258,8 @@ echo "1/ssh -F $work/ssh/config tarnhost" >"$work/parallel/hosts"
 [ "$(ls -A "$remote_tmp" 2>/dev/null || true)" = "$before" ] ||
   fail "GNU parallel left work directories in $remote_tmp"
 (cd "$work/parallel" && eval "$(one_process "$plan_run")" >one.txt 2>one.err)
-cmp "$work/parallel/one.txt" "$work/parallel/exact.txt" ||
+same_report "$work/parallel/one.txt" "$work/parallel/field.txt" ||
   fail "the merge of the plan differs from the league in one process"
-echo "   $(ls -d "$work"/parallel/exact/shard-* | wc -l) shards returned and merged into the" \
-  "one-process report ($(wc -l <"$work/parallel/exact.txt") lines) after $((SECONDS - step)) s"
+echo "   $(ls -d "$work"/parallel/field/shard-* | wc -l) shards returned and merged into the" \
+  "one-process report ($(wc -l <"$work/parallel/field.txt") lines) after $((SECONDS - step)) s"
 echo "cluster: passed in $((SECONDS - start)) s"

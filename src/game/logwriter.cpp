@@ -153,8 +153,13 @@ bool readLogSeed(GameLog& log, std::uint32_t& seed) {
     return ok;
 }
 
+// True while lines are taken: the log is open, or gathers its lines for its owner.
+static bool takesLines(const GameLog& log) {
+    return log.fd >= 0 || log.holdLines;
+}
+
 void writeLogLine(GameLog& log, const char* key, const char* value) {
-    if (log.fd < 0) return;
+    if (!takesLines(log)) return;
     size_t length = std::strlen(value);
     log.pending += key;
     log.pending += ' ';
@@ -184,6 +189,7 @@ static void noteLineEnd(GameLog& log, size_t left) {
 }
 
 bool flushLog(GameLog& log) {
+    if (log.holdLines) return !log.writeFailed;
     bool written = log.pending.empty();
     int error = 0;
     if (!written && log.fd >= 0) {
@@ -223,17 +229,17 @@ static void addPairLine(std::string& pending, LogKey key, int a, int b, int widt
 }
 
 void GameLog::moveMade(int cardA, int cardB) {
-    if (fd >= 0) addPairLine(pending, LogKey::Moves, cardA, cardB, 2);
+    if (takesLines(*this)) addPairLine(pending, LogKey::Moves, cardA, cardB, 2);
 }
 
 void GameLog::gameEnds(int scoreA, int scoreB) {
-    if (fd < 0) return;
+    if (!takesLines(*this)) return;
     addPairLine(pending, LogKey::FinalScore, scoreA, scoreB, 3);
     flushLog(*this);
 }
 
 void writeForfeit(GameLog& log, bool sideA, Forfeit kind, int cards) {
-    if (log.fd < 0) return;
+    if (!takesLines(log)) return;
     writeLogLine(log, logKeyText(LogKey::Forfeit),
                  (std::string(sideA ? "A " : "B ") + forfeitName(kind)).c_str());
     int stakes = forfeitedStakes(cards);
@@ -243,10 +249,17 @@ void writeForfeit(GameLog& log, bool sideA, Forfeit kind, int cards) {
 // Adds a calendar-time line and a tick-count line, as at the start and end of a match.
 static void addTimeLines(GameLog& log, LogKey timeKey, LogKey clockKey, std::time_t now,
                          std::uint32_t tickCount) {
-    const char* text = std::ctime(&now);
-    writeLogLine(log, logKeyText(timeKey), text != nullptr ? text : "?\n");
-    writeLogLine(log, logKeyText(clockKey),
-                 format("%ld %10.3f\n", (long)tickCount, tickCount * 0.01).c_str());
+    if (log.timeText.empty() || now != log.timeOfText) {
+        const char* text = std::ctime(&now);
+        log.timeText = text != nullptr ? text : "?\n";
+        log.timeOfText = now;
+    }
+    if (log.clockText.empty() || tickCount != log.ticksOfText) {
+        log.clockText = format("%ld %10.3f\n", (long)tickCount, tickCount * 0.01);
+        log.ticksOfText = tickCount;
+    }
+    writeLogLine(log, logKeyText(timeKey), log.timeText.c_str());
+    writeLogLine(log, logKeyText(clockKey), log.clockText.c_str());
 }
 
 // True when the file's last byte, now, is no newline. The read-back may have ended inside a
@@ -260,7 +273,7 @@ static bool endsMidLineNow(int fd) {
 
 void writeStartLines(GameLog& log, std::time_t now, std::uint32_t tickCount, const char* nameA,
                      const char* nameB) {
-    if (log.fd < 0) return;
+    if (!takesLines(log)) return;
     if (log.endsMidLine && endsMidLineNow(log.fd)) log.pending += '\n';
     addTimeLines(log, LogKey::StartTime, LogKey::StartClock, now, tickCount);
     writeLogLine(log, logKeyText(LogKey::StratA), nameA);
@@ -269,7 +282,7 @@ void writeStartLines(GameLog& log, std::time_t now, std::uint32_t tickCount, con
 }
 
 void writeEndLines(GameLog& log, std::time_t now, std::uint32_t tickCount, std::uint32_t seed) {
-    if (log.fd < 0) return;
+    if (!takesLines(log)) return;
     if (log.writeFailed && !log.blockStarted) {
         log.pending.clear();
         return;

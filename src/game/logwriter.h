@@ -35,6 +35,15 @@ struct GameLog : GameObserver {
     bool heldLong = false;      // the lock was let go after LogLockHold: others go first
     std::string cutLine;        // the partial line that a write cut short left at the file's
                                 // end, where it could not be taken back (an append-only file)
+    // Set by the owner instead of opening a file: the lines are gathered in pending and never
+    // written, for the owner to take whole (a league unit's log, written in one piece when
+    // its games are done).
+    bool holdLines = false;
+    // The text of the last time line and of the last clock line, by their values: the
+    // games of a fast match come within the same second and tick.
+    std::time_t timeOfText = -1;
+    std::uint32_t ticksOfText = 0;
+    std::string timeText, clockText;
 
     void moveMade(int cardA, int cardB) override;
     void gameEnds(int scoreA, int scoreB) override;

@@ -128,60 +128,57 @@ static bool declare(const PlayerLine& p, Features& f) {
     return true;
 }
 
+bool OutsidePlayer::converse(double deadline, const char* step, StartFailure& failure,
+                             const std::function<bool(const std::string&)>& answered) {
+    failure.step = step;
+    Wait wait;
+    bool sent = send(deadline, wait);
+    linesThisAnswer = 0;
+    while (sent) {
+        std::string line;
+        wait = nextLine(deadline, line);
+        if (wait != Wait::Line) break;
+        if (answered(line)) return failure.problem == StartProblem::None;
+    }
+    failure.problem = problemOf((int)wait);
+    return false;
+}
+
+bool OutsidePlayer::takeHelloLine(const std::string& line, StartFailure& failure) {
+    PlayerLine p = readPlayerLine(line);
+    failure.problem = p.reply == Reply::Error ? StartProblem::ErrorLine
+                      : (p.reply == Reply::Hello && p.malformed) ||
+                              (p.reply == Reply::Feature && !declare(p, declared))
+                          ? StartProblem::Malformed
+                      : p.reply == Reply::Hello && p.number != ProtocolVersion
+                          ? StartProblem::Version
+                          : StartProblem::None;
+    failure.text = p.text;
+    failure.number = p.number;
+    if (line.compare(0, 8, "id name ") == 0) declared.name = line.substr(8, MaxProgramName);
+    return p.reply == Reply::Hello || failure.problem != StartProblem::None;
+}
+
 bool OutsidePlayer::talkThroughStart(StartFailure& failure) {
     double deadline = monotonicSeconds() + settings.time.hang;
     declared = Features();
-    Wait wait;
     pending = format("hello %d\n", ProtocolVersion);
-    failure.step = "hello";
-    bool sent = send(deadline, wait);
-    linesThisAnswer = 0;
-    for (bool hello = false; sent && !hello;) {
-        std::string line;
-        wait = nextLine(deadline, line);
-        if (wait != Wait::Line) break;
-        PlayerLine p = readPlayerLine(line);
-        failure.problem = p.reply == Reply::Error ? StartProblem::ErrorLine
-                          : (p.reply == Reply::Hello && p.malformed) ||
-                                  (p.reply == Reply::Feature && !declare(p, declared))
-                              ? StartProblem::Malformed
-                          : p.reply == Reply::Hello && p.number != ProtocolVersion
-                              ? StartProblem::Version
-                              : StartProblem::None;
-        failure.text = p.text;
-        failure.number = p.number;
-        if (failure.problem != StartProblem::None) return false;
-        if (line.compare(0, 8, "id name ") == 0) declared.name = line.substr(8, MaxProgramName);
-        hello = p.reply == Reply::Hello;
-    }
-    if (!sent || wait != Wait::Line) {
-        failure.problem = problemOf((int)wait);
+    if (!converse(deadline, "hello", failure,
+                  [&](const std::string& line) { return takeHelloLine(line, failure); }))
         return false;
-    }
     for (const EngineOption& option : settings.options)
         pending += "option " + option.name + " " + option.value + "\n";
     pending += "isready\n";
-    failure.step = "isready";
-    sent = send(deadline, wait);
-    linesThisAnswer = 0;
-    for (bool ready = false; sent && !ready;) {
-        std::string line;
-        wait = nextLine(deadline, line);
-        if (wait != Wait::Line) break;
+    bool ready = converse(deadline, "isready", failure, [&](const std::string& line) {
         PlayerLine p = readPlayerLine(line);
         if (p.reply == Reply::Error) {
             failure.problem = StartProblem::ErrorLine;
             failure.text = p.text;
-            return false;
         }
-        ready = p.reply == Reply::ReadyOk;
-    }
-    if (!sent || wait != Wait::Line) {
-        failure.problem = problemOf((int)wait);
-        return false;
-    }
-    compactLines(received);
-    return true;
+        return p.reply == Reply::Error || p.reply == Reply::ReadyOk;
+    });
+    if (ready) compactLines(received);
+    return ready;
 }
 
 bool OutsidePlayer::start(StartFailure& failure) {
@@ -189,8 +186,9 @@ bool OutsidePlayer::start(StartFailure& failure) {
     if (ownsProcess(process)) return true;
     if (process.pid > 0) stopProcess(process, false);  // inherited: not ours to end
     ErrorFile errors = errorFile;
-    errors.empty = errorFileOwner != (int)getpid();
-    errorFileOwner = (int)getpid();
+    int self = (int)getpid();
+    errors.empty = errorFileOwner != self;
+    errorFileOwner = self;
     pending.clear();
     received = LineBuffer();
     int error = startProcess(settings, errors, process);
@@ -300,15 +298,12 @@ int OutsidePlayer::awaitPlay(int cardsLeft, const int* myHand, double started, d
         std::string line;
         Wait wait = nextLine(deadline, line);
         if (wait != Wait::Line) return forfeitOfWait(wait);
-        PlayerLine p = readPlayerLine(line);
-        if (p.reply == Reply::Error) return forfeitWith(Forfeit::Error);
-        if (p.reply == Reply::Draw) {
-            if (p.malformed) return forfeitWith(Forfeit::Garbage);
-            if ((long long)draws.size() + p.number > MaxDrawsPerTurn)
-                return forfeitWith(Forfeit::Flood);
+        MoveStep step = readMoveLine(line, myHand, cardsLeft, draws.size());
+        if (step.kind == MoveStep::Forfeited) return forfeitWith(step.forfeit);
+        if (step.kind == MoveStep::Draw) {
             std::uint32_t state = draws.empty() ? getRandomSeed() : draws.back();
             pending += "drawn ";
-            for (long long i = 0; i < p.number; i++) {
+            for (int i = 0; i < step.draws; i++) {
                 draws.push_back(state = randomStateAfter(state));
                 if (i > 0) pending += ',';
                 appendNumber(pending, state);
@@ -317,18 +312,14 @@ int OutsidePlayer::awaitPlay(int cardsLeft, const int* myHand, double started, d
             if (!send(deadline, wait)) return forfeitOfWait(wait);
             continue;
         }
-        if (p.reply != Reply::Play) continue;
-        if (p.malformed || p.used > (long long)draws.size()) return forfeitWith(Forfeit::Garbage);
-        if (std::find(myHand, myHand + cardsLeft, p.number) == myHand + cardsLeft)
-            return forfeitWith(Forfeit::Illegal);
+        if (step.kind != MoveStep::Play) continue;
         double took = monotonicSeconds() - started;
         if (!chargeMove(clock, took)) return forfeitOfWait(Wait::Late);
-        size_t used = p.used < 0 ? draws.size() : (size_t)p.used;
-        if (used > 0) setRandomSeed(draws[used - 1]);
+        if (step.used > 0) setRandomSeed(draws[step.used - 1]);
         moves++;
         wall += took;
         compactLines(received);
-        return (int)p.number;
+        return step.card;
     }
 }
 
@@ -382,6 +373,11 @@ bool OutsidePlayer::mixAt(const TurnPosition& position, double* probabilities) {
     for (size_t i = 0; i < p.weights.size(); i++) probabilities[i] = p.weights[i] / sum;
     compactLines(received);
     return true;
+}
+
+void SeatAnnouncer::gameStarts(std::uint32_t state) {
+    if (auto* outside = dynamic_cast<OutsidePlayer*>(a)) outside->beginGame(Seat::A, state);
+    if (auto* outside = dynamic_cast<OutsidePlayer*>(b)) outside->beginGame(Seat::B, state);
 }
 
 double OutsidePlayer::cpuSeconds() const {

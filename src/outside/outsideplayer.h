@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/engine.h"
 #include "game/forfeit.h"
 #include "game/strategy.h"
 #include "outside/definition.h"
@@ -115,6 +117,13 @@ class OutsidePlayer : public Strategy {
     enum class Wait { Line, Late, Ended, TooLong, NotText, Flood, Interrupted };
     Wait nextLine(double deadline, std::string& line);
     bool send(double deadline, Wait& failure);
+    // Sends what is pending, then reads lines until answered takes one as the end of the
+    // answer (true; a problem it found set in failure) or the wait ends first (false).
+    bool converse(double deadline, const char* step, StartFailure& failure,
+                  const std::function<bool(const std::string&)>& answered);
+    // A line of the answer to hello: a declaration, or its end (true), or what is wrong with
+    // it (true, failure's problem set).
+    bool takeHelloLine(const std::string& line, StartFailure& failure);
     bool talkThroughStart(StartFailure& failure);
     void newGameIfNeeded(int cardsLeft);
     int forfeitWith(Forfeit kind);
@@ -145,6 +154,16 @@ class OutsidePlayer : public Strategy {
     long long moves = 0;
     double wall = 0;
     double endedCpu = 0;  // of the processes started here that have ended
+};
+
+// Tells the outside players among a game's two players their seats and the game's seed as
+// each game starts (before its deal): an observer to pass to the engine beside others. Either
+// player may be null, or a player of tarn's own (then it is told nothing).
+class SeatAnnouncer : public GameObserver {
+  public:
+    SeatAnnouncer(Strategy* a, Strategy* b) : a(a), b(b) {}
+    void gameStarts(std::uint32_t state) override;
+    Strategy *a, *b;
 };
 
 }  // namespace tarn

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -27,6 +29,18 @@ namespace tarn {
 
 // The lowest descriptor the child parks its three streams on before putting them in place.
 constexpr int ParkedDescriptors = 10;
+
+// This process's id, read once and again after a fork (getpid is a system call, and the
+// players' every command asks it).
+static pid_t cachedPid = 0;
+static void forgetPid() {
+    cachedPid = 0;
+}
+static pid_t ownPid() {
+    static const bool watched = pthread_atfork(nullptr, nullptr, forgetPid) == 0;
+    if (cachedPid == 0 || !watched) cachedPid = getpid();
+    return cachedPid;
+}
 
 // Writes the errno value to the report pipe and ends the child.
 [[noreturn]] static void childFailed(int report, int error) {
@@ -104,18 +118,38 @@ static int openErrorFile(const ErrorFile& file, long long& kept) {
     return fd;
 }
 
+// The pipes and the socket pair of a start, this side's ends non-blocking; 0 or an errno
+// value (none left open).
+static int openStartFds(StartFds& fds) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds.input) == 0 &&
+        pipe2(fds.output, O_CLOEXEC) == 0 && pipe2(fds.errors, O_CLOEXEC) == 0 &&
+        pipe2(fds.report, O_CLOEXEC) == 0 && setNonBlocking(fds.input[0]) &&
+        setNonBlocking(fds.output[0]) && setNonBlocking(fds.errors[0]))
+        return 0;
+    int error = errno;
+    fds.closeAll();
+    return error;
+}
+
+// What the child reported before its exec (its errno value), or 0 when the exec closed the
+// report pipe; a child that failed is waited for.
+static int childReport(pid_t pid, int report) {
+    int childError = 0;
+    ssize_t n;
+    do {
+        n = read(report, &childError, sizeof childError);
+    } while (n < 0 && errno == EINTR);
+    if (n != (ssize_t)sizeof childError) return 0;
+    waitpid(pid, nullptr, 0);
+    return childError != 0 ? childError : EIO;
+}
+
 int startProcess(const EngineDefinition& definition, const ErrorFile& errorFile,
                  PlayerProcess& process) {
     process = PlayerProcess();
     StartFds fds;
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds.input) != 0 ||
-        pipe2(fds.output, O_CLOEXEC) != 0 || pipe2(fds.errors, O_CLOEXEC) != 0 ||
-        pipe2(fds.report, O_CLOEXEC) != 0 || !setNonBlocking(fds.input[0]) ||
-        !setNonBlocking(fds.output[0]) || !setNonBlocking(fds.errors[0])) {
-        int error = errno;
-        fds.closeAll();
-        return error;
-    }
+    int error = openStartFds(fds);
+    if (error != 0) return error;
     std::vector<std::string> words;
     words.push_back(definition.program);
     for (const std::string& arg : definition.args) words.push_back(arg);
@@ -123,31 +157,20 @@ int startProcess(const EngineDefinition& definition, const ErrorFile& errorFile,
     for (std::string& word : words) argv.push_back(&word[0]);
     argv.push_back(nullptr);
     int streams[3] = {fds.input[1], fds.output[1], fds.errors[1]};
-    pid_t parent = getpid();
+    pid_t parent = ownPid();
     pid_t pid = fork();
     if (pid == 0) runChild(argv.data(), definition.dir.c_str(), streams, fds.report[1], parent);
-    int error = pid < 0 ? errno : 0;
-    closeFd(fds.input[1]);
-    closeFd(fds.output[1]);
-    closeFd(fds.errors[1]);
-    closeFd(fds.report[1]);
+    error = pid < 0 ? errno : 0;
+    for (int* end : {&fds.input[1], &fds.output[1], &fds.errors[1], &fds.report[1]}) closeFd(*end);
     if (pid > 0) {
         setpgid(pid, pid);  // as the child does, so that a kill right away finds the group
-        int childError = 0;
-        ssize_t n;
-        do {
-            n = read(fds.report[0], &childError, sizeof childError);
-        } while (n < 0 && errno == EINTR);
-        if (n == (ssize_t)sizeof childError) {
-            waitpid(pid, nullptr, 0);
-            error = childError != 0 ? childError : EIO;
-        }
+        error = childReport(pid, fds.report[0]);
     }
-    closeFd(fds.report[0]);
     if (error != 0) {
         fds.closeAll();
         return error;
     }
+    closeFd(fds.report[0]);
     process.pid = pid;
     process.owner = parent;
     process.input = fds.input[0];
@@ -159,7 +182,7 @@ int startProcess(const EngineDefinition& definition, const ErrorFile& errorFile,
 }
 
 bool ownsProcess(const PlayerProcess& process) {
-    return process.pid > 0 && process.owner == getpid();
+    return process.pid > 0 && process.owner == ownPid();
 }
 
 // Milliseconds from now to the deadline, rounded up, at least 0.
@@ -312,6 +335,22 @@ double processCpuSeconds(const PlayerProcess& process) {
     long perSecond = sysconf(_SC_CLK_TCK);
     if (perSecond <= 0) return 0;
     return (double)(ticks[0] + ticks[1] + ticks[2] + ticks[3]) / (double)perSecond;
+}
+
+bool pinToProcessor(int index) {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    int count = CPU_COUNT(&allowed);
+    if (count <= 0) return false;
+    int wanted = index % count, seen = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++) {
+        if (!CPU_ISSET(cpu, &allowed) || seen++ != wanted) continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        return sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    return false;
 }
 
 }  // namespace tarn

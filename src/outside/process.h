@@ -68,4 +68,10 @@ double stopProcess(PlayerProcess& process, bool polite);
 // cannot be read.
 double processCpuSeconds(const PlayerProcess& process);
 
+// Pins this process (and the players it starts from now on, which inherit it) to one
+// processor of those it may run on, the index-th (wrapping round). A question and its answer
+// then hand over on one processor, never waking the other side on another: a round trip
+// takes a few microseconds, not tens. False when the processors cannot be read or set.
+bool pinToProcessor(int index);
+
 }  // namespace tarn

@@ -109,6 +109,32 @@ PlayerLine readPlayerLine(const std::string& line) {
     return p;
 }
 
+MoveStep readMoveLine(const std::string& line, const int* hand, int cardsLeft, size_t given) {
+    PlayerLine p = readPlayerLine(line);
+    MoveStep step;
+    auto forfeit = [&step](Forfeit kind) {
+        step.kind = MoveStep::Forfeited;
+        step.forfeit = kind;
+        return step;
+    };
+    if (p.reply == Reply::Error) return forfeit(Forfeit::Error);
+    if (p.reply == Reply::Draw) {
+        if (p.malformed) return forfeit(Forfeit::Garbage);
+        if ((long long)given + p.number > MaxDrawsPerTurn) return forfeit(Forfeit::Flood);
+        step.kind = MoveStep::Draw;
+        step.draws = (int)p.number;
+        return step;
+    }
+    if (p.reply != Reply::Play) return step;
+    if (p.malformed || p.used > (long long)given) return forfeit(Forfeit::Garbage);
+    if (std::find(hand, hand + cardsLeft, p.number) == hand + cardsLeft)
+        return forfeit(Forfeit::Illegal);
+    step.kind = MoveStep::Play;
+    step.card = (int)p.number;
+    step.used = p.used < 0 ? given : (size_t)p.used;
+    return step;
+}
+
 void appendNumber(std::string& out, long long value) {
     char digits[24];
     int n = 0;

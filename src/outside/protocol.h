@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/forfeit.h"
+
 namespace tarn {
 
 constexpr int ProtocolVersion = 1;
@@ -58,6 +60,20 @@ struct PlayerLine {
 
 // Reads one line (already taken out of the buffer, so plain text of bounded length).
 PlayerLine readPlayerLine(const std::string& line);
+
+// What a line of a player's answer to a turn comes to: nothing yet (a line the answer
+// ignores), a request for more numbers, the move, or a forfeit.
+struct MoveStep {
+    enum Kind { Awaiting, Draw, Play, Forfeited } kind = Awaiting;
+    int card = 0;                     // of Play: one of the hand
+    size_t used = 0;                  // of Play: the numbers it used, at most those given
+    int draws = 0;                    // of Draw: how many more it asks for, 1 to MaxDrawsAsked
+    Forfeit forfeit = Forfeit::None;  // of Forfeited: garbage, illegal, flood or error
+};
+
+// Reads a line of the answer to a turn, the player holding hand[0..cardsLeft-1] and given
+// numbers of the game's source so far this turn.
+MoveStep readMoveLine(const std::string& line, const int* hand, int cardsLeft, size_t given);
 
 // ---------------------------------------------------------------- the host's commands
 

@@ -46,6 +46,7 @@ struct GameReview {
     DealObjective objective = DealObjective::Points;
     int cards = 0;
     bool finished = false;       // every turn was logged
+    bool leftLog = false;        // unfinished as the replay left the log there, not as it ends
     int scoreA = 0, scoreB = 0;  // after the reviewed turns
     double dealValue = 0;
     double gaveUpA = 0, gaveUpB = 0, luck = 0;

@@ -109,53 +109,67 @@ bool readHands(const char* text, Options& o) {
            readList(slash + 1, o.second);
 }
 
-// Takes one option of getopt_long's, c, with its value; "" or the message of a usage error.
-std::string takeOption(int c, const char* value, Options& o, Reading& r) {
-    long long n;
+// Takes one option whose value is a number, c, into o; "" or the message of a usage error.
+std::string takeNumber(int c, const char* value, Options& o) {
+    long long n = 0;
     switch (c) {
         case 'c':
             if (!readWholeNumber(value, 1, Suitsize, n))
                 return format("the card count must be 1 to %d, not %s", Suitsize, value);
             o.cards = static_cast<int>(n);
-            return "";
-        case Deck:
-            if (!readList(value, o.deck))
-                return format("--deck takes stakes of at least 1 separated by commas, not %s",
-                              value);
-            r.modes.push_back(Mode::Position);
-            return "";
-        case Hands:
-            if (!readHands(value, o))
-                return format("--hands takes two lists of cards, A1,A2,.../B1,B2,..., not %s",
-                              value);
-            o.handsGiven = true;
-            return "";
+            break;
         case Carry:
             if (!readWholeNumber(value, 0, 1000000, n))
                 return format("--carry takes a stake of 0 or more, not %s", value);
             o.carry = static_cast<int>(n);
-            return "";
+            break;
         case Game:
             if (!readWholeNumber(value, 1, 1LL << 60, n))
                 return format("--game takes a game number of 1 or more, not %s", value);
             o.game = n;
-            return "";
+            break;
         case Lead:
             if (!readWholeNumber(value, -1000000, 1000000, n))
                 return format("--lead takes a whole number of points, not %s", value);
             o.lead = static_cast<int>(n);
-            return "";
+            break;
         case Seed:
             if (!readWholeNumber(value, -2147483648LL, 4294967295LL, n))
                 return format("--seed takes a seed from -2147483648 to 4294967295, not %s", value);
             o.seed = static_cast<std::uint32_t>(n);
             o.seedGiven = true;
-            return "";
+            break;
         case Decimals:
             if (!readWholeNumber(value, 0, 12, n))
                 return format("--decimals takes 0 to 12, not %s", value);
             o.decimals = static_cast<int>(n);
-            return "";
+            break;
+    }
+    return "";
+}
+
+// Takes one option of getopt_long's, c, with its value; "" or the message of a usage error.
+std::string takeOption(int c, const char* value, Options& o, Reading& r) {
+    switch (c) {
+        case 'c':
+        case Carry:
+        case Game:
+        case Lead:
+        case Seed:
+        case Decimals:
+            return takeNumber(c, value, o);
+        case Deck:
+            if (!readList(value, o.deck))
+                return format("--deck takes stakes of at least 1 separated by commas, not %s",
+                              value);
+            r.modes.push_back(Mode::Position);
+            break;
+        case Hands:
+            if (!readHands(value, o))
+                return format("--hands takes two lists of cards, A1,A2,.../B1,B2,..., not %s",
+                              value);
+            o.handsGiven = true;
+            break;
         case Engine:
             return defineEngine(o.roster, value);
         case Engines:
@@ -164,11 +178,7 @@ std::string takeOption(int c, const char* value, Options& o, Reading& r) {
             if (std::strcmp(value, "points") != 0 && std::strcmp(value, "win") != 0)
                 return format("--objective takes points or win, not %s", value);
             o.objective = value[0] == 'w' ? DealObjective::Win : DealObjective::Points;
-            return "";
-        default:
             break;
-    }
-    switch (c) {
         case Against:
             o.against = value;
             break;

@@ -21,9 +21,12 @@ namespace {
 // Two cards of the best response whose values are this close are equally good.
 constexpr double EqualCardValues = 1e-9;
 
+// Below this a number prints as 0.000000: half the last of the answer's six decimals.
+constexpr double PrintedAsZero = 5e-7;
+
 // A number as the answer prints it: six decimals, no negative zero.
 std::string number(double x) {
-    if (std::fabs(x) < 5e-7) x = 0;
+    if (std::fabs(x) < PrintedAsZero) x = 0;
     return format("%.6f", x);
 }
 

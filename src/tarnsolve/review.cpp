@@ -34,14 +34,17 @@ class GameFollower : public GameObserver {
         cardsB.push_back(cardB);
     }
     void gameEnds(int, int) override { finish(); }
-    // Reviews the game under way, if any of it was logged.
-    void finish() {
+    // Reviews the game under way, if any of it was logged; leftLog: the replay stopped in it,
+    // where it left the log.
+    void finish(bool leftLog = false) {
         if (inGame && !cardsA.empty()) {
             ++games;
-            if (onlyGame == 0 || games == onlyGame)
-                printGame(form, games,
-                          reviewGame(dealLoggedGame(cards, start, cardsA, cardsB), cards,
-                                     form.objective));
+            if (onlyGame == 0 || games == onlyGame) {
+                GameReview review =
+                    reviewGame(dealLoggedGame(cards, start, cardsA, cardsB), cards, form.objective);
+                review.leftLog = leftLog && !review.finished;
+                printGame(form, games, review);
+            }
         }
         inGame = false;
         cardsA.clear();
@@ -192,7 +195,7 @@ std::string reviewRun(std::FILE* file, const LoggedRun& log, ReviewRequest& requ
     startRun(request.form, s.run);
     GameFollower follower(request.form, s.run.cards, request.onlyGame);
     const ReplayResult r = replayWith(file, log, s.run.seed, s.run.cards, roster, &follower);
-    follower.finish();
+    follower.finish(r.outcome == ReplayOutcome::Differs);
     std::string problem;
     if (r.outcome == ReplayOutcome::Unchecked)
         problem = r.text.substr(std::strlen("not checked: "));

@@ -11,11 +11,28 @@ namespace tarn {
 namespace {
 
 // The mix as "card:probability" for each card it plays.
-std::string mixText(int n, const int* hand, const double* mix, int decimals) {
-    std::string text;
+std::vector<std::string> mixEntries(int n, const int* hand, const double* mix, int decimals) {
+    std::vector<std::string> entries;
     for (int i = 0; i < n; ++i)
         if (mix[i] > SupportTolerance)
-            text += format("%s%d:", text.empty() ? "" : " ", hand[i]) + fixed(mix[i], decimals);
+            entries.push_back(format("%d:", hand[i]) + fixed(mix[i], decimals));
+    return entries;
+}
+
+// The words after text, a blank before each: on text's line while they fit in TextWidth,
+// else on lines of their own that start at column indent.
+std::string withWords(std::string text, const std::vector<std::string>& words, size_t indent) {
+    size_t lineStart = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+    for (const std::string& word : words) {
+        if (text.size() - lineStart + 1 + word.size() > TextWidth &&
+            text.size() - lineStart > indent) {
+            text += "\n" + std::string(indent, ' ');
+            lineStart = text.size() - indent;
+        } else {
+            text += ' ';
+        }
+        text += word;
+    }
     return text;
 }
 
@@ -39,7 +56,12 @@ void printHeading(const ReviewForm& form, long long number, const GameReview& g)
                      "\ngame %lld: with best play on both sides A wins it with a chance of %s (a "
                      "tie is half)\n",
                      number, value.c_str());
-    if (!g.finished)
+    if (g.leftLog)
+        std::fprintf(form.out,
+                     "unfinished: its review stops after turn %zu of %d, where the replay leaves "
+                     "the log\n",
+                     g.turns.size(), g.cards);
+    else if (!g.finished)
         std::fprintf(form.out, "unfinished: the log ends after turn %zu of %d\n", g.turns.size(),
                      g.cards);
 }
@@ -61,9 +83,22 @@ void printTurns(const ReviewForm& form, const GameReview& g) {
     if (!form.verbose) return;
     for (size_t t = 0; t < g.turns.size(); ++t) {
         const TurnReview& r = g.turns[t];
-        std::fprintf(form.out, "turn %zu mixes: A %s; B %s\n", t + 1,
-                     mixText(r.cardsLeft, r.handA, r.mixA, d).c_str(),
-                     mixText(r.cardsLeft, r.handB, r.mixB, d).c_str());
+        const std::string turn = format("turn %zu mixes:", t + 1);
+        std::vector<std::string> a = mixEntries(r.cardsLeft, r.handA, r.mixA, d);
+        std::vector<std::string> b = mixEntries(r.cardsLeft, r.handB, r.mixB, d);
+        a.insert(a.begin(), "A");
+        b.insert(b.begin(), "B");
+        a.back() += ";";
+        std::vector<std::string> both = a;
+        both.insert(both.end(), b.begin(), b.end());
+        std::string text = withWords(turn, both, 0);
+        // Too wide for one line: B's mix under A's, each going on under its first card.
+        if (text.find('\n') != std::string::npos) {
+            const size_t under = turn.size() + 3;  // the column of a mix's first card
+            text = withWords(turn, a, under) + "\n" + std::string(turn.size(), ' ');
+            text = withWords(text, b, under);
+        }
+        std::fprintf(form.out, "%s\n", text.c_str());
     }
 }
 
@@ -170,9 +205,12 @@ void startReview(ReviewForm& form, const std::string& path) {
 void startRun(ReviewForm& form, const ReviewedRun& run) {
     form.gamesPrinted = 0;
     if (!form.json) {
-        std::fprintf(form.out, "%srun %d: %s (A) against %s (B), %d cards, %s\n",
-                     form.runsPrinted > 0 ? "\n" : "", run.number, run.nameA.c_str(),
-                     run.nameB.c_str(), run.cards, run.seedText.c_str());
+        std::string heading = format("run %d: %s (A) against %s (B), %d cards,", run.number,
+                                     run.nameA.c_str(), run.nameB.c_str(), run.cards);
+        // Too wide for one line (a seed read in another zone): the seed on a line of its own.
+        heading += heading.size() + 1 + run.seedText.size() > TextWidth ? "\n  " : " ";
+        std::fprintf(form.out, "%s%s%s\n", form.runsPrinted > 0 ? "\n" : "", heading.c_str(),
+                     run.seedText.c_str());
     } else {
         std::fprintf(form.out,
                      "%s\n{\"run\": %d, \"a\": %s, \"b\": %s, \"cards\": %d, \"seed\": %lu, "

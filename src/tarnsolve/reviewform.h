@@ -16,6 +16,9 @@ namespace tarn {
 // JsonDecimals, enough to add the parts up again.
 constexpr int TextDecimals = 3, JsonDecimals = 12;
 
+// The columns the text fits in at 13 cards with TextDecimals (long names of players aside).
+constexpr size_t TextWidth = 100;
+
 struct ReviewForm {
     std::FILE* out = stdout;
     bool json = false;

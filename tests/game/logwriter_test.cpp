@@ -143,4 +143,27 @@ TEST(LogWrite, WritesAGameWhenItEnds) {
                                                          "END_CLOCK 41      0.410\nSEED -1\n");
 }
 
+TEST(LogWrite, HoldsTheLinesOfALeagueUnitWithTheirOwnTimes) {
+    // No file: every line is held for the owner, each time and clock line of its own value
+    // (the same second or tick twice, then others).
+    GameLog log;
+    log.holdLines = true;
+    const std::time_t times[] = {86400, 86400, 86401, 0};
+    const std::uint32_t ticks[] = {5, 5, 700, 5};
+    std::string expected;
+    for (int k = 0; k < 4; k++) {
+        writeStartLines(log, times[k], ticks[k], "t000", "random");
+        log.moveMade(1, 2);
+        log.gameEnds(0, 1);
+        writeEndLines(log, times[k], ticks[k], 7);
+        std::string time = std::ctime(&times[k]);
+        std::string clock = format("%ld %10.3f\n", (long)ticks[k], ticks[k] * 0.01);
+        expected += "START_TIME " + time + "START_CLOCK " + clock +
+                    "STRATA t000\nSTRATB random\nMOVES  1  2\nFINAL_SCORE   0   1\n" + "END_TIME " +
+                    time + "END_CLOCK " + clock + "SEED 7\n";
+    }
+    EXPECT_EQ(log.pending, expected);
+    EXPECT_TRUE(closeLog(log));
+}
+
 }  // namespace tarn

@@ -94,7 +94,9 @@ TEST(OutsidePlayer, PlaysAsTheRandomPlayerWithTheGamesNumbers) {
 }
 
 // Each kind of misbehaviour at the second turn of a game loses that game by forfeit, after
-// one scored turn; the player is started again and plays the next game as it should.
+// one scored turn; the player is started again and plays the next game as it should. The
+// limits are a second: a player that never answers meets them, one that answers at once
+// never comes near them, however busy the machine.
 TEST(OutsidePlayer, EveryKindOfForfeitEndsTheGameAndTheNextGameIsPlayed) {
     struct Case {
         const char* mode;
@@ -102,16 +104,11 @@ TEST(OutsidePlayer, EveryKindOfForfeitEndsTheGameAndTheNextGameIsPlayed) {
         Forfeit kind;
     };
     const std::vector<Case> cases = {
-        {"hang@2", "hang=0.2", Forfeit::Hang},
-        {"hang@2", "st=0.2", Forfeit::Timeout},
-        {"hang@2", "tc=0.3+0.01", Forfeit::Timeout},
-        {"exit@2", "", Forfeit::Exit},
-        {"illegal@2", "", Forfeit::Illegal},
-        {"garbage@2", "", Forfeit::Garbage},
-        {"nottext@2", "", Forfeit::Garbage},
-        {"long@2", "", Forfeit::Garbage},
-        {"flood@2", "", Forfeit::Flood},
-        {"error@2", "", Forfeit::Error},
+        {"hang@2", "hang=1", Forfeit::Hang},      {"hang@2", "st=1", Forfeit::Timeout},
+        {"hang@2", "tc=1+0.1", Forfeit::Timeout}, {"exit@2", "", Forfeit::Exit},
+        {"illegal@2", "", Forfeit::Illegal},      {"garbage@2", "", Forfeit::Garbage},
+        {"nottext@2", "", Forfeit::Garbage},      {"long@2", "", Forfeit::Garbage},
+        {"flood@2", "", Forfeit::Flood},          {"error@2", "", Forfeit::Error},
     };
     auto opponent = builtIn("match");
     for (const Case& c : cases) {

@@ -140,4 +140,40 @@ TEST(Protocol, WritesTheTurnAndTheMix) {
     EXPECT_EQ(out, "-424294967295");
 }
 
+// A line of the answer to a turn: ignored, a request for numbers, the move, or a forfeit of
+// the kind it gives; with 3 numbers given so far and the hand 2, 5, 9.
+TEST(Protocol, ReadsTheAnswerToATurn) {
+    struct Case {
+        std::string line;
+        MoveStep::Kind kind;
+        int card, draws;
+        size_t used;
+        Forfeit forfeit;
+    };
+    const std::vector<Case> cases = {
+        {"info thinking", MoveStep::Awaiting, 0, 0, 0, Forfeit::None},
+        {"hello 1", MoveStep::Awaiting, 0, 0, 0, Forfeit::None},
+        {"play 5", MoveStep::Play, 5, 0, 3, Forfeit::None},
+        {"play 9 0", MoveStep::Play, 9, 0, 0, Forfeit::None},
+        {"play 2 3", MoveStep::Play, 2, 0, 3, Forfeit::None},
+        {"play 2 4", MoveStep::Forfeited, 0, 0, 0, Forfeit::Garbage},
+        {"play 3", MoveStep::Forfeited, 0, 0, 0, Forfeit::Illegal},
+        {"play five", MoveStep::Forfeited, 0, 0, 0, Forfeit::Garbage},
+        {"draw 64", MoveStep::Draw, 0, 64, 0, Forfeit::None},
+        {"draw 65", MoveStep::Forfeited, 0, 0, 0, Forfeit::Garbage},
+        {"error out of memory", MoveStep::Forfeited, 0, 0, 0, Forfeit::Error},
+    };
+    const int hand[] = {2, 5, 9};
+    for (const Case& c : cases) {
+        MoveStep step = readMoveLine(c.line, hand, 3, 3);
+        EXPECT_EQ(step.kind, c.kind) << c.line;
+        EXPECT_EQ(step.card, c.card) << c.line;
+        EXPECT_EQ(step.draws, c.draws) << c.line;
+        EXPECT_EQ(step.used, c.used) << c.line;
+        EXPECT_EQ(step.forfeit, c.forfeit) << c.line;
+    }
+    EXPECT_EQ(readMoveLine("draw 2", hand, 3, MaxDrawsPerTurn - 1).forfeit, Forfeit::Flood);
+    EXPECT_EQ(readMoveLine("draw 1", hand, 3, MaxDrawsPerTurn - 1).kind, MoveStep::Draw);
+}
+
 }  // namespace tarn

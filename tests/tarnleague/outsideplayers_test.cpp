@@ -175,8 +175,8 @@ TEST(OutsidePlayers, EveryKindOfForfeitIsRecordedAndTheLeagueGoesOn) {
         std::string player, definition, kind;
     };
     const std::vector<Kind> kinds = {
-        {"late", fake("late", "hang@2", "st=0.3"), "timeout"},
-        {"stuck", fake("stuck", "hang@2", "hang=0.3"), "hang"},
+        {"late", fake("late", "hang@2", "st=1"), "timeout"},
+        {"stuck", fake("stuck", "hang@2", "hang=1"), "hang"},
         {"gone", fake("gone", "exit@2"), "exit"},
         {"cheat", fake("cheat", "illegal@2"), "illegal"},
         {"noisy", fake("noisy", "garbage@2"), "garbage"},

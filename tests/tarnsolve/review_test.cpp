@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/table.h"
 #include "game/random.h"
 #include "support.h"
 
@@ -214,12 +215,14 @@ TEST(Review, PartsAddUpInEveryGameAndTurnOfTheJson) {
 }
 
 // Logs whose first run is one tarn played from a known seed, its SEED line taken away and its
-// START_TIME written as the text of that second in some zone.
+// START_TIME written as the text of that second in some zone. Read in another zone, the
+// heading is too long for 100 columns and gives the seed a line of its own.
 TEST(Review, ReadsTheStartTimeInTheReadersZoneFirstThenInAnyZone) {
     const long long seed = 1798744255;
-    const std::string heading =
-        "run 1: t000 (A) against random (B), 5 cards, seed 1798744255, recovered from the start "
-        "time";
+    const std::string run = "run 1: t000 (A) against random (B), 5 cards,";
+    const std::string recovered = "seed 1798744255, recovered from the start time";
+    const std::string heading = run + " " + recovered;
+    const std::string wrapped = run + "\n  " + recovered;
     struct Case {
         int offset;        // of the zone the text is written in, seconds east of UTC
         std::string zone;  // the reader's
@@ -228,8 +231,8 @@ TEST(Review, ReadsTheStartTimeInTheReadersZoneFirstThenInAnyZone) {
     const std::vector<Case> cases = {
         {0, "UTC", heading},
         {5 * 3600 + 2700, "NPT-5:45", heading},
-        {5 * 3600 + 2700, "UTC", heading + " read as UTC+05:45"},
-        {-3 * 3600 - 1800, "CET-1CEST,M3.5.0,M10.5.0/3", heading + " read as UTC-03:30"},
+        {5 * 3600 + 2700, "UTC", wrapped + " read as UTC+05:45"},
+        {-3 * 3600 - 1800, "CET-1CEST,M3.5.0,M10.5.0/3", wrapped + " read as UTC-03:30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said + " in " + c.zone);
@@ -240,10 +243,56 @@ TEST(Review, ReadsTheStartTimeInTheReadersZoneFirstThenInAnyZone) {
                   asNewLog(readFile(dir.file("tarn.log")), startTimeText(seed, c.offset)));
         const RunResult r = review({"--review", "tarn.log", "--game", "2"}, dir.path(), c.zone);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(linesOf(r.out).at(0), c.said);
+        EXPECT_EQ(r.out.substr(0, c.said.size() + 1), c.said + "\n");
         EXPECT_NE(r.out.find("\ngame 2: "), std::string::npos);
         EXPECT_EQ(r.out.find("\ngame 1: "), std::string::npos);
     }
+}
+
+// At 13 cards every line of the text fits in 100 columns, -v's whole mixes too: a turn whose
+// mixes do not fit on one line gives B's a line of its own under A's, and a mix too long for
+// its line goes on under its first card. Every card a mix plays is there, with its
+// probability as the JSON form has it, rounded.
+TEST(Review, TheTextFitsInOneHundredColumnsAtThirteenCards) {
+    const long long seed = 1798744255;
+    TempDir dir;
+    writeFile(dir.file("tarn.log"), "SEED " + std::to_string(seed) + "\n");
+    ASSERT_EQ(runTarn({"-n3", "-c13", "t000", "t010"}, "", dir.path()).status, 0);
+    writeFile(dir.file("tarn.log"),
+              asNewLog(readFile(dir.file("tarn.log")), startTimeText(seed, 5 * 3600 + 2700)));
+    const RunResult r = review({"--review", "tarn.log", "-v"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 100u) << line;
+
+    // The mixes of the text, a turn's lines joined, and those of the JSON in the same layout.
+    std::vector<std::string> shown, expected;
+    const std::regex turnLine(R"(^turn \d+ mixes: (.*))"), continued(R"(^ {14,}(\S.*))");
+    std::smatch m;
+    size_t wrappedTurns = 0;
+    for (const std::string& line : lines) {
+        if (std::regex_match(line, m, turnLine)) {
+            shown.push_back(m[1].str());
+        } else if (!shown.empty() && std::regex_match(line, m, continued)) {
+            shown.back() += " " + m[1].str();
+            ++wrappedTurns;
+        }
+    }
+    const RunResult json = review({"--review", "tarn.log", "--json"}, dir.path());
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::regex mixes(R"re("mix_a": \{([^}]*)\}, "mix_b": \{([^}]*)\})re");
+    const std::regex entry(R"re("(\d+)": ([0-9.]+))re");
+    auto asText = [&entry](const std::string& mix) {
+        std::string text;
+        for (std::sregex_iterator e(mix.begin(), mix.end(), entry), end; e != end; ++e)
+            text += " " + (*e)[1].str() + ":" + fixed(std::stod((*e)[2].str()), 3);
+        return text;
+    };
+    for (std::sregex_iterator t(json.out.begin(), json.out.end(), mixes), end; t != end; ++t)
+        expected.push_back("A" + asText((*t)[1].str()) + "; B" + asText((*t)[2].str()));
+    EXPECT_EQ(shown.size(), (size_t)3 * 13);
+    EXPECT_EQ(shown, expected);
+    EXPECT_GT(wrappedTurns, 0u) << "no turn whose mixes take two lines";
 }
 
 // Two people who tie every turn score nothing whatever the deal; without a final SEED line
@@ -302,6 +351,24 @@ TEST(Review, SaysWhatItCannotReviewWithStatusOne) {
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
         EXPECT_EQ(r.out.find("\ngame 1: ") != std::string::npos, c.reviewsGame1) << r.out;
     }
+
+    // A game whose replay leaves the log after its first turn is reviewed that far, and says
+    // where its review stopped: the log itself goes on.
+    std::string inGame = log;
+    const size_t second = inGame.find("MOVES ", inGame.find("MOVES ") + 1);
+    const std::string swapped = "MOVES " + inGame.substr(second + 9, 2) + " " +
+                                inGame.substr(second + 6, 2);  // B's card first, then A's
+    inGame.replace(second, 11, swapped);
+    ASSERT_NE(inGame, log) << "the two cards of the second turn are equal";
+    writeFile(dir.file("ingame.log"), inGame);
+    const RunResult r = review({"--review", "ingame.log"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("tarnsolve: run 1: differs at game 1 turn 2: ", 0), 0u) << r.err;
+    EXPECT_NE(r.out.find("\nunfinished: its review stops after turn 1 of 4, where the replay "
+                         "leaves the log\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("the log ends"), std::string::npos) << r.out;
 }
 
 // Two people's logged game on the stakes 1, 2, 3 (both hold 1, 2, 3). Both play 1 first in

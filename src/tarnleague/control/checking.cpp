@@ -135,9 +135,10 @@ static Status replayUnits(const CommandLine& c, const std::string& dir, const Le
         else
             countWrong(count, r->unit);
     }
-    for (const UnitResult& r : replayed) removeUnit(scratch, r.unit);
-    if (!scratch.empty()) removeErrorFiles(players, scratch, request.jobs);
     if (!scratch.empty()) {
+        // Every unit handed out, also one a worker finished just before it was stopped.
+        for (const UnitResult* r : stored) removeUnit(scratch, r->unit);
+        removeErrorFiles(players, scratch, request.jobs);
         tidyDirectory(scratch);
         rmdir(scratch.c_str());
     }

@@ -68,7 +68,7 @@ Status reportDirectories(const CommandLine& c) {
                      (long long)results.size(), units);
     std::vector<PlacedUnit> placed;
     for (const UnitResult& r : results) placed.push_back({&r, taken[r.unit]});
-    Status status = finishReport(c, first, results, placed, damaged);
+    Status status = finishReport(c, first, results, placed, c.dirs, damaged);
     // Everything asked for is written; the status says the league is not all there.
     if (status.ok() && partial) status.exit = PartialStatus;
     return status;

@@ -16,6 +16,7 @@
 #include "tarnleague/control/shards.h"
 #include "tarnleague/control/troubles.h"
 #include "tarnleague/plan/directory.h"
+#include "tarnleague/plan/distanceparts.h"
 
 namespace tarn {
 
@@ -95,8 +96,10 @@ std::string runFailureText(const std::string& dir, const RunFailure& f) {
                                          : format("ended with status %d", WEXITSTATUS(s));
         return format("worker %d ", f.workerPid) + how;
     }
-    if (f.unit >= 0) {
-        std::string file = dir.empty() ? format("unit %lld", f.unit) : unitLogPath(dir, f.unit);
+    if (f.unit >= 0 || !f.file.empty()) {
+        std::string file = !f.file.empty() ? f.file
+                           : dir.empty()   ? format("unit %lld", f.unit)
+                                           : unitLogPath(dir, f.unit);
         return file + ": " + f.step + ": " + std::strerror(f.error);
     }
     return "cannot " + f.step + " the workers: " + std::strerror(f.error);
@@ -164,6 +167,7 @@ void workWithOutsidePlayers(RunRequest& request, const Players& players, const s
     std::vector<OutsidePlayer*> outside = outsidePlayers(players);
     if (outside.empty()) return;
     request.workerStarts = [outside, dir](int worker) {
+        pinToProcessor((int)getppid() + worker - 1);  // another league's workers start elsewhere
         for (OutsidePlayer* p : outside) p->setErrorFile(errorFileOf(dir, p->name, worker));
     };
     request.workerEnds = [outside] {
@@ -194,13 +198,28 @@ Status playLeague(const CommandLine& c, const std::string& dir, LeaguePlan& plan
     if (resumed)
         std::fprintf(stderr, "tarnleague: resuming %s: %lld of %lld units finished\n", dir.c_str(),
                      (long long)results.size(), range.end - range.begin);
+    // The distances' deals of the shard's share that no part holds yet, solved on the workers.
+    DistanceDeals deals;
+    DistanceWork distance;
+    OutsideModels outside;
+    if (c.distanceStates != 0) {
+        deals = distanceDeals(states, c.distanceStates, plan.cards);
+        std::vector<DealValues> values(deals.deals.size());
+        readDistanceParts(dir, plan, deals, values);
+        distance.plan = &plan;
+        distance.deals = &deals;
+        distance.parts = partsToSolve(plan, deals, values, request.jobs);
+        distance.dir = dir;
+        distance.models = leagueModels(plan, dir, outside);
+        request.distance = &distance;
+    }
     RunFailure failure;
     RunEnd end = runUnits(request, results, failure);
     if (end != RunEnd::Finished) return runStopped(dir, end, failure);
     dropUndecided(dir, plan, results);
     std::vector<PlacedUnit> placed;
     for (const UnitResult& r : results) placed.push_back({&r, dir});
-    return finishReport(c, plan, results, placed);
+    return finishReport(c, plan, results, placed, {dir});
 }
 
 Status runLeague(CommandLine& c) {

@@ -10,6 +10,7 @@
 #include "outside/outsidepolicy.h"
 #include "outside/roster.h"
 #include "tarnleague/plan/directory.h"
+#include "tarnleague/plan/distanceparts.h"
 #include "tarnleague/ratings/exploitability.h"
 #include "tarnleague/report/distances.h"
 #include "tarnleague/report/picture.h"
@@ -40,13 +41,8 @@ static std::vector<PlayerCost> placedCosts(const LeaguePlan& plan,
     return costs;
 }
 
-// The distances of the league's players: an outside player's play asked of it through mix
-// (started here, its standard error into dir/NAME.stderr), every other's as the registry
-// models it. An outside player whose mix went unanswered is not known.
-static DistanceReport distancesOf(const League& league, const LeaguePlan& plan,
-                                  const std::string& dir, long long wanted) {
-    std::map<std::string, std::unique_ptr<OutsidePlayer>> outside;
-    ModelSource models = [&](const std::string& name) {
+ModelSource leagueModels(const LeaguePlan& plan, const std::string& dir, OutsideModels& outside) {
+    return [&plan, dir, &outside](const std::string& name) {
         for (const EngineDefinition& d : plan.engines)
             if (d.name == name) {
                 auto& player = outside[name];
@@ -55,23 +51,41 @@ static DistanceReport distancesOf(const League& league, const LeaguePlan& plan,
                 StartFailure failure;
                 if (player->start(failure) && player->features().mix)
                     s.model.policy = std::make_unique<OutsidePolicy>(*player);
+                s.failed = [asked = player.get()] { return asked->mixFailed(); };
                 return s;
             }
         return registryModel(name);
     };
-    DistanceReport report = leagueDistances(league, startStates(plan), wanted, models);
-    for (Distance& d : report.rows) {
-        auto found = outside.find(d.player);
-        if (found != outside.end() && found->second->mixFailed()) d.known = false;
+}
+
+// The distances of the league's players over the deals of the first wanted states, their
+// values taken from the parts in the directories where they are there, else solved here. A
+// shard's own report (alone) solves none and prints the section only when every value is
+// there; else the note of how many it has.
+static void printDistancesOf(const League& league, const LeaguePlan& plan,
+                             const std::vector<std::string>& dirs, long long wanted, bool alone) {
+    DistanceDeals deals = distanceDeals(startStates(plan), wanted, plan.cards);
+    std::vector<DealValues> values(deals.deals.size());
+    for (const std::string& dir : dirs) readDistanceParts(dir, plan, deals, values);
+    long long found = 0;
+    for (const DealValues& v : values) found += v.empty() ? 0 : 1;
+    if (alone && found < (long long)deals.deals.size()) {
+        printDistanceShare(plan.shard, plan.shards, found, (long long)deals.deals.size(),
+                           deals.states, stdout);
+        return;
     }
-    return report;
+    OutsideModels outside;
+    std::vector<SourcedModel> models =
+        playerModels(league.players, leagueModels(plan, dirs.empty() ? "." : dirs[0], outside));
+    printDistances(leagueDistances(league, deals, values, models), stdout);
 }
 
 // Prints the report of the finished units (of a sequential test, those it counted), and
 // with --svg draws its picture. A partial report says so first: a line of text, a CSV line
 // starting with "#", a JSON member; the report of one shard says which shard it is.
 static Status printReport(const LeaguePlan& plan, const std::vector<UnitResult>& results,
-                          const std::vector<PlacedUnit>& placed, const CommandLine& c,
+                          const std::vector<PlacedUnit>& placed,
+                          const std::vector<std::string>& dirs, const CommandLine& c,
                           ReportPart part, bool oneShard) {
     int anchor = -1;
     Status status = findAnchor(plan, c.anchor, anchor);
@@ -95,10 +109,7 @@ static Status printReport(const LeaguePlan& plan, const std::vector<UnitResult>&
         printLeague(league, form, stdout, anchor, &costs);
     else
         printPartialLeague(league, form, stdout, anchor, part, &costs);
-    if (c.distanceStates != 0)
-        printDistances(
-            distancesOf(league, plan, placed.empty() ? "." : placed[0].dir, c.distanceStates),
-            stdout);
+    if (c.distanceStates != 0) printDistancesOf(league, plan, dirs, c.distanceStates, oneShard);
     status = reportWritten();
     if (!status.ok() || c.svg.empty()) return status;
     int error = writeNamedFile(c.svg, leaguePicture(league, anchor));
@@ -133,7 +144,7 @@ Status findAnchor(const LeaguePlan& plan, const std::string& name, int& anchor) 
 
 Status finishReport(const CommandLine& c, const LeaguePlan& plan,
                     const std::vector<UnitResult>& results, const std::vector<PlacedUnit>& placed,
-                    long long damaged) {
+                    const std::vector<std::string>& dirs, long long damaged) {
     ReportPart part;
     part.damaged = damaged;
     part.finished = (long long)results.size();
@@ -145,7 +156,7 @@ Status finishReport(const CommandLine& c, const LeaguePlan& plan,
     // A run plays one directory, --resume and --report of one directory read one: when that is
     // a shard's, the report is that shard's own.
     bool oneShard = plan.shards > 1 && c.dirs.size() <= 1;
-    Status status = printReport(plan, results, placed, c, part, oneShard);
+    Status status = printReport(plan, results, placed, dirs, c, part, oneShard);
     if (status.ok() && !c.pgn.empty()) status = writePgn(c.pgn, plan, placed);
     return status;
 }

@@ -2,13 +2,17 @@
 // its game records written when asked for.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "outside/outsideplayer.h"
 #include "tarnleague/control/cmdline.h"
 #include "tarnleague/control/records.h"
 #include "tarnleague/control/status.h"
 #include "tarnleague/plan/unitresult.h"
+#include "tarnleague/ratings/exploitability.h"
 
 namespace tarn {
 
@@ -25,9 +29,18 @@ Status findAnchor(const LeaguePlan& plan, const std::string& name, int& anchor);
 Status refuseLeagueTargets(const CommandLine& c);
 
 // The report of the units, and their game records when --pgn asks for them; damaged units
-// found and left out are said to be so first.
+// found and left out are said to be so first. With --distance, the distances' values are
+// taken from the parts in dirs (the directories the report reads) and the rest solved here.
 Status finishReport(const CommandLine& c, const LeaguePlan& plan,
                     const std::vector<UnitResult>& results, const std::vector<PlacedUnit>& placed,
-                    long long damaged = 0);
+                    const std::vector<std::string>& dirs, long long damaged = 0);
+
+// The outside players that the models of a league's players started, by name.
+using OutsideModels = std::map<std::string, std::unique_ptr<OutsidePlayer>>;
+
+// The models of a league's players: an outside player's play asked of it through mix
+// (started then, kept in outside, its standard error into dir/NAME.stderr), every other's as
+// the registry models it. An outside player whose mix went unanswered is not known.
+ModelSource leagueModels(const LeaguePlan& plan, const std::string& dir, OutsideModels& outside);
 
 }  // namespace tarn

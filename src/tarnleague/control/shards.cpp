@@ -31,6 +31,9 @@ Status printShardCommands(const CommandLine& c, const LeaguePlan& plan) {
             command +=
                 format(" --seed %llu --games %lld", (unsigned long long)plan.seed, plan.games);
         if (plan.gauntlet) command += " --gauntlet";
+        if (c.distanceStates != 0)
+            command += c.distanceStates < 0 ? std::string(" --distance all")
+                                            : format(" --distance %lld", c.distanceStates);
         for (const EngineDefinition& d : plan.engines)
             command += " --engine " + shellWord(formatDefinition(d));
         command += format(" -c%d --out ", plan.cards) + shellWord(c.out + format("/shard-%lld", k));

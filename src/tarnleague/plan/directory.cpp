@@ -62,10 +62,15 @@ int makeDirectory(const std::string& dir) {
     return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
-int writeFileSynced(const std::string& path, const std::string& text) {
+int writeFileSynced(const std::string& path, const std::string& text, const char** step) {
+    const char* ignored;
+    const char*& at = step != nullptr ? *step : ignored;
+    at = "create";
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
+    at = "write";
     int error = writeAll(fd, text.data(), text.size());
+    if (error == 0) at = "sync";
     if (error == 0 && fdatasync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error != 0) unlink(path.c_str());
@@ -106,7 +111,7 @@ PlanRead readPlanFile(const std::string& dir, LeaguePlan& plan, int& error) {
 }
 
 // The kind of a directory entry of a league, and the unit it belongs to.
-enum class EntryKind { Other, Log, Result, Cost, Temporary };
+enum class EntryKind { Other, Log, Result, Cost, Distance, Temporary };
 
 // uNNNNNN.log, uNNNNNN.log.gz, uNNNNNN.result and uNNNNNN.cost (six digits or more); their
 // temporary names and the plan's (NAME.tmp.PID).
@@ -121,9 +126,10 @@ static EntryKind entryKind(const std::string& name, long long& unit) {
     }
     size_t digits = 1;
     while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') digits++;
-    if (name[0] != 'u' || digits < 7 || digits > 16) return EntryKind::Other;
+    if ((name[0] != 'u' && name[0] != 'd') || digits < 7 || digits > 16) return EntryKind::Other;
     unit = std::atoll(name.substr(1, digits - 1).c_str());
     std::string suffix = name.substr(digits);
+    if (name[0] == 'd') return suffix == ".distance" ? EntryKind::Distance : EntryKind::Other;
     if (suffix == ".log" || suffix == ".log.gz") return EntryKind::Log;
     if (suffix == ".result") return EntryKind::Result;
     if (suffix == ".cost") return EntryKind::Cost;
@@ -168,7 +174,8 @@ bool isLeagueFile(const std::string& path, const std::vector<std::string>& dirs)
 // The entries of the directory: for each unit found, whether a log (bit 1), its result (bit
 // 2) and its cost (bit 4) exist; the temporary files' names. 0 or an errno value.
 static int listEntries(const std::string& dir, std::map<long long, int>& units,
-                       std::vector<std::string>* temporaries) {
+                       std::vector<std::string>* temporaries,
+                       std::vector<std::string>* distances = nullptr) {
     DIR* d = opendir(dir.c_str());
     if (d == nullptr) return errno;
     errno = 0;
@@ -178,6 +185,8 @@ static int listEntries(const std::string& dir, std::map<long long, int>& units,
         if (kind == EntryKind::Log) units[unit] |= 1;
         if (kind == EntryKind::Result) units[unit] |= 2;
         if (kind == EntryKind::Cost) units[unit] |= 4;
+        if (kind == EntryKind::Distance && distances != nullptr)
+            distances->push_back(entry->d_name);
         if (kind == EntryKind::Temporary && temporaries != nullptr)
             temporaries->push_back(entry->d_name);
     }
@@ -286,9 +295,9 @@ int readFinished(const std::string& dir, const LeaguePlan& plan, Finished& finis
 
 int holdsUnits(const std::string& dir, bool& holds) {
     std::map<long long, int> units;
-    std::vector<std::string> temporaries;
-    int error = listEntries(dir, units, &temporaries);
-    holds = !units.empty();
+    std::vector<std::string> temporaries, distances;
+    int error = listEntries(dir, units, &temporaries, &distances);
+    holds = !units.empty() || !distances.empty();
     for (const std::string& name : temporaries)
         if (name.compare(0, std::strlen(planName), planName) != 0) holds = true;
     return error;
@@ -300,6 +309,18 @@ static bool resultNamesLog(const std::string& dir, long long unit) {
     std::string text;
     if (readWholeFile(unitResultPath(dir, unit), text) != 0) return true;
     return text.find("\nlog none\n") == std::string::npos;
+}
+
+std::string distancePartPath(const std::string& dir, long long firstDeal) {
+    return dir + format("/d%06lld.distance", firstDeal);
+}
+
+int listDistanceParts(const std::string& dir, std::vector<std::string>& names) {
+    std::map<long long, int> units;
+    names.clear();
+    int error = listEntries(dir, units, nullptr, &names);
+    std::sort(names.begin(), names.end());
+    return error;
 }
 
 int tidyDirectory(const std::string& dir) {

@@ -8,6 +8,8 @@
 //     DIR/u000017.result   unit 17's tally and its log's name, length and checksum
 //                          (unitresult.h's formatResult)
 //     DIR/u000017.cost     what unit 17's games cost its players in time (unitcost.h)
+//     DIR/d000040.distance the distances' values of some deals, from deal 40 on
+//                          (distanceparts.h), when --distance asked for them
 //     DIR/NAME.stderr      an outside player's standard error (NAME.K.stderr: worker K's)
 //
 // Every file is written to a temporary name (NAME.tmp.PID) and renamed into place. A unit's
@@ -44,8 +46,9 @@ bool isLeagueFile(const std::string& path, const std::vector<std::string>& dirs)
 int makeDirectory(const std::string& dir);
 
 // Writes a file whole and flushes it to the disk (it is created or emptied first); 0 or an
-// errno value. A file that could not be written is removed.
-int writeFileSynced(const std::string& path, const std::string& text);
+// errno value, with the step that failed in step when it is given ("create", "write" or
+// "sync"). A file that could not be written is removed.
+int writeFileSynced(const std::string& path, const std::string& text, const char** step = nullptr);
 
 // Writes a file under a temporary name, flushed to the disk, then renames it into place; 0 or
 // an errno value.
@@ -109,6 +112,13 @@ std::vector<long long> damagedUnits(const std::string& dir);
 // Whether the directory holds files of a league's units (logs, results or their temporary
 // files); 0 or the errno value of a directory that cannot be read.
 int holdsUnits(const std::string& dir, bool& holds);
+
+// The path of the part of the distances' values that starts at the deal.
+std::string distancePartPath(const std::string& dir, long long firstDeal);
+
+// The names of the parts of the distances' values in the directory, in order; 0 or an errno
+// value.
+int listDistanceParts(const std::string& dir, std::vector<std::string>& names);
 
 // Removes what an interrupted run left: temporary files and results whose log is missing.
 // Returns 0 or the errno value of the first failure.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/table.h"
 #include "base/text.h"
 
 namespace tarn {
@@ -35,6 +36,16 @@ void printDistances(const DistanceReport& report, std::FILE* out) {
         "players' are estimates: their mix at each state computed with the generator set\n"
         "from the position.\n",
         out);
+}
+
+void printDistanceShare(int shard, int shards, long long held, long long deals, long long states,
+                        std::FILE* out) {
+    std::fprintf(out,
+                 "\nDistance from optimal play: shard %d of %d holds the values of %lld of the %s "
+                 "of the first %s; --report over the directories of all %d shards gives the "
+                 "distances.\n",
+                 shard, shards, held, counted(deals, "deal").c_str(),
+                 counted(states, "start state").c_str(), shards);
 }
 
 }  // namespace tarn

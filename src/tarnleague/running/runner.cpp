@@ -30,6 +30,7 @@ namespace {
 // The result travels as its plain figures; the parent puts back the league's key and the
 // log's name, which follow from the plan and the request.
 struct Report {
+    int part = 0;  // nonzero: unit is the index of a distances' part
     int failed = 0;
     int error = 0;
     char step[12] = "";
@@ -52,6 +53,21 @@ static bool sendReport(int fd, const Report& report) {
     return n == (ssize_t)sizeof report;
 }
 
+// Solves the distances' part of that index and reports it; false when it failed or the parent
+// is gone.
+static bool solvePart(const RunRequest& r, long long index, std::vector<SourcedModel>& models,
+                      int reportFd) {
+    Report report;
+    std::memset((void*)&report, 0, sizeof report);  // no stray bytes in the padding
+    const char* step = "";
+    report.part = 1;
+    report.unit = index;
+    report.error = solveDistancePart(*r.distance, r.distance->parts[(size_t)index], models, step);
+    report.failed = report.error != 0;
+    std::snprintf(report.step, sizeof report.step, "%s", step);
+    return sendReport(reportFd, report) && !report.failed;
+}
+
 // Plays units from the pool's list until it is used up or the parent says stop, reporting
 // each to the parent's pipe. Returns the worker's exit status.
 static int playTakenUnits(const RunRequest& r, WorkerPool& pool, int reportFd) {
@@ -64,7 +80,14 @@ static int playTakenUnits(const RunRequest& r, WorkerPool& pool, int reportFd) {
     work.gamesPlayed = &pool.shared->count;
     work.stop = &pool.shared->stop;
     work.forced = r.forced;
+    std::vector<SourcedModel> models;  // the distances', made at the first part
+    long long parts = r.distance != nullptr ? (long long)r.distance->parts.size() : 0;
     for (long long next; (next = takeTask(pool)) >= 0;) {
+        if (next < parts) {
+            if (!solvePart(r, next, models, reportFd)) return 1;
+            continue;
+        }
+        next -= parts;
         UnitOutcome outcome = playUnit(work, r.todo[(size_t)next]);
         if (outcome.status == UnitStatus::Stopped) return 0;
         Report report;
@@ -132,11 +155,26 @@ static void judgeSprt(Parent& p) {
     for (size_t u = 0; u < byUnit.size(); u++)
         if (p.placeOf[u] >= 0) byUnit[u] = &(*p.finished)[(size_t)p.placeOf[u]];
     p.sprt = sprtProgress(*p.request->plan, byUnit);
-    if (p.sprt.decided) stopPool(p.pool);
+    if (p.sprt.decided && p.pool.shared != nullptr) stopPool(p.pool);
+}
+
+// A result's game pairs are too many for a report: they are read back from the result the
+// worker wrote (they stay out of the report's figures when that fails).
+static void takeOutcomes(const RunRequest& request, UnitResult& r) {
+    if (!keepsOutcomes(*request.plan)) return;
+    std::string text;
+    UnitResult written;
+    if (readWholeFile(unitResultPath(request.dir, r.unit), text) != 0 ||
+        parseResult(text, *request.plan, r.unit, written) != ResultRead::Ok)
+        return;
+    std::vector<PairOutcome> outcomes;
+    outcomes.swap(written.outcomes);
+    if (formatResult(written) == formatResult(r)) r.outcomes.swap(outcomes);
 }
 
 // Takes up one report: a result, or a failure that stops the run.
 static void takeReport(Parent& p, const Report& report) {
+    if (report.part != 0 && !report.failed) return;  // its file is written
     if (!report.failed) {
         UnitResult r;
         r.league = unitLeagueKey(*p.request->plan, report.unit);
@@ -147,13 +185,17 @@ static void takeReport(Parent& p, const Report& report) {
         r.tally = report.tally;
         r.log = {unitLogName(report.unit, p.request->logs), report.logBytes, report.logChecksum};
         if (r.log.name.empty()) r.log.bytes = 0;
+        takeOutcomes(*p.request, r);
         countResult(p, r);
         judgeSprt(p);
         return;
     }
     if (!p.failed) {
         p.failed = true;
-        p.failure.unit = report.unit;
+        p.failure.unit = report.part != 0 ? -1 : report.unit;
+        if (report.part != 0)
+            p.failure.file = distancePartPath(
+                p.request->dir, p.request->distance->parts[(size_t)report.unit].first);
         p.failure.step = std::string(report.step, strnlen(report.step, sizeof report.step));
         p.failure.error = report.error;
     }
@@ -236,7 +278,7 @@ static void reapWorkers(Parent& p, bool block, bool killed) {
 // Forks the workers; false (with the failure set) when not one could be started.
 static bool startWorkers(Parent& p, int reportFd) {
     const RunRequest& r = *p.request;
-    long long count = std::min((long long)r.jobs, (long long)r.todo.size());
+    long long count = std::min((long long)r.jobs, p.pool.tasks);
     pid_t parent = getpid();
     for (long long i = 0; i < count; i++)
         if (startWorker(p.pool,
@@ -274,19 +316,23 @@ RunEnd runUnits(const RunRequest& request, std::vector<UnitResult>& finished, Ru
     p.placeOf.assign((size_t)unitCount(*request.plan), -1);
     std::vector<UnitResult> earlier;
     earlier.swap(finished);
+    for (const UnitResult& r : earlier) countResult(p, r);
+    judgeSprt(p);
+    // A sequential test decided before the run plays no unit; the distances' parts come first.
+    long long tasks =
+        (request.distance != nullptr ? (long long)request.distance->parts.size() : 0) +
+        (p.sprt.decided ? 0 : (long long)request.todo.size());
     int pipeFds[2];
-    if (!openPool(p.pool, (long long)request.todo.size()) || pipe2(pipeFds, O_CLOEXEC) != 0) {
+    if (!openPool(p.pool, tasks) || pipe2(pipeFds, O_CLOEXEC) != 0) {
         failure.step = "start";
         failure.error = errno;
         closePool(p.pool);
         return RunEnd::Failed;
     }
-    for (const UnitResult& r : earlier) countResult(p, r);
-    judgeSprt(p);
     p.start = monotonicSeconds();
     SignalWatch watch;
     watchSignals({SIGINT, SIGTERM}, watch);
-    bool started = !p.sprt.decided && startWorkers(p, pipeFds[1]);
+    bool started = tasks > 0 && startWorkers(p, pipeFds[1]);
     close(pipeFds[1]);
     drawProgress(p, false);
     bool killed = started && superviseWorkers(p, pipeFds[0]);

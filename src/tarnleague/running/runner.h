@@ -11,6 +11,7 @@
 
 #include "game/strategy.h"
 #include "tarnleague/plan/unitresult.h"
+#include "tarnleague/running/distancework.h"
 #include "tarnleague/running/worker.h"
 
 namespace tarn {
@@ -33,6 +34,9 @@ struct RunRequest {
     // (not when it is killed), if set: what its players need of their own process.
     std::function<void(int worker)> workerStarts;
     std::function<void()> workerEnds;
+    // The distances' parts to solve, if set: handed out first, before the units, since they
+    // take longest.
+    const DistanceWork* distance = nullptr;
 };
 
 enum class RunEnd {
@@ -44,14 +48,15 @@ enum class RunEnd {
 // Why a run failed: the unit and step with its errno value, or a worker's end.
 struct RunFailure {
     long long unit = -1;
+    std::string file;  // the file at fault when it is no unit's log (a distances' part)
     std::string step;
     int error = 0;
     int workerPid = 0, workerStatus = 0;  // a worker that died (wait status)
 };
 
-// Plays the units of the request; finished gets the result of every unit done (those of
-// earlier runs it already holds count for the progress line's leader and the sequential
-// test, which is looked at as units finish: byUnit order, see sprtProgress).
+// Plays the units of the request (and solves its distances' parts); finished gets the result of
+// every unit done (those of earlier runs it already holds count for the progress line's leader and
+// the sequential test, which is looked at as units finish: byUnit order, see sprtProgress).
 RunEnd runUnits(const RunRequest& request, std::vector<UnitResult>& finished, RunFailure& failure);
 
 }  // namespace tarn

@@ -113,6 +113,7 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     Strategy* second = work.players[(size_t)pair.second];
     TimedPlayer x(first, outsidePlayerOf(first)), y(second, outsidePlayerOf(second));
     Tally tally;
+    std::vector<PairOutcome> outcomes;
     for (int i = 0; i < unit.states; i++) {
         if (work.stop != nullptr && work.stop->load() != 0) return false;
         std::uint32_t state = (*work.states)[(size_t)(unit.firstState + i)];
@@ -120,7 +121,9 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
             playLeagueGame(state, &x, &y, plan.cards, log, forcedFor(work, unit.index, 2LL * i));
         PlayedGame two = playLeagueGame(state, &y, &x, plan.cards, log,
                                         forcedFor(work, unit.index, 2LL * i + 1));
-        addTally(tally, gamePairTally(one.score, {two.score.theirs, two.score.mine}));
+        GameScore fromFirst = {two.score.theirs, two.score.mine};
+        addTally(tally, gamePairTally(one.score, fromFirst));
+        if (keepsOutcomes(plan)) outcomes.push_back(gamePairOutcome(one.score, fromFirst));
         countForfeit(tally, one, 0);
         countForfeit(tally, two, 1);
         if (work.gamesPlayed != nullptr) work.gamesPlayed->fetch_add(2);
@@ -130,6 +133,7 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     result.second = pair.second;
     result.states = unit.states;
     result.tally = tally;
+    result.outcomes = outcomes;
     cost.unit = unit.index;
     cost.first = pair.first;
     cost.second = pair.second;
@@ -145,66 +149,51 @@ static void failAt(UnitOutcome& outcome, const char* step, int error) {
     outcome.error = error != 0 ? error : EIO;
 }
 
-// The games of a unit into a temporary log (none for LogForm::None); false with the outcome
-// set when they were stopped or could not be written.
-static bool playIntoLog(const UnitWork& work, long long index, const std::string& temporary,
-                        UnitOutcome& outcome) {
+// Plays the unit's games into its log, gathered in memory: the header line, then every game;
+// false with the outcome set when they were stopped.
+static bool playIntoText(const UnitWork& work, long long index, std::string& text,
+                         UnitOutcome& outcome) {
     Unit unit = planUnit(*work.plan, index);
     GameLog log;
     if (work.logs != LogForm::None) {
-        log.fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (log.fd < 0) {
-            failAt(outcome, "create", errno);
-            return false;
-        }
+        log.holdLines = true;
         std::string header = unitLogHeader(*work.plan, index);
         writeLogLine(log, "LEAGUE_UNIT", header.c_str() + std::strlen("LEAGUE_UNIT "));
     }
     bool played = playGames(work, unit, log, outcome.result, outcome.cost);
-    bool written = !log.writeFailed;
-    int error = !written ? errno : played && log.fd >= 0 && fdatasync(log.fd) != 0 ? errno : 0;
-    if (!closeLog(log) && written) {
-        written = false;
-        error = errno;
-    }
-    if (played && written && error == 0) return true;
-    if (work.logs != LogForm::None) unlink(temporary.c_str());
+    text.swap(log.pending);
     if (!played) outcome.status = UnitStatus::Stopped;
-    if (played) failAt(outcome, written ? "sync" : "write", error);
-    return false;
+    return played;
 }
 
-// Reads the temporary log back into the form it is kept in (a temporary file of its own for
-// gzip) and records its length and checksum; 0 or an errno value, step set.
-static int keepLog(const UnitWork& work, long long index, std::string& temporary, LogRecord& record,
-                   const char*& step) {
-    if (work.logs == LogForm::None) return 0;
+// Writes the unit's log in the form it is kept in, compressed first for gzip, to a temporary
+// file flushed to the disk, and records its length and checksum; 0 or an errno value, step
+// set.
+static int writeLog(const UnitWork& work, long long index, const std::string& text,
+                    const std::string& temporary, LogRecord& record, const char*& step) {
     record.name = unitLogName(index, work.logs);
-    std::string bytes;
-    step = "read";
-    int error = readWholeFile(temporary, bytes);
-    if (error == 0 && work.logs == LogForm::Gzip) {
-        std::string compressed;
+    std::string compressed;
+    if (work.logs == LogForm::Gzip) {
         step = "compress";
-        error = gzipText(bytes, compressed);
-        std::string packed = temporaryPath(work.dir + "/" + record.name);
-        if (error == 0) error = writeFileSynced(packed, compressed);
-        unlink(temporary.c_str());
-        temporary = packed;
-        bytes.swap(compressed);
+        int error = gzipText(text, compressed);
+        if (error != 0) return error;
     }
+    const std::string& bytes = work.logs == LogForm::Gzip ? compressed : text;
     record.bytes = (long long)bytes.size();
     record.checksum = fnv1a64(bytes.data(), bytes.size());
-    return error;
+    return writeFileSynced(temporary, bytes, &step);
 }
 
 UnitOutcome playUnit(const UnitWork& work, long long index) {
     UnitOutcome outcome;
-    std::string temporary = temporaryPath(unitLogPath(work.dir, index));
-    if (!playIntoLog(work, index, temporary, outcome)) return outcome;
+    std::string text;
+    if (!playIntoText(work, index, text, outcome)) return outcome;
     outcome.result.league = unitLeagueKey(*work.plan, index);
-    const char* step = "commit";
-    int error = keepLog(work, index, temporary, outcome.result.log, step);
+    bool logged = work.logs != LogForm::None;
+    std::string logPath = logged ? work.dir + "/" + unitLogName(index, work.logs) : "";
+    std::string temporary = logged ? temporaryPath(logPath) : "";
+    const char* step = "write";
+    int error = logged ? writeLog(work, index, text, temporary, outcome.result.log, step) : 0;
     // A log of the unit in another form, left by an earlier run that did not count it, goes
     // before the new one does: a unit has one log.
     for (LogForm form : {LogForm::Plain, LogForm::Gzip})
@@ -216,11 +205,9 @@ UnitOutcome playUnit(const UnitWork& work, long long index) {
     }
     if (error == 0)
         error = writeFileAtomically(unitResultPath(work.dir, index), formatResult(outcome.result));
-    std::string logPath = work.dir + "/" + outcome.result.log.name;
-    if (error == 0 && work.logs != LogForm::None && rename(temporary.c_str(), logPath.c_str()) != 0)
-        error = errno;
+    if (error == 0 && logged && rename(temporary.c_str(), logPath.c_str()) != 0) error = errno;
     if (error != 0) {
-        if (work.logs != LogForm::None) unlink(temporary.c_str());
+        if (logged) unlink(temporary.c_str());
         failAt(outcome, step, error);
     }
     return outcome;
