@@ -318,12 +318,19 @@ void pivot<double>(Tableau<double>& t, int p, int e) {
 }
 #endif
 
+// In the simplex method in floating point: entries of the entering column and of the objective
+// row up to the pivot tolerance count as 0 (what a few pivots leave of a 0 in double, or in
+// long double), and ratios within the ratio slack x (1 + the least ratio) of the least count as
+// equal to it.
+constexpr double PivotTolerance = 1e-11, RatioSlack = 1e-12;
+constexpr long double ExtendedPivotTolerance = 1e-13L, ExtendedRatioSlack = 1e-15L;
+
 // Runs the simplex method to the optimum. The entering column is the most negative
 // objective entry; after a run of degenerate pivots the method keeps to Bland's rule
 // (smallest labels), which cannot cycle. False if it does not finish within its pivot limit.
 template <typename Real>
 bool runSimplex(Tableau<Real>& t) {
-    const Real eps = sizeof(Real) > sizeof(double) ? 1e-13L : 1e-11;
+    const Real eps = sizeof(Real) > sizeof(double) ? ExtendedPivotTolerance : PivotTolerance;
     const int limit = 50 * (t.rows + t.cols) + 100;
     int degenerate = 0;
     for (int step = 0; step < limit; ++step) {
@@ -353,7 +360,7 @@ bool runSimplex(Tableau<Real>& t) {
             } else {
                 continue;
             }
-            slack = (sizeof(Real) > sizeof(double) ? 1e-15L : 1e-12) * (1 + best);
+            slack = (sizeof(Real) > sizeof(double) ? ExtendedRatioSlack : RatioSlack) * (1 + best);
         }
         if (p < 0) return false;  // unbounded: cannot happen with positive entries
         if (best <= eps) ++degenerate;
@@ -422,16 +429,17 @@ void splitDouble(double x, std::int64_t* m, int* exponent) {
     *exponent = e - 53;
 }
 
-// The game solved in exact arithmetic, for games too close for extended precision: every
-// entry is an integer times a power of two, so scaled by one power of two the shifted
-// matrix and the right-hand side 1 are integers, and the simplex method runs on an integer
-// tableau over a common denominator (each pivot's new entries are whole quotients by the
-// pivot before). Bland's rule (entering and leaving by smallest label) cannot cycle, so it
-// always ends at the optimum, which is then rounded to doubles. True when that rounded
-// solution passes the gap check.
-bool solveExactly(int rows, int cols, const double* matrix, int stride, const Entries& entries,
-                  double* rowStrategy, double* colStrategy, double* value) {
-    const double low = entries.low;
+// The game's integer tableau: every entry and the right-hand side scaled by 2^-least to whole
+// numbers, over one denominator; one is 1 scaled, shift what each entry is shifted by.
+struct ExactTableau {
+    int rows, cols;
+    std::vector<std::vector<BigInt>> cell;
+    int rowLabel[MaxLines], colLabel[MaxLines];
+    BigInt denominator, one, shift;
+};
+
+void setUpExactly(int rows, int cols, const double* matrix, int stride, double low,
+                  ExactTableau* t) {
     int least = 0;
     for (int i = 0; i <= rows; ++i)
         for (int j = 0; j < (i < rows ? cols : 1); ++j) {
@@ -449,27 +457,35 @@ bool solveExactly(int rows, int cols, const double* matrix, int stride, const En
         if (x != 0) splitDouble(x, &m, &e);
         return bigFromScaled(m, e - least);
     };
-    const BigInt one = bigFromScaled(1, -least);
-    const BigInt shift = bigSubtract(one, scaled(low));  // every shifted entry is at least one
-
-    std::vector<std::vector<BigInt>> cell(rows + 1, std::vector<BigInt>(cols + 1));
-    int rowLabel[MaxLines], colLabel[MaxLines];
+    t->rows = rows;
+    t->cols = cols;
+    t->one = bigFromScaled(1, -least);
+    t->shift = bigSubtract(t->one, scaled(low));  // every shifted entry is at least one
+    t->cell.assign(rows + 1, std::vector<BigInt>(cols + 1));
     for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) cell[i][j] = bigAdd(scaled(at(matrix, stride, i, j)), shift);
-        cell[i][cols] = one;
-        rowLabel[i] = cols + i;
+        for (int j = 0; j < cols; ++j)
+            t->cell[i][j] = bigAdd(scaled(at(matrix, stride, i, j)), t->shift);
+        t->cell[i][cols] = t->one;
+        t->rowLabel[i] = cols + i;
     }
     for (int j = 0; j < cols; ++j) {
-        cell[rows][j] = bigFromInt(-1);
-        colLabel[j] = j;
+        t->cell[rows][j] = bigFromInt(-1);
+        t->colLabel[j] = j;
     }
-    cell[rows][cols] = BigInt();
-    BigInt denominator = bigFromInt(1);
+    t->cell[rows][cols] = BigInt();
+    t->denominator = bigFromInt(1);
+}
+
+// Pivots by Bland's rule to the optimum; false if the program is unbounded (which positive
+// entries rule out).
+bool pivotExactly(ExactTableau& t) {
+    auto& cell = t.cell;
+    const int rows = t.rows, cols = t.cols;
     for (;;) {
         int e = -1;
         for (int j = 0; j < cols; ++j)
-            if (bigSign(cell[rows][j]) < 0 && (e < 0 || colLabel[j] < colLabel[e])) e = j;
-        if (e < 0) break;
+            if (bigSign(cell[rows][j]) < 0 && (e < 0 || t.colLabel[j] < t.colLabel[e])) e = j;
+        if (e < 0) return true;
         int p = -1;
         for (int i = 0; i < rows; ++i) {
             if (bigSign(cell[i][e]) <= 0) continue;
@@ -480,9 +496,9 @@ bool solveExactly(int rows, int cols, const double* matrix, int stride, const En
             // ratio i against ratio p, both pivots positive
             const int c = bigCompare(bigMultiply(cell[i][cols], cell[p][e]),
                                      bigMultiply(cell[p][cols], cell[i][e]));
-            if (c < 0 || (c == 0 && rowLabel[i] < rowLabel[p])) p = i;
+            if (c < 0 || (c == 0 && t.rowLabel[i] < t.rowLabel[p])) p = i;
         }
-        if (p < 0) return false;  // unbounded: cannot happen with positive entries
+        if (p < 0) return false;
         const BigInt pivotEntry = cell[p][e];
         for (int i = 0; i <= rows; ++i) {
             if (i == p) continue;
@@ -490,32 +506,53 @@ bool solveExactly(int rows, int cols, const double* matrix, int stride, const En
                 if (j != e)
                     cell[i][j] = bigDivideExact(bigSubtract(bigMultiply(cell[i][j], pivotEntry),
                                                             bigMultiply(cell[i][e], cell[p][j])),
-                                                denominator);
+                                                t.denominator);
             if (bigSign(cell[i][e]) != 0) cell[i][e].negative = !cell[i][e].negative;
         }
-        cell[p][e] = denominator;
-        denominator = pivotEntry;
-        const int label = rowLabel[p];
-        rowLabel[p] = colLabel[e];
-        colLabel[e] = label;
+        cell[p][e] = t.denominator;
+        t.denominator = pivotEntry;
+        const int label = t.rowLabel[p];
+        t.rowLabel[p] = t.colLabel[e];
+        t.colLabel[e] = label;
     }
+}
 
-    const BigInt& sum = cell[rows][cols];  // the optimum times the denominator
+// The strategies and the value of the optimal tableau, rounded to doubles; false if it holds
+// none.
+bool readExactly(const ExactTableau& t, double* rowStrategy, double* colStrategy, double* value) {
+    const int rows = t.rows, cols = t.cols;
+    const BigInt& sum = t.cell[rows][cols];  // the optimum times the denominator
     if (bigSign(sum) <= 0) return false;
     for (int i = 0; i < rows; ++i) rowStrategy[i] = 0;
     for (int j = 0; j < cols; ++j) colStrategy[j] = 0;
     for (int i = 0; i < rows; ++i)
-        if (rowLabel[i] < cols) colStrategy[rowLabel[i]] = bigRatio(cell[i][cols], sum);
+        if (t.rowLabel[i] < cols) colStrategy[t.rowLabel[i]] = bigRatio(t.cell[i][cols], sum);
     BigInt duals;
     for (int j = 0; j < cols; ++j)
-        if (colLabel[j] >= cols) duals = bigAdd(duals, cell[rows][j]);
+        if (t.colLabel[j] >= cols) duals = bigAdd(duals, t.cell[rows][j]);
     if (bigSign(duals) <= 0) return false;
     for (int j = 0; j < cols; ++j)
-        if (colLabel[j] >= cols) rowStrategy[colLabel[j] - cols] = bigRatio(cell[rows][j], duals);
+        if (t.colLabel[j] >= cols)
+            rowStrategy[t.colLabel[j] - cols] = bigRatio(t.cell[rows][j], duals);
     // value = denominator / sum - shift / one
-    *value = bigRatio(bigSubtract(bigMultiply(denominator, one), bigMultiply(shift, sum)),
-                      bigMultiply(sum, one));
-    return gapOf(rows, cols, matrix, stride, rowStrategy, colStrategy) <= entries.allowedGap;
+    *value = bigRatio(bigSubtract(bigMultiply(t.denominator, t.one), bigMultiply(t.shift, sum)),
+                      bigMultiply(sum, t.one));
+    return true;
+}
+
+// The game solved in exact arithmetic, for games too close for extended precision: every
+// entry is an integer times a power of two, so scaled by one power of two the shifted
+// matrix and the right-hand side 1 are integers, and the simplex method runs on an integer
+// tableau over a common denominator (each pivot's new entries are whole quotients by the
+// pivot before). Bland's rule (entering and leaving by smallest label) cannot cycle, so it
+// always ends at the optimum, which is then rounded to doubles. True when that rounded
+// solution passes the gap check.
+bool solveExactly(int rows, int cols, const double* matrix, int stride, const Entries& entries,
+                  double* rowStrategy, double* colStrategy, double* value) {
+    ExactTableau t;
+    setUpExactly(rows, cols, matrix, stride, entries.low, &t);
+    return pivotExactly(t) && readExactly(t, rowStrategy, colStrategy, value) &&
+           gapOf(rows, cols, matrix, stride, rowStrategy, colStrategy) <= entries.allowedGap;
 }
 
 }  // namespace
