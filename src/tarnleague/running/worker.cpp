@@ -112,6 +112,7 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     Strategy* first = work.players[(size_t)pair.first];
     Strategy* second = work.players[(size_t)pair.second];
     TimedPlayer x(first, outsidePlayerOf(first)), y(second, outsidePlayerOf(second));
+    const double cpuAtStart = threadCpuSeconds();
     Tally tally;
     for (int i = 0; i < unit.states; i++) {
         if (work.stop != nullptr && work.stop->load() != 0) return false;
@@ -135,6 +136,8 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     cost.second = pair.second;
     cost.sides[0] = x.cost();
     cost.sides[1] = y.cost();
+    const bool own[2] = {!x.outsidePlayer(), !y.outsidePlayer()};
+    shareUnitCpu(cost.sides, own, threadCpuSeconds() - cpuAtStart);
     return true;
 }
 
