@@ -156,6 +156,9 @@ static bool playIntoText(const UnitWork& work, long long index, std::string& tex
     GameLog log;
     if (work.logs != LogForm::None) {
         log.holdLines = true;
+        // About what the games' lines take: their SEED, start and end lines and a MOVES line
+        // a card, for each of the unit's games, so that the text is not copied as it grows.
+        log.pending.reserve((size_t)unit.states * 2 * (220 + 12 * (size_t)work.plan->cards));
         std::string header = unitLogHeader(*work.plan, index);
         writeLogLine(log, "LEAGUE_UNIT", header.c_str() + std::strlen("LEAGUE_UNIT "));
     }
