@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the same tarnleague sessions with the programs as they were at a base commit and as
-# they are in this checkout, and checks that standard output, standard error, the exit
+# Runs the same tarnleague (and tarnsolve) sessions with the programs as they were at a base
+# commit and as they are in this checkout, and checks that standard output, standard error, the exit
 # status and every file a session leaves (reports, pictures, game records, plans, results,
 # logs plain and gzip, costs) are byte-identical, the logs' time and clock lines, the results'
 # log length and checksum (which follow those lines) and the times of the moves (the cost
@@ -22,7 +22,7 @@ trap cleanup EXIT
 build() {
   cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DTARN_TESTS=OFF -DTARN_BENCH=OFF \
     > "$2.log" 2>&1
-  cmake --build "$2" --target tarn tarnstat tarnleague -j4 >> "$2.log" 2>&1 \
+  cmake --build "$2" --target tarn tarnstat tarnleague tarnsolve -j4 >> "$2.log" 2>&1 \
     || { cat "$2.log"; exit 2; }
 }
 git -C "$source_dir" worktree add --detach "$work/base" "$base" > /dev/null 2>&1
@@ -45,6 +45,9 @@ sessions=(
   'tarnleague --seed 6 --games 64 -c5 --out D random match t000; echo damaged > D/u000002.result; printf x >> D/u000003.log; tarnleague --report D; tarnleague --check D; tarnleague --resume D; tarnleague --check D'
   'tarnleague --seed 6 --games 64 -c5 --out F random match; tarnleague --seed 7 --games 64 -c5 --out F random match; mkdir X; cp F/u000000.result X/; tarnleague --seed 6 --games 64 -c5 --out X random match; tarnleague --report nowhere'
   'tarnleague --games 32 --seed 1 -c5 -j1 --out J random match t000 && tarn -n3 -c5 t000 random 2>/dev/null; tarnstat --verify -j3 J/*.log tarn.log; tarnstat --verify -j1 J/*.log; tarnstat --csv --verify -j2 J/*.log'
+  'tarnleague --all -c4 --distance all --out W random t000 exact exactwin; tarnleague --report --json W; tarnleague --games 24 --seed 11 -c7 --out V exactwin t000 random exact; tarnleague --report --csv V'
+  'tarnsolve -c8 --deck 5,3,8,1,2,7,4,6 --objective win; tarnsolve -c8 --deck 5,3,8,1,2,7,4,6 --hands 1,3,4,6,7,9,10,12/2,3,5,6,8,9,11,12 --objective win --lead 3 --json; tarnsolve -c9 --deck 9,3,1,7,2,5,8,4,6 --against exactwin; tarnsolve -c10 --deck 9,3,10,2,1,6,7,8,5,4 --against exactwin --json; tarnsolve -c6 --deck 4,6,1,3,5,2 --carry 2 --objective win --lead -2 --against exact'
+  'tarnleague --games 6 --seed 4 -c8 --out R exactwin t000; tarnsolve --review R/u000000.log --objective win --json; tarnsolve --review R/u000000.log --game 2 --objective win -v'
 )
 
 # A report without the time values of its moves (which vary from run to run): the text's
@@ -85,7 +88,7 @@ for k in "${!sessions[@]}"; do
     echo "same   session $k"
   else
     echo "DIFFER session $k: $s"
-    diff "$work/base-$k.files" "$work/current-$k.files" | head -20
+    diff "$work/base-$k.files" "$work/current-$k.files" | head -20 || true
     differ=$((differ + 1))
   fi
 done

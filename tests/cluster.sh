@@ -258,8 +258,8 @@ echo "1/ssh -F $work/ssh/config tarnhost" >"$work/parallel/hosts"
 [ "$(ls -A "$remote_tmp" 2>/dev/null || true)" = "$before" ] ||
   fail "GNU parallel left work directories in $remote_tmp"
 (cd "$work/parallel" && eval "$(one_process "$plan_run")" >one.txt 2>one.err)
-same_report "$work/parallel/one.txt" "$work/parallel/exact.txt" ||
+same_report "$work/parallel/one.txt" "$work/parallel/field.txt" ||
   fail "the merge of the plan differs from the league in one process"
-echo "   $(ls -d "$work"/parallel/exact/shard-* | wc -l) shards returned and merged into the" \
-  "one-process report ($(wc -l <"$work/parallel/exact.txt") lines) after $((SECONDS - step)) s"
+echo "   $(ls -d "$work"/parallel/field/shard-* | wc -l) shards returned and merged into the" \
+  "one-process report ($(wc -l <"$work/parallel/field.txt") lines) after $((SECONDS - step)) s"
 echo "cluster: passed in $((SECONDS - start)) s"

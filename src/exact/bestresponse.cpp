@@ -90,6 +90,60 @@ void classesOf(const Search& s, int n, std::uint64_t pattern, const int* at, std
     }
 }
 
+// A state's turn as the responder meets it: the hands (n cards each, ascending) and their key,
+// the ties before it, the responder's lead, the turn's stake, the policy's mix and the class
+// of each of the policy's cards.
+struct Turn {
+    int n;
+    const int* own;
+    const int* other;
+    Hands hands;
+    int ties, lead, stake;
+    double mix[Suitsize];
+    int otherClass[Suitsize];
+};
+
+double respond(Search& s, int n, const int* own, const int* other, std::uint64_t handsKey, int ties,
+               int lead, double* cardValues);
+
+// What the responder's card i is worth against the policy's mix: what follows it and each
+// class of the policy's cards (its first card with a share of the mix stands for it) is worked
+// out once, each card's share added in order. Every child's slot is fetched first, so that the
+// misses in the cache overlap.
+double cardValue(Search& s, const Turn& t, int i) {
+    const int n = t.n;
+    double rest[Suitsize];
+    std::uint64_t after[Suitsize];
+    bool known[Suitsize] = {};
+    if (n > 1)
+        for (int j = 0; j < n; ++j) {
+            if (t.mix[j] <= 0) continue;
+            after[j] = handsAfter(s, t.hands, t.own, t.other, i, j);
+            const int gain = t.own[i] > t.other[j] ? t.stake : t.own[i] < t.other[j] ? -t.stake : 0;
+            prefetchSlot(s.memo[n - 1].slots, stateKey(after[j], gain == 0 ? t.ties + 1 : 0,
+                                                       s.byLead ? t.lead + gain : 0));
+        }
+    int ownLeft[Suitsize], otherLeft[Suitsize];
+    remove(t.own, n, i, ownLeft);
+    double v = 0;
+    for (int j = 0; j < n; ++j) {
+        if (t.mix[j] <= 0) continue;
+        const int gain = t.own[i] > t.other[j] ? t.stake : t.own[i] < t.other[j] ? -t.stake : 0;
+        const int c = t.otherClass[j];
+        if (!known[c]) {
+            known[c] = true;
+            rest[c] = 0;
+            if (n > 1) {
+                remove(t.other, n, j, otherLeft);
+                rest[c] = respond(s, n - 1, ownLeft, otherLeft, after[j],
+                                  gain == 0 ? t.ties + 1 : 0, t.lead + gain, nullptr);
+            }
+        }
+        v += t.mix[j] * (gain + rest[c]);
+    }
+    return v;
+}
+
 // The responder's value from a state (hands ascending, n cards each, handsKey their key as
 // handsOf makes it), ties before the turn and the responder's lead; cardValues, if set, gets
 // each own card's value. A state is looked up by the key its parent made from its own;
@@ -103,60 +157,31 @@ double respond(Search& s, int n, const int* own, const int* other, std::uint64_t
         const std::size_t slot = probe(memo.slots, key);
         if (memo.slots[slot].key == key) return memo.slots[slot].value;
     }
-    const Hands hands = handsOf(s, n, own, other);
+    Turn t;
+    t.n = n;
+    t.own = own;
+    t.other = other;
+    t.hands = handsOf(s, n, own, other);
+    t.ties = ties;
+    t.lead = lead;
     int carry = 0;
     for (int r = 1; r <= ties; ++r) carry += s.stakes[turn - r];
     int deck[Suitsize] = {};
     for (int i = 0; i < n; ++i) deck[i] = s.stakes[turn + n - 1 - i];
     deck[n - 1] += carry;
-    double mix[Suitsize], ownMix[Suitsize];
-    s.policy->mix(n, other, own, deck, -lead, mix);
+    double ownMix[Suitsize];
+    s.policy->mix(n, other, own, deck, -lead, t.mix);
     if (s.first != nullptr) s.first->mix(n, own, other, deck, lead, ownMix);
-    const int stake = deck[n - 1];
-    int ownClass[Suitsize], otherClass[Suitsize];
-    classesOf(s, n, hands.key, hands.ownAt, FirstOnly, ownClass);
-    classesOf(s, n, hands.key, hands.otherAt, SecondOnly, otherClass);
+    t.stake = deck[n - 1];
+    int ownClass[Suitsize];
+    classesOf(s, n, t.hands.key, t.hands.ownAt, FirstOnly, ownClass);
+    classesOf(s, n, t.hands.key, t.hands.otherAt, SecondOnly, t.otherClass);
     double classValue[Suitsize];
     bool classDone[Suitsize] = {};
     double best = -1e300, expected = 0;
-    int ownLeft[Suitsize], otherLeft[Suitsize];
     for (int i = 0; i < n; ++i) {
         if (s.first != nullptr && ownMix[i] <= 0 && cardValues == nullptr) continue;
-        double v = 0;
-        if (classDone[ownClass[i]]) {
-            v = classValue[ownClass[i]];
-        } else {
-            // What follows own card i and each class of the policy's cards (its first card
-            // with a share of the mix stands for it). Every child's slot is fetched first, so
-            // that the misses in the cache overlap.
-            double rest[Suitsize];
-            std::uint64_t after[Suitsize];
-            bool known[Suitsize] = {};
-            if (n > 1)
-                for (int j = 0; j < n; ++j) {
-                    if (mix[j] <= 0) continue;
-                    after[j] = handsAfter(s, hands, own, other, i, j);
-                    const int gain = own[i] > other[j] ? stake : own[i] < other[j] ? -stake : 0;
-                    prefetchSlot(s.memo[n - 1].slots, stateKey(after[j], gain == 0 ? ties + 1 : 0,
-                                                               s.byLead ? lead + gain : 0));
-                }
-            remove(own, n, i, ownLeft);
-            for (int j = 0; j < n; ++j) {
-                if (mix[j] <= 0) continue;
-                const int gain = own[i] > other[j] ? stake : own[i] < other[j] ? -stake : 0;
-                const int c = otherClass[j];
-                if (!known[c]) {
-                    known[c] = true;
-                    rest[c] = 0;
-                    if (n > 1) {
-                        remove(other, n, j, otherLeft);
-                        rest[c] = respond(s, n - 1, ownLeft, otherLeft, after[j],
-                                          gain == 0 ? ties + 1 : 0, lead + gain, nullptr);
-                    }
-                }
-                v += mix[j] * (gain + rest[c]);
-            }
-        }
+        const double v = classDone[ownClass[i]] ? classValue[ownClass[i]] : cardValue(s, t, i);
         classValue[ownClass[i]] = v;
         classDone[ownClass[i]] = true;
         if (cardValues != nullptr) cardValues[i] = v;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "exact/dealstate.h"
 #include "exact/handpattern.h"
 #include "exact/statetable.h"
 #include "exact/zerosum.h"
@@ -11,184 +12,56 @@ namespace tarn {
 
 namespace {
 
-constexpr int CarryShift = 52, LeadShift = 56, LeadBias = 128;
-
-inline int sign(int x) {
-    return (x > 0) - (x < 0);
-}
-
-// The gain of the first side in the last turn: one card each, the pattern either one value
-// both hold or one value each.
-inline int lastGain(std::uint64_t pattern, int stake) {
-    const std::uint64_t s = symbolAt(pattern, 0);
-    return s == Both ? 0 : s == FirstOnly ? -stake : stake;
-}
-
-struct Bounds {
-    int low, high;
-};
-
-Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties);
-
-// The bounds of a state in the smaller of its two views, not in the table yet: worked out
-// by backward induction over the hands and ties alone (low = max over rows of min over
-// columns of gain + the child's low, high = min over columns of max over rows of gain + the
-// child's high) and kept.
-Bounds newBounds(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties,
-                 std::uint64_t key) {
-    const int turn = table.cards - cardsLeft;
-    const int stake = table.stakes[turn] + table.carried[turn][ties];
-    Lines rows, cols;
-    linesOf(pattern, FirstOnly, &rows);
-    linesOf(pattern, SecondOnly, &cols);
-    int rowLow[Suitsize], colHigh[Suitsize];
-    for (int i = 0; i < rows.count; ++i) rowLow[i] = INT_MAX;
-    for (int j = 0; j < cols.count; ++j) colHigh[j] = INT_MIN;
-    for (int i = 0; i < rows.count; ++i)
-        for (int j = 0; j < cols.count; ++j) {
-            const int a = rows.position[i], b = cols.position[j];
-            const int gain = a > b ? stake : a < b ? -stake : 0;
-            const std::uint64_t next =
-                afterSecondPlays(afterFirstPlays(pattern, a), positionAfterFirst(pattern, a, b));
-            const Bounds c = boundsOf(table, cardsLeft - 1, next, a == b ? ties + 1 : 0);
-            rowLow[i] = std::min(rowLow[i], gain + c.low);
-            colHigh[j] = std::max(colHigh[j], gain + c.high);
-        }
-    DealBoundsLevel& level = table.bounds[cardsLeft];
-    makeRoom(level);
-    DealBounds& b = level.slots[probe(level.slots, key)];
-    b.key = key;
-    b.low = *std::max_element(rowLow, rowLow + rows.count);
-    b.high = *std::min_element(colHigh, colHigh + cols.count);
-    ++level.used;
-    return {b.low, b.high};
-}
-
-// The state's bounds for the win objective (DealBounds): from the table, or worked out now.
-inline Bounds boundsOf(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties) {
-    if (cardsLeft == 1) {
-        const int turn = table.cards - 1;
-        const int gain = lastGain(pattern, table.stakes[turn] + table.carried[turn][ties]);
-        return {gain, gain};
-    }
-    const std::uint64_t swapped = swapSides(pattern);
-    const bool flip = swapped < pattern;
-    const std::uint64_t key = (flip ? swapped : pattern) | (std::uint64_t(ties) << CarryShift);
-    const DealBoundsLevel& level = table.bounds[cardsLeft];
-    Bounds b;
-    std::size_t slot = 0;
-    if (!level.slots.empty() && level.slots[slot = probe(level.slots, key)].key == key)
-        b = {level.slots[slot].low, level.slots[slot].high};
-    else
-        b = newBounds(table, cardsLeft, flip ? swapped : pattern, ties, key);
-    return flip ? Bounds{-b.high, -b.low} : b;
-}
-
-// A state in the form it is solved in: the smaller pattern of the two views, the lead from
-// that side, and the sign that turns its value into the asked side's. Known is set when the
-// value needs no table: the last turn, a lead that the stakes left cannot undo, the same
-// state from both sides, or (win objective) a state its bounds decide.
+// A state to gain points in the form it is solved in: the smaller pattern of the two views
+// and the sign that turns its value into the asked side's. Known is set when the value needs
+// no table: the last turn, or the same state from both sides.
 struct Canonical {
     std::uint64_t pattern;
-    int lead;
     double flip;
     bool known;
     double value;
 };
 
-Canonical canonical(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead) {
-    const int turn = table.cards - cardsLeft;
-    const bool win = table.objective == DealObjective::Win;
-    if (win) {
-        const int open = table.carried[turn][ties] + table.stillToCome[turn];
-        if (lead > open || -lead > open) return {pattern, lead, 1, true, double(sign(lead))};
-    }
+Canonical canonical(const DealTable& table, int cardsLeft, std::uint64_t pattern, int ties) {
     const std::uint64_t swapped = swapSides(pattern);
-    const bool mirrored = swapped == pattern;
-    if (mirrored && lead == 0) return {pattern, lead, 1, true, 0};
-    Canonical c{pattern, lead, 1, false, 0};
-    if (swapped < pattern || (mirrored && lead < 0)) c = {swapped, -lead, -1, false, 0};
+    if (swapped == pattern) return {pattern, 1, true, 0};
+    Canonical c{pattern, 1, false, 0};
+    if (swapped < pattern) c = {swapped, -1, false, 0};
     if (cardsLeft == 1) {
-        const int gain = lastGain(c.pattern, table.stakes[turn] + table.carried[turn][ties]);
         c.known = true;
-        c.value = c.flip * (win ? sign(c.lead + gain) : gain);
-    } else if (win) {
-        const Bounds b = boundsOf(table, cardsLeft, c.pattern, ties);
-        if (c.lead + b.low > 0 || c.lead + b.high < 0) {
-            c.known = true;
-            c.value = c.lead + b.low > 0 ? c.flip : -c.flip;
-        }
+        c.value = c.flip * lastGain(c.pattern, stakeOf(table, 1, ties));
     }
     return c;
 }
 
-inline std::uint64_t keyOf(std::uint64_t pattern, int ties, int lead) {
-    return pattern | (std::uint64_t(ties) << CarryShift) |
-           (std::uint64_t(lead + LeadBias) << LeadShift);
-}
-
 double tableValue(DealTable& table, int cardsLeft, const Canonical& c, int ties, std::uint64_t key);
 
-// Fills matrix (rows.count x cols.count, stride Suitsize) with the value for the first side
-// of each pair of lines played at this state. Every child is put in its solved form first and
-// its slot fetched, so that the misses in the cache overlap; then the values are read, the
-// children not met yet solved on the way.
-void fillMatrix(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties, int lead,
-                const Lines& rows, const Lines& cols, double* matrix) {
-    const int turn = table.cards - cardsLeft;
-    const int stake = table.stakes[turn] + table.carried[turn][ties];
-    const bool win = table.objective == DealObjective::Win;
-    if (cardsLeft == 1) {
-        for (int i = 0; i < rows.count; ++i)
-            for (int j = 0; j < cols.count; ++j) {
-                const int a = rows.position[i], b = cols.position[j];
-                const int gain = a > b ? stake : a < b ? -stake : 0;
-                matrix[i * Suitsize + j] = win ? sign(lead + gain) : gain;
-            }
-        return;
-    }
+// Fills matrix (rows.count x cols.count, stride Suitsize) with the points for the first side
+// of each pair of lines played at this state (cardsLeft above 1). Every child is put in its
+// solved form first and its slot fetched, so that the misses in the cache overlap; then the
+// values are read, the children not met yet solved on the way.
+void fillPointsMatrix(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties,
+                      const Lines& rows, const Lines& cols, double* matrix) {
+    const int stake = stakeOf(table, cardsLeft, ties);
     Canonical children[Suitsize * Suitsize];
-    std::uint64_t next[Suitsize * Suitsize], keys[Suitsize * Suitsize];
+    std::uint64_t keys[Suitsize * Suitsize];
     const DealLevel& below = table.levels[cardsLeft - 1];
-    const DealBoundsLevel& bounds = table.bounds[cardsLeft - 1];
-    for (int i = 0; i < rows.count; ++i) {
-        const int a = rows.position[i];
-        const std::uint64_t played = afterFirstPlays(pattern, a);
-        for (int j = 0; j < cols.count; ++j) {
-            const int b = cols.position[j];
-            const std::uint64_t p = afterSecondPlays(played, positionAfterFirst(pattern, a, b));
-            next[i * Suitsize + j] = p;
-            if (win && cardsLeft > 2) {
-                const std::uint64_t swapped = swapSides(p);
-                prefetchSlot(bounds.slots,
-                             (swapped < p ? swapped : p) |
-                                 (std::uint64_t(a == b ? ties + 1 : 0) << CarryShift));
-            }
-        }
-    }
-    for (int i = 0; i < rows.count; ++i) {
-        const int a = rows.position[i];
-        for (int j = 0; j < cols.count; ++j) {
-            const int b = cols.position[j];
-            const int gain = a > b ? stake : a < b ? -stake : 0;
-            const int nextTies = a == b ? ties + 1 : 0;
-            Canonical& c = children[i * Suitsize + j];
-            c = canonical(table, cardsLeft - 1, next[i * Suitsize + j], nextTies,
-                          win ? lead + gain : 0);
-            if (c.known) continue;
-            keys[i * Suitsize + j] = keyOf(c.pattern, nextTies, c.lead);
-            prefetchSlot(below.slots, keys[i * Suitsize + j]);
-        }
-    }
+    forEachPlay(pattern, rows, cols, [&](int i, int j, int a, int b, std::uint64_t next) {
+        const int nextTies = a == b ? ties + 1 : 0;
+        Canonical& c = children[i * Suitsize + j];
+        c = canonical(table, cardsLeft - 1, next, nextTies);
+        if (c.known) return;
+        keys[i * Suitsize + j] = handsKey(c.pattern, nextTies);
+        prefetchSlot(below.slots, keys[i * Suitsize + j]);
+    });
     for (int i = 0; i < rows.count; ++i)
         for (int j = 0; j < cols.count; ++j) {
             const int a = rows.position[i], b = cols.position[j];
-            const int gain = a > b ? stake : a < b ? -stake : 0;
             const Canonical& c = children[i * Suitsize + j];
             const double v = c.known ? c.value
                                      : tableValue(table, cardsLeft - 1, c, a == b ? ties + 1 : 0,
                                                   keys[i * Suitsize + j]);
-            matrix[i * Suitsize + j] = win ? v : gain + v;
+            matrix[i * Suitsize + j] = turnGain(a, b, stake) + v;
         }
 }
 
@@ -198,15 +71,20 @@ bool solveState(DealTable& table, int cardsLeft, std::uint64_t pattern, int ties
                 double* value) {
     linesOf(pattern, FirstOnly, rows);
     linesOf(pattern, SecondOnly, cols);
-    fillMatrix(table, cardsLeft, pattern, ties, lead, *rows, *cols, matrix);
+    if (cardsLeft == 1)
+        fillLastMatrix(table, ties, lead, *rows, *cols, matrix);
+    else if (table.objective == DealObjective::Win)
+        fillWinMatrix(table, cardsLeft, pattern, ties, lead, *rows, *cols, matrix);
+    else
+        fillPointsMatrix(table, cardsLeft, pattern, ties, *rows, *cols, matrix);
     ++table.solves;
     return solveZeroSumGame(rows->count, cols->count, matrix, Suitsize, rowMix, colMix, value) ==
            ZeroSumStatus::Solved;
 }
 
-// The value for the asked side of a state not known without the table (c.known false), from
+// The points for the asked side of a state not known without the table (c.known false), from
 // the table or solved now and kept; cardsLeft cards each, ties the ties just before, key the
-// state's (keyOf).
+// state's (handsKey).
 double tableValue(DealTable& table, int cardsLeft, const Canonical& c, int ties,
                   std::uint64_t key) {
     DealLevel& level = table.levels[cardsLeft];
@@ -216,7 +94,7 @@ double tableValue(DealTable& table, int cardsLeft, const Canonical& c, int ties,
 
     Lines rows, cols;
     double matrix[Suitsize * Suitsize], rowMix[Suitsize], colMix[Suitsize], value = 0;
-    if (!solveState(table, cardsLeft, c.pattern, ties, c.lead, &rows, &cols, matrix, rowMix, colMix,
+    if (!solveState(table, cardsLeft, c.pattern, ties, 0, &rows, &cols, matrix, rowMix, colMix,
                     &value))
         table.failed = true;
     // The children live on the next level down, so the slot found above is still free.
@@ -266,9 +144,21 @@ int tiesFor(const DealTable& table, int turn, int carry) {
 
 }  // namespace
 
+void fillLastMatrix(const DealTable& table, int ties, int lead, const Lines& rows,
+                    const Lines& cols, double* matrix) {
+    const int stake = stakeOf(table, 1, ties);
+    const bool win = table.objective == DealObjective::Win;
+    for (int i = 0; i < rows.count; ++i)
+        for (int j = 0; j < cols.count; ++j) {
+            const int gain = turnGain(rows.position[i], cols.position[j], stake);
+            matrix[i * Suitsize + j] = win ? sign(lead + gain) : gain;
+        }
+}
+
 long long dealStates(const DealTable& table) {
     long long n = 0;
     for (const DealLevel& level : table.levels) n += static_cast<long long>(level.used);
+    for (const DealWinLevel& level : table.win) n += static_cast<long long>(level.states);
     return n;
 }
 
@@ -276,8 +166,10 @@ double dealTableBytes(const DealTable& table) {
     double bytes = 0;
     for (const DealLevel& level : table.levels)
         bytes += double(level.slots.capacity()) * sizeof(DealSlot);
-    for (const DealBoundsLevel& level : table.bounds)
-        bytes += double(level.slots.capacity()) * sizeof(DealBounds);
+    for (const DealWinLevel& level : table.win)
+        bytes += double(level.slots.capacity()) * sizeof(DealHands) +
+                 double(level.leads.capacity()) * sizeof(std::int8_t) +
+                 double(level.values.capacity()) * sizeof(double);
     return bytes;
 }
 

@@ -55,25 +55,35 @@ struct DealSlot {
     double value = 0;
 };
 
-// The states of one level (cards left), an open-addressing table of solved values.
+// The states of one level (cards left) for the points objective, an open-addressing table of
+// solved values.
 struct DealLevel {
     std::vector<DealSlot> slots;
     std::size_t used = 0;
 };
 
-// For the win objective: the point difference the first side can make sure of from a
-// state's hands and carry (low), and the one the second side can hold it to (high), each
-// by pure play against an opponent who sees its card first. A state whose lead plus low is
-// above 0 is won whatever is played, one whose lead plus high is below 0 lost; neither is
-// kept in the levels.
-struct DealBounds {
-    std::uint64_t key = 0;  // the hands and the ties, as a state's key without the lead
-    int low = 0, high = 0;
+// For the win objective the states of a level are grouped by hands and ties: a record per
+// hands-and-ties with its bounds and the leads kept for it. low is the point difference the
+// first side can make sure of from the hands and carry, high the one the second side can hold
+// it to, each by pure play against an opponent who sees its card first: a state whose lead
+// plus low is above 0 is won whatever is played, one whose lead plus high is below 0 lost;
+// neither is kept. A record's kept leads, ascending, and their values are the count entries
+// of the level's leads and values from first on.
+struct DealHands {
+    std::uint64_t key = 0;    // the pattern and the ties, 0 in an empty slot
+    std::uint32_t first = 0;  // its first entry in the level's leads and values; while leads
+                              // are gathered for it, its entry in their list
+    std::int8_t low = 0, high = 0;
+    std::uint8_t count = 0;   // leads kept
+    std::uint8_t wanted = 0;  // 1 while leads are gathered for it
 };
 
-struct DealBoundsLevel {
-    std::vector<DealBounds> slots;
+struct DealWinLevel {
+    std::vector<DealHands> slots;  // an open-addressing table of the records
     std::size_t used = 0;
+    std::vector<std::int8_t> leads;
+    std::vector<double> values;
+    std::size_t states = 0;  // leads kept (a record whose leads grew leaves its old ones behind)
 };
 
 // One deal's solution: the deck, the objective and the value of every state met so far.
@@ -84,8 +94,8 @@ struct DealTable {
     int stakes[Suitsize] = {};                 // stakes[0] with the starting carry in it
     int carried[Suitsize][Suitsize + 1] = {};  // [t][r]: carry onto turn t after r ties
     int stillToCome[Suitsize + 1] = {};        // [t]: the stakes of turns t.. (no carry)
-    DealLevel levels[Suitsize + 1];            // by cards left
-    DealBoundsLevel bounds[Suitsize + 1];      // by cards left, for the win objective
+    DealLevel levels[Suitsize + 1];            // by cards left, for the points objective
+    DealWinLevel win[Suitsize + 1];            // by cards left, for the win objective
     long long solves = 0;                      // matrix games solved
     bool failed = false;                       // some matrix game was not solved
 };
@@ -98,7 +108,7 @@ DealStatus solveDeal(const DealPosition& position, DealObjective objective, Deal
 // The number of states kept in the table.
 long long dealStates(const DealTable& table);
 
-// The bytes the table's levels and bounds take.
+// The bytes the table's levels take.
 double dealTableBytes(const DealTable& table);
 
 // The solution at one state of the table's deal, for both sides, each card in the order

@@ -66,27 +66,34 @@ inline std::uint64_t afterPlay(std::uint64_t pattern, int a, int b) {
 }
 
 // The lines of one side's matrix: the position of each class of equivalent cards (a run of
-// cards only this side holds, or a value both hold) and how many cards it has.
+// cards only this side holds, or a value both hold), lowest first. A line starts at each value
+// both hold and at each value of the side's own that does not follow another of its own.
 struct Lines {
     int count = 0;
     int position[Suitsize];
-    int size[Suitsize];
 };
 
 inline void linesOf(std::uint64_t pattern, std::uint64_t own, Lines* lines) {
+    const std::uint64_t low = pattern & LowBits, high = (pattern >> 1) & LowBits;
+    const std::uint64_t mine = own == FirstOnly ? low & ~high : high & ~low;
     lines->count = 0;
-    std::uint64_t previous = 0;
-    for (int p = 0; p < 2 * Suitsize; ++p) {
-        const std::uint64_t s = symbolAt(pattern, p);
-        if (s == 0) break;
-        if (s == own && previous == own)
-            ++lines->size[lines->count - 1];
-        else if (s == own || s == Both) {
-            lines->position[lines->count] = p;
-            lines->size[lines->count] = 1;
-            ++lines->count;
+    for (std::uint64_t starts = (low & high) | (mine & ~(mine << 2)); starts != 0;
+         starts &= starts - 1)
+        lines->position[lines->count++] = __builtin_ctzll(starts) / 2;
+}
+
+// Calls f(i, j, a, b, next) for each pair of lines of the pattern: the first side's line i at
+// position a against the second side's line j at b, next the pattern after both cards. The
+// pattern after the first side's card alone is worked out once a row.
+template <typename F>
+inline void forEachPlay(std::uint64_t pattern, const Lines& rows, const Lines& cols, F f) {
+    for (int i = 0; i < rows.count; ++i) {
+        const int a = rows.position[i];
+        const std::uint64_t played = afterFirstPlays(pattern, a);
+        for (int j = 0; j < cols.count; ++j) {
+            const int b = cols.position[j];
+            f(i, j, a, b, afterSecondPlays(played, positionAfterFirst(pattern, a, b)));
         }
-        previous = s;
     }
 }
 

@@ -375,6 +375,11 @@ bool OutsidePlayer::mixAt(const TurnPosition& position, double* probabilities) {
     return true;
 }
 
+void SeatAnnouncer::gameStarts(std::uint32_t state) {
+    if (auto* outside = dynamic_cast<OutsidePlayer*>(a)) outside->beginGame(Seat::A, state);
+    if (auto* outside = dynamic_cast<OutsidePlayer*>(b)) outside->beginGame(Seat::B, state);
+}
+
 double OutsidePlayer::cpuSeconds() const {
     return endedCpu + processCpuSeconds(process);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/engine.h"
 #include "game/forfeit.h"
 #include "game/strategy.h"
 #include "outside/definition.h"
@@ -153,6 +154,16 @@ class OutsidePlayer : public Strategy {
     long long moves = 0;
     double wall = 0;
     double endedCpu = 0;  // of the processes started here that have ended
+};
+
+// Tells the outside players among a game's two players their seats and the game's seed as
+// each game starts (before its deal): an observer to pass to the engine beside others. Either
+// player may be null, or a player of tarn's own (then it is told nothing).
+class SeatAnnouncer : public GameObserver {
+  public:
+    SeatAnnouncer(Strategy* a, Strategy* b) : a(a), b(b) {}
+    void gameStarts(std::uint32_t state) override;
+    Strategy *a, *b;
 };
 
 }  // namespace tarn

@@ -76,9 +76,9 @@ class RosterStrategies::Seats : public GameObserver {
   public:
     explicit Seats(RosterStrategies& owner) : owner(owner) {}
     void gameStarts(std::uint32_t state) override {
-        for (size_t i = 0; i < owner.made.size(); i++)
-            if (owner.made[i] != nullptr)
-                owner.made[i]->beginGame(i == 0 ? Seat::A : Seat::B, state);
+        SeatAnnouncer seats(owner.made.size() > 0 ? owner.made[0] : nullptr,
+                            owner.made.size() > 1 ? owner.made[1] : nullptr);
+        seats.gameStarts(state);
     }
 
   private:

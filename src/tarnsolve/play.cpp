@@ -11,6 +11,7 @@
 #include "game/engine.h"
 #include "game/logwriter.h"
 #include "game/random.h"
+#include "outside/outsideplayer.h"
 #include "players/registry.h"
 #include "tarnsolve/board.h"
 
@@ -38,7 +39,9 @@ bool openPlayLog(GameLog& log, const std::string& name) {
 
 // The opponent the request names; null, with the message, when it is none or a person.
 std::unique_ptr<Strategy> opponentOf(const PlayRequest& request) {
-    Resolution r = resolveStrategyName(request.against.c_str(), Voice::Companion);
+    Resolution r = request.roster != nullptr
+                       ? resolvePlayer(*request.roster, request.against.c_str())
+                       : resolveStrategyName(request.against.c_str(), Voice::Companion);
     if (r.player == nullptr) {
         std::fprintf(stderr, "tarnsolve: %s\n%s", r.message.c_str(),
                      r.listing ? leagueStrategyListing().c_str() : "");
@@ -98,7 +101,9 @@ int playAtBoard(const PlayRequest& request) {
     setRandomSeed(seed);
     watchStopSignals();
     writeStartLines(log, start, ticks(), a->name.c_str(), b.name.c_str());
-    ObserverPair observers(&log, &b.watch());
+    SeatAnnouncer seats(a.get(), nullptr);  // an outside opponent learns each game's seed
+    ObserverPair logAndBoard(&log, &b.watch());
+    ObserverPair observers(&seats, &logAndBoard);
     Game game;
     game.size = request.cards;
     GameEnd end = GameEnd::Again;

@@ -5,15 +5,17 @@
 #include <string>
 
 #include "exact/dealsolver.h"
+#include "outside/roster.h"
 
 namespace tarn {
 
 struct PlayRequest {
     int cards = Suitsize;
     std::string log = "tarn.log";
-    std::string against = "exact";                    // a computer player of the league registry
-    bool hints = false;                               // the board answers "?" and "N?"
+    std::string against = "exact";  // a computer player of the league registry, or an outside one
+    bool hints = false;             // the board answers "?" and "N?"
     DealObjective objective = DealObjective::Points;  // of the hints and the reviews
+    const Roster* roster = nullptr;                   // the outside players, if any
 };
 
 // Plays games of the request's cards, the computer player as player A and the person as

@@ -18,8 +18,8 @@ const char* const usageLines =
     "usage: tarnsolve -cN --deck D1,D2,... [--hands A1,.../B1,...] [--carry C]\n"
     "                 [--objective points|win [--lead L]] [--against PLAYER] [--json]\n"
     "                 [--engine DEFINITION] [--engines FILE]\n"
-    "       tarnsolve --review LOG [--game K] [--seed S] [--objective points|win] [--json]\n"
-    "                 [-v] [--decimals D] [--engine DEFINITION] [--engines FILE]\n"
+    "       tarnsolve --review LOG [--game K] [--seed S] [-cN] [--objective points|win]\n"
+    "                 [--json] [-v] [--decimals D] [--engine DEFINITION] [--engines FILE]\n"
     "       tarnsolve --play [-cN] [-lLOG] [--against PLAYER] [--hints]\n"
     "                 [--objective points|win]\n";
 
@@ -59,6 +59,7 @@ int play(const Options& o) {
     if (!o.against.empty()) request.against = o.against;
     request.hints = o.hints;
     request.objective = o.objective;
+    request.roster = &o.roster;
     return playAtBoard(request);
 }
 

@@ -1,6 +1,7 @@
 #include "tarnstat/verify.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -67,7 +68,7 @@ static int run(const std::vector<std::string>& names, const std::vector<Task>& t
     PlayedPairs played;
     played.players = players;
     if (players != nullptr) players->useWorkerFiles(worker);
-    if (players != nullptr) pinToProcessor(worker - 1);  // its players' round trips stay on it
+    if (players != nullptr) pinToProcessor((int)getppid() + worker - 1);  // its players' too
     for (long t; (t = (long)takeTask(pool)) >= 0;) {
         replayTask(names[(size_t)tasks[(size_t)t].log], tasks[(size_t)t], played,
                    [&](int run, const ReplayResult& result) {

@@ -294,6 +294,61 @@ TEST(DealSolver, DealsWithGamesTooCloseForFloatingPointAreSolved) {
     }
 }
 
+// A table to win grows when asked for states its deal did not reach (another lead at the
+// first turn, or a later turn after other play): each answer is the one a table solved from
+// that position gives, to the bit, and every state kept before keeps its value.
+TEST(DealSolver, StatesAddedToATableToWinHaveTheValuesOfAFreshSolve) {
+    struct Ask {
+        int cardsLeft, carry, lead;
+        Cards first, second;
+    };
+    const Cards stakes = {4, 7, 1, 6, 3, 8, 2, 5};
+    const Cards a = {1, 3, 4, 6, 9, 10, 12, 13}, b = {2, 3, 5, 7, 8, 10, 11, 13};
+    const std::vector<Ask> asks = {
+        {8, 0, 3, a, b},
+        {8, 0, -6, a, b},
+        {8, 0, 11, b, a},
+        {6, 0, -2, {1, 4, 6, 9, 12, 13}, {2, 3, 5, 8, 10, 13}},
+        {5, 1, 5, {3, 4, 6, 9, 10}, {2, 5, 7, 8, 11}},
+    };
+    DealTable grown;
+    double value;
+    ASSERT_EQ(solveDeal(position(stakes, a, b), DealObjective::Win, &grown, &value),
+              DealStatus::Solved);
+    DealTurnSolution before;
+    ASSERT_EQ(solveDealTurn(&grown, 8, a.data(), b.data(), 0, 0, &before), DealStatus::Solved);
+    const long long reached = dealStates(grown);
+    for (const Ask& ask : asks) {
+        SCOPED_TRACE(::testing::Message() << ask.cardsLeft << " cards, lead " << ask.lead);
+        const long long states = dealStates(grown);
+        DealTurnSolution got, fresh;
+        ASSERT_EQ(solveDealTurn(&grown, ask.cardsLeft, ask.first.data(), ask.second.data(),
+                                ask.carry, ask.lead, &got),
+                  DealStatus::Solved);
+        EXPECT_GE(dealStates(grown), states);
+        DealTable alone;
+        const Cards rest(stakes.end() - ask.cardsLeft, stakes.end());
+        ASSERT_EQ(solveDeal(position(rest, ask.first, ask.second, ask.carry, ask.lead),
+                            DealObjective::Win, &alone, &value),
+                  DealStatus::Solved);
+        ASSERT_EQ(solveDealTurn(&alone, ask.cardsLeft, ask.first.data(), ask.second.data(), 0,
+                                ask.lead, &fresh),
+                  DealStatus::Solved);
+        EXPECT_EQ(got.value, fresh.value);
+        for (int c = 0; c < ask.cardsLeft; ++c) {
+            EXPECT_EQ(got.firstMix[c], fresh.firstMix[c]) << c;
+            EXPECT_EQ(got.secondMix[c], fresh.secondMix[c]) << c;
+            EXPECT_EQ(got.firstCardValue[c], fresh.firstCardValue[c]) << c;
+            EXPECT_EQ(got.secondCardValue[c], fresh.secondCardValue[c]) << c;
+        }
+    }
+    EXPECT_GT(dealStates(grown), reached);
+    DealTurnSolution after;
+    ASSERT_EQ(solveDealTurn(&grown, 8, a.data(), b.data(), 0, 0, &after), DealStatus::Solved);
+    EXPECT_EQ(after.value, before.value);
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(after.firstCardValue[c], before.firstCardValue[c]) << c;
+}
+
 TEST(DealSolver, RefusesBadPositions) {
     DealTable table;
     double value;

@@ -626,7 +626,7 @@ TEST(TarnLeague, APlanRunThroughGnuParallelMergesToTheSingleRunsReport) {
                                                    : "  \"shard\": {\"shard\": 2, \"shards\": 3, "
                                                      "\"units_finished\": 6, \"units\": 6},";
         EXPECT_EQ(out[form == "--json" ? 1 : 0], mark) << form;
-        EXPECT_EQ(own.out.find("sample"), std::string::npos) << own.out;
+        EXPECT_EQ(own.out.find("a sample"), std::string::npos) << own.out;
         if (form == "--json") {
             EXPECT_EQ(out[2], "  \"partial\": {\"units_finished\": 6, \"units\": 18},");
         } else if (form.empty()) {
@@ -716,15 +716,36 @@ TEST(TarnLeague, ASequentialTestStopsAfterTheFirstUnitThatCrossesABound) {
     }
 }
 
-// With --all every pair plays every start state: the report says the figures are exact.
+// A sample of 200 start states of five players at five cards cannot tell the strongest on
+// points (t101 over every start state, by 0.12 points a game): the verdict says which players
+// it cannot tell apart and how often each was the strongest of 2000 resamples of the start
+// states, and names nobody alone.
+TEST(TarnLeague, ASampleTooSmallToTellSaysWhomItCannotTellApart) {
+    TempDir dir;
+    RunResult r = runLeague({"--games", "200", "--seed", "3", "-c5", "--logs", "none", "random",
+                             "match", "t000", "t100", "t101"},
+                            dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::regex untold(
+        "Strongest on points: cannot tell ([a-z0-9]+, )*[a-z0-9]+ and [a-z0-9]+ apart \\(the "
+        "strongest in ([0-9.]+%, )*[0-9.]+% and [0-9.]+% of 2000 resamples\\)\\.");
+    std::string first = lines(r.out)[0];
+    EXPECT_TRUE(std::regex_match(first, untold)) << first;
+    EXPECT_NE(first.find("t101"), std::string::npos) << first;
+    EXPECT_NE(first.find("match"), std::string::npos) << first;
+}
+
+// With --all every pair plays every start state: the report says the figures are exact. At
+// one card every game is tied, so nobody is stronger on either aim.
 TEST(TarnLeague, EveryStartStateMakesAnExactReport) {
     TempDir dir;
     RunResult r = runLeague({"--all", "-c1", "random", "match"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    // One card: every game is tied.
-    EXPECT_EQ(lines(r.out)[0], "Neither is stronger: random and match score 50.0% each.");
-    EXPECT_EQ(lines(r.out)[1], "The figures are exact: every pair played all 134456 start states.");
-    EXPECT_EQ(lines(r.out)[3], "League of 2 players, 1 card: 134456 game pairs, 268912 games");
+    EXPECT_EQ(lines(r.out)[0], "Stronger on points: neither: match and random are level.");
+    EXPECT_EQ(lines(r.out)[1],
+              "Stronger on score, the chance of winning: neither: match and random are level.");
+    EXPECT_EQ(lines(r.out)[2], "The figures are exact: every pair played all 134456 start states.");
+    EXPECT_EQ(lines(r.out)[4], "League of 2 players, 1 card: 134456 game pairs, 268912 games");
     EXPECT_NE(r.out.find("Every pair played all 134456 start states: the figures are exact for "
                          "this generator.\n"),
               std::string::npos)
@@ -756,15 +777,15 @@ TEST(TarnLeague, ProgressIsDrawnOnATerminalAndNotOnAPipe) {
     run({"wait-for", "done"});
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    waitForText(dir.file("pane.raw"), " taken, leader ");  // the final line, piped out
+    waitForText(dir.file("pane.raw"), " taken, leader by score ");  // the final line, piped out
     std::string raw = readFile(dir.file("pane.raw"));
     run({"kill-server"});
     EXPECT_NE(raw.find(" of 9000 games, "), std::string::npos) << raw;
     EXPECT_NE(raw.find("9000 of 9000 games, "), std::string::npos) << raw;
     EXPECT_NE(raw.find(" games/s, "), std::string::npos);
     EXPECT_NE(raw.find(" left"), std::string::npos);
-    EXPECT_NE(raw.find(", leader "), std::string::npos);
-    EXPECT_NE(raw.find(" taken, leader "), std::string::npos);
+    EXPECT_NE(raw.find(", leader by score "), std::string::npos);
+    EXPECT_NE(raw.find(" taken, leader by score "), std::string::npos);
     long redraws = std::count(raw.begin(), raw.end(), '\r');
     EXPECT_GE(redraws, 2);
     EXPECT_LE(redraws, 10 * seconds + 3) << seconds << " s";
@@ -1271,7 +1292,7 @@ TEST(TarnLeague, OffATerminalAStandingsLineComesEverySoManySeconds) {
     EXPECT_LE((double)err.size(), seconds);
     std::regex standing(
         "tarnleague: [0-9]+ of 12000 games, [0-9]+ games/s, [0-9:?]+ left"
-        "(, leader t0[01]0 [0-9.]+%)?");
+        "(, leader by score t0[01]0 [0-9.]+%)?");
     for (const std::string& line : err) EXPECT_TRUE(std::regex_match(line, standing)) << line;
     args[1] = "300";
     args[7] = "0";

@@ -136,6 +136,31 @@ TEST(Tarnsolve, BestRespondsToAnOutsidePlayer) {
     EXPECT_EQ(access(dir.file("py.stderr").c_str(), F_OK), 0);
 }
 
+// A person at the board against an outside player: the Python example plays the games tarn's
+// random player plays from the same log, the log names it, and its games review again.
+TEST(Tarnsolve, PlaysAPersonAgainstAnOutsidePlayer) {
+    TempDir dir;
+    const std::string engine = "name=py cmd=python3 arg=" EXAMPLES_DIR "/randomplayer.py";
+    std::string logs[2];
+    for (int k = 0; k < 2; k++) {
+        std::string log = dir.file(k == 0 ? "random.log" : "py.log");
+        writeFile(log, "SEED 12345\n");
+        std::vector<std::string> args = {"--play", "-c3", "-l", log, "--against"};
+        if (k == 0) args.push_back("random");
+        if (k == 1) args.insert(args.end(), {"py", "--engine", engine});
+        RunResult r = runProgram(TARNSOLVE_BINARY, args, "1\n2\n3\ny\n3\n2\n1\nn\n", dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        logs[k] = readFile(log);
+    }
+    EXPECT_NE(logs[1].find("\nSTRATA py\nSTRATB human\n"), std::string::npos) << logs[1];
+    EXPECT_EQ(logValues(logs[1], "MOVES"), logValues(logs[0], "MOVES"));
+    EXPECT_EQ(logValues(logs[1], "FINAL_SCORE"), logValues(logs[0], "FINAL_SCORE"));
+    RunResult review =
+        solve({"--review", dir.file("py.log"), "--engine", engine, "--game", "2"}, dir.path());
+    EXPECT_EQ(review.status, 0) << review.err;
+    EXPECT_NE(review.out.find("py (A) against human (B)"), std::string::npos) << review.out;
+}
+
 // Definitions that do not read or clash, a player that cannot start and one whose play is
 // not known are refused before anything is solved.
 TEST(Tarnsolve, RefusesOutsidePlayersItCannotUse) {

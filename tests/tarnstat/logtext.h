@@ -85,13 +85,15 @@ inline std::vector<std::string> csvCells(const std::string& line) {
     return cells;
 }
 
-// One table of the --csv form (0: runs, 1: pairs) as rows of named fields.
+// One table of the --csv form (0: runs, 1: pairs) as rows of named fields; lines of comment
+// ("#", as tarnleague's verdict) before its names are passed over.
 using CsvRow = std::map<std::string, std::string>;
 inline std::vector<CsvRow> csvTable(const std::string& out, int which) {
     std::vector<std::string> all = lines(out);
     size_t at = 0;
     for (int skip = which; skip > 0; at++)
         if (all[at].empty()) skip--;
+    while (at < all.size() && all[at].rfind("#", 0) == 0) at++;
     std::vector<std::string> names = csvCells(all[at]);
     std::vector<CsvRow> rows;
     for (at++; at < all.size() && !all[at].empty(); at++) {

@@ -167,7 +167,7 @@ void workWithOutsidePlayers(RunRequest& request, const Players& players, const s
     std::vector<OutsidePlayer*> outside = outsidePlayers(players);
     if (outside.empty()) return;
     request.workerStarts = [outside, dir](int worker) {
-        pinToProcessor(worker - 1);
+        pinToProcessor((int)getppid() + worker - 1);  // another league's workers start elsewhere
         for (OutsidePlayer* p : outside) p->setErrorFile(errorFileOf(dir, p->name, worker));
     };
     request.workerEnds = [outside] {

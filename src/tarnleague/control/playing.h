@@ -14,10 +14,11 @@ namespace tarn {
 // How a run that did not finish ended.
 Status runStopped(const std::string& dir, RunEnd end, const RunFailure& failure);
 
-// Sets the request up for the league's outside players, if it has any: each worker K keeps to
-// processor K of those it may run on, starts its own players there (so that a move's round
-// trip stays on one processor), their standard error into dir/NAME.K.stderr, and ends them as
-// it ends.
+// Sets the request up for the league's outside players, if it has any: each worker keeps to
+// one processor of those it may run on (the Kth after one the league's process id picks, so
+// that two leagues at once spread apart), starts its own players there (so that a move's
+// round trip stays on one processor), their standard error into dir/NAME.K.stderr, and ends
+// them as it ends.
 void workWithOutsidePlayers(RunRequest& request, const Players& players, const std::string& dir);
 
 // Why a run failed: a worker's end, or the step and file that failed (a unit's log in dir, or

@@ -7,6 +7,7 @@
 
 #include "base/base.h"
 #include "base/checksum.h"
+#include "base/splitmix.h"
 #include "base/text.h"
 #include "game/random.h"
 
@@ -119,26 +120,6 @@ UnitRange shardUnits(const LeaguePlan& plan) {
 }
 
 // ---------------------------------------------------------------- start states
-
-// A 64-bit generator for the permutation (splitmix64): its state advances by a constant and
-// each output is a mix of it, so every seed gives its own well-spread sequence.
-static std::uint64_t nextMix(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-}
-
-// A uniform draw from 0 .. bound-1, without the bias of a plain remainder: a draw that falls
-// in the incomplete last round of the 2^64 values is drawn again.
-static std::uint64_t drawBelow(std::uint64_t& state, std::uint64_t bound) {
-    std::uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
-    std::uint64_t x;
-    do {
-        x = nextMix(state);
-    } while (x >= limit);
-    return x % bound;
-}
 
 std::vector<std::uint32_t> startStates(const LeaguePlan& plan) {
     std::vector<std::uint32_t> states((size_t)RandomStates);

@@ -23,6 +23,21 @@ static std::string forfeitsLine(const Tally& t) {
     return any > 0 ? "forfeits" + counts + "\n" : "";
 }
 
+bool keepsOutcomes(const LeaguePlan& plan) {
+    return plan.choice != StateChoice::All;
+}
+
+// The lines of a result's game pairs, "" for none.
+static std::string outcomeLines(const std::vector<PairOutcome>& outcomes) {
+    if (outcomes.empty()) return "";
+    std::string points = "half_points ", diffs = "pair_diffs";
+    for (const PairOutcome& o : outcomes) {
+        points += (char)('0' + o.halfPoints);
+        diffs += format(" %d", o.diff);
+    }
+    return points + "\n" + diffs + "\n";
+}
+
 std::string formatResult(const UnitResult& r) {
     const Tally& t = r.tally;
     std::string log = r.log.name.empty() ? std::string("none")
@@ -35,7 +50,7 @@ std::string formatResult(const UnitResult& r) {
                r.league.c_str(), r.unit, r.first, r.second, r.states, t.counts[0], t.counts[1],
                t.counts[2], t.counts[3], t.counts[4], t.games, t.wins, t.ties, t.losses, t.sumDiff,
                t.sumPairDiffSquares) +
-           forfeitsLine(t) + "log " + log + "\n";
+           forfeitsLine(t) + outcomeLines(r.outcomes) + "log " + log + "\n";
 }
 
 // Reads a forfeits line at text, moving text past it; true when there is none.
@@ -51,6 +66,31 @@ static bool readForfeits(const char*& text, Tally& t) {
         }
     if (*text != '\n') return false;
     text++;
+    return true;
+}
+
+// Reads the game pairs' lines at text, where there are any; false when they are there but
+// damaged. at moves past them.
+static bool readOutcomeLines(const char*& at, std::vector<PairOutcome>& outcomes) {
+    if (std::strncmp(at, "half_points ", 12) != 0) return true;
+    at += 12;
+    for (; *at >= '0' && *at <= '4'; at++) {
+        PairOutcome o;
+        o.halfPoints = (signed char)(*at - '0');
+        outcomes.push_back(o);
+    }
+    if (std::strncmp(at, "\npair_diffs", 11) != 0) return false;
+    at += 11;
+    for (PairOutcome& o : outcomes) {
+        char* end = nullptr;
+        if (*at != ' ') return false;
+        long d = std::strtol(at + 1, &end, 10);
+        if (end == at + 1 || d < -Suitsize * (Suitsize + 1) || d > Suitsize * (Suitsize + 1))
+            return false;
+        o.diff = (short)d;
+        at = end;
+    }
+    if (*at++ != '\n') return false;
     return true;
 }
 
@@ -71,7 +111,8 @@ static bool readResultLines(const std::string& text, UnitResult& r) {
     r.league = key;
     const char* rest = text.c_str() + chars;
     chars = 0;
-    if (!readForfeits(rest, t) || std::sscanf(rest, "log %63s%n", name, &chars) != 1 || chars <= 0)
+    if (!readForfeits(rest, t) || !readOutcomeLines(rest, r.outcomes) ||
+        std::sscanf(rest, "log %63s%n", name, &chars) != 1 || chars <= 0)
         return false;
     if (std::strcmp(name, "none") == 0) return true;
     r.log.name = name;
@@ -83,6 +124,21 @@ static bool readResultLines(const std::string& text, UnitResult& r) {
     return true;
 }
 
+// Whether the game pairs of a result add up to its tally.
+static bool outcomesAddUp(const UnitResult& r) {
+    if (r.outcomes.empty()) return true;
+    if ((long long)r.outcomes.size() != r.states) return false;
+    Tally sum;
+    for (const PairOutcome& o : r.outcomes) {
+        sum.counts[o.halfPoints]++;
+        sum.sumDiff += o.diff;
+        sum.sumPairDiffSquares += (long long)o.diff * o.diff;
+    }
+    for (int k = 0; k < PairOutcomes; k++)
+        if (sum.counts[k] != r.tally.counts[k]) return false;
+    return sum.sumDiff == r.tally.sumDiff && sum.sumPairDiffSquares == r.tally.sumPairDiffSquares;
+}
+
 ResultRead parseResult(const std::string& text, const LeaguePlan& plan, long long unit,
                        UnitResult& result) {
     result = UnitResult();
@@ -91,7 +147,7 @@ ResultRead parseResult(const std::string& text, const LeaguePlan& plan, long lon
     long long pairs = 0;
     for (long long c : t.counts) pairs += c;
     if (pairs != result.states || t.games != 2 * pairs || t.wins + t.ties + t.losses != t.games ||
-        forfeitCount(t) + forfeitCount(flipTally(t)) > t.games)
+        forfeitCount(t) + forfeitCount(flipTally(t)) > t.games || !outcomesAddUp(result))
         return ResultRead::Damaged;
     Unit u = planUnit(plan, unit);
     PlayerPair pair = planPairs(plan)[(size_t)u.pair];
@@ -130,6 +186,7 @@ std::vector<const UnitResult*> resultsByUnit(const LeaguePlan& plan,
 League emptyLeague(const LeaguePlan& plan) {
     League league;
     startLeague(league, plan.players, plan.cards);
+    league.resampleSeed = plan.seed;
     for (PairResult& pair : league.pairs) pair.scheduled = !plan.gauntlet || pair.first == 0;
     return league;
 }
@@ -140,6 +197,9 @@ void addResult(League& league, const LeaguePlan& plan, const UnitResult& result)
     if (pair == nullptr || flipped) return;
     addTally(pair->tally, result.tally);
     if (plan.choice == StateChoice::All) pair->enumeratedPairs += result.states;
+    long long first = planUnit(plan, result.unit).firstState;
+    for (size_t i = 0; i < result.outcomes.size(); i++)
+        recordOutcome(*pair, first + (long long)i, result.outcomes[i]);
 }
 
 }  // namespace tarn

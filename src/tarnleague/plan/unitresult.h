@@ -22,17 +22,25 @@ struct LogRecord {
 };
 
 // A finished unit: its league, index, pair, the tally of its games from the pair's first
-// side, and its log.
+// side, each of its game pairs (in the order of its start states; a sampled league's units
+// only, and none in a result of an older tarnleague), and its log.
 struct UnitResult {
     std::string league;  // the key
     long long unit = 0;
     int first = 0, second = 0;
     long long states = 0;
     Tally tally;
+    std::vector<PairOutcome> outcomes;
     LogRecord log;
 };
 
-// A result file's text, one "key numbers" line each.
+// Whether a plan's units keep each game pair apart: a sampled league's do (their report
+// resamples them), a league of every start state needs no resampling.
+bool keepsOutcomes(const LeaguePlan& plan);
+
+// A result file's text, one "key numbers" line each; the game pairs, where it has them, as
+// the line half_points (a digit each, 0 to 4) and the line pair_diffs (their point
+// differences) before the log's line.
 std::string formatResult(const UnitResult& result);
 
 // What reading a result file came to: the plan's unit of that index, a file that is no

@@ -47,17 +47,23 @@ double pairElo(const long long counts[PairOutcomes]) {
     return scoreToElo(m.mean, 2 * m.pairs);
 }
 
-Bounds pairEloBounds(const long long counts[PairOutcomes]) {
-    PairMoments m = pairMoments(counts);
+Bounds eloBounds(const PairMoments& m) {
     Bounds s = scoreBounds(m);
     return {scoreToElo(s.low, 2 * m.pairs), scoreToElo(s.high, 2 * m.pairs)};
 }
 
-double pairLos(const long long counts[PairOutcomes]) {
-    PairMoments m = pairMoments(counts);
+double losOf(const PairMoments& m) {
     if (m.pairs == 0) return 0.5;
     if (m.variance <= 0) return m.mean > 0.5 ? 1 : m.mean < 0.5 ? 0 : 0.5;
     return normalCdf((m.mean - 0.5) / std::sqrt(m.variance / (double)m.pairs));
+}
+
+Bounds pairEloBounds(const long long counts[PairOutcomes]) {
+    return eloBounds(pairMoments(counts));
+}
+
+double pairLos(const long long counts[PairOutcomes]) {
+    return losOf(pairMoments(counts));
 }
 
 }  // namespace tarn

@@ -47,16 +47,23 @@ double normalCdf(double x);
 // cut to [0, 1]. Only meaningful for two pairs or more.
 Bounds scoreBounds(const PairMoments& moments);
 
+// The 95% Elo interval of the moments of game pairs of two games each: scoreToElo of both
+// ends of scoreBounds.
+Bounds eloBounds(const PairMoments& moments);
+
+// The likelihood of superiority of the moments' side: Phi((mean - 1/2) / sqrt(variance /
+// pairs)); with zero variance 1, 0 or 1/2 as the mean is above, below or at 1/2; 1/2 for no
+// pairs.
+double losOf(const PairMoments& moments);
+
 // The Elo of the counts' score per game (clamped over 2 games a pair as scoreToElo does).
 double pairElo(const long long counts[PairOutcomes]);
 
-// The 95% Elo interval: scoreToElo of both ends of scoreBounds.
+// The 95% Elo interval of the counts: eloBounds of their moments.
 Bounds pairEloBounds(const long long counts[PairOutcomes]);
 
 // Likelihood of superiority of the counts' side: Phi((m - 1) / se), m the mean points per
-// pair and se = sqrt(v / pairs) with v their variance, i.e. Phi((mean - 1/2) / sqrt(variance
-// / pairs)) in fractions. With zero variance 1, 0 or 1/2 as m is above, below or at 1; 1/2
-// for no pairs.
+// pair and se = sqrt(v / pairs) with v their variance, i.e. losOf their moments.
 double pairLos(const long long counts[PairOutcomes]);
 
 }  // namespace tarn

@@ -20,21 +20,20 @@ const double SameResult = 1e-7;
 // A constraint's row left with less than this share of its squared norm once the rows
 // before it are taken out depends on them, and is dropped.
 const double DependentRow = 1e-20;
-// The barrier weight is brought down by tenths to SmallestBarrier (the loop's bound is a
-// little below it, so that rounding of the tenths does not skip the last).
-const double SmallestBarrier = 1e-10;
-// A Newton step that would lower the objective by less than NoDecrease ends the barrier
-// weight's iterations, which are MostIterations at most, each step halved at most
-// MostHalvings times.
-const double NoDecrease = 1e-15;
-const int MostIterations = 100, MostHalvings = 60;
-// After the barrier, a loose column within NearlyTight (of the largest entry) is made tight;
-// the weights so found are kept when no column is beyond InsideMargin of its bound and their
-// entropy is not lower by more than InsideMargin.
-const double NearlyTight = 1e-4;
-const double InsideMargin = 1e-12;
+// The maximum-entropy weights meet every constraint to within Meets of the largest entry; a
+// loose constraint is made an equality only when the maximum without it would break it by
+// more than that. Far below the 1e-6 of a weight printed, far above the rounding of a sum of
+// 32 terms.
+const double Meets = 1e-12;
+// Newton's method on the dual stops once every equality holds to within Solved; a step that
+// promises a decrease below Close is taken whole (the dual's rounding hides less than that),
+// others are halved at most MostHalvings times; MostIterations steps at most.
+const double Solved = 1e-15, Close = 1e-12;
+const double Ridge = 1e-15;
+const int MostIterations = 200, MostHalvings = 60;
 
 using Matrix = std::vector<double>;
+using Rows = std::vector<std::vector<double>>;
 
 // Solves the game; false when the solver finds no accurate solution.
 bool solveGame(int n, const Matrix& game, std::vector<double>& mixture) {
@@ -52,199 +51,41 @@ double against(int n, const Matrix& table, const std::vector<double>& p, int j) 
     return sum;
 }
 
-// The equality constraints on the held players' weights w (m of them): their sum is 1 and
-// every tight column j gets exactly 0. Kept as an orthonormal basis of their rows (modified
-// Gram-Schmidt, dependent rows dropped) with the right-hand sides carried along.
+double dot(const std::vector<double>& a, const std::vector<double>& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); i++) sum += a[i] * b[i];
+    return sum;
+}
+
+// Linear equalities row . w = target, kept as an orthonormal basis of their rows' span
+// (modified Gram-Schmidt, dependent rows dropped) with the targets carried along.
 struct Equalities {
-    int m = 0;
-    std::vector<std::vector<double>> rows;
+    Rows rows;
     std::vector<double> targets;
 
     void add(std::vector<double> row, double target) {
-        double norm0 = 0;
-        for (double v : row) norm0 += v * v;
+        double norm0 = dot(row, row);
         for (size_t k = 0; k < rows.size(); k++) {
-            double dot = 0;
-            for (int i = 0; i < m; i++) dot += rows[k][i] * row[i];
-            for (int i = 0; i < m; i++) row[i] -= dot * rows[k][i];
-            target -= dot * targets[k];
+            double d = dot(rows[k], row);
+            for (size_t i = 0; i < row.size(); i++) row[i] -= d * rows[k][i];
+            target -= d * targets[k];
         }
-        double norm = 0;
-        for (double v : row) norm += v * v;
+        double norm = dot(row, row);
         if (!(norm > DependentRow * norm0) || norm == 0) return;
         norm = std::sqrt(norm);
         for (double& v : row) v /= norm;
         rows.push_back(row);
         targets.push_back(target / norm);
     }
-
-    // Removes the part of d that the constraints' rows span.
-    void project(std::vector<double>& d) const {
-        for (const std::vector<double>& q : rows) {
-            double dot = 0;
-            for (int i = 0; i < m; i++) dot += q[i] * d[i];
-            for (int i = 0; i < m; i++) d[i] -= dot * q[i];
-        }
-    }
-
-    // Moves w onto the constraints, along their rows.
-    void meet(std::vector<double>& w) const {
-        for (size_t k = 0; k < rows.size(); k++) {
-            double dot = 0;
-            for (int i = 0; i < m; i++) dot += rows[k][i] * w[i];
-            for (int i = 0; i < m; i++) w[i] += (targets[k] - dot) * rows[k][i];
-        }
-    }
 };
 
-// The slack of loose column j at weights at: sum_i at_i g[j][i].
-double slack(const std::vector<std::vector<double>>& loose, const std::vector<double>& at,
-             size_t j) {
-    double s = 0;
-    for (size_t i = 0; i < at.size(); i++) s += loose[j][i] * at[i];
-    return s;
-}
-
-// The barrier objective: sum w ln w - tau sum ln slack, infinite outside.
-double objective(const std::vector<std::vector<double>>& loose, const std::vector<double>& at,
-                 double tau) {
-    double f = 0;
-    for (double v : at) {
-        if (!(v > 0)) return HUGE_VAL;
-        f += v * std::log(v);
-    }
-    for (size_t j = 0; j < loose.size(); j++) {
-        double s = slack(loose, at, j);
-        if (!(s > 0)) return HUGE_VAL;
-        f -= tau * std::log(s);
-    }
-    return f;
-}
-
-// The Newton step of the barrier objective at w within the equalities, (P H P + I - P) d =
-// -P g, and the objective's gradient g; false when the system is singular.
-bool newtonDirection(const Equalities& eq, const std::vector<std::vector<double>>& loose,
-                     const std::vector<double>& w, double tau, std::vector<double>& g,
-                     std::vector<double>& d) {
-    int m = eq.m;
-    std::vector<double> h((size_t)(m * m), 0);
-    g.assign((size_t)m, 0);
-    for (int i = 0; i < m; i++) {
-        g[i] = std::log(w[i]) + 1;
-        h[i * m + i] = 1 / w[i];
-    }
-    for (size_t j = 0; j < loose.size(); j++) {
-        double s = slack(loose, w, j);
-        for (int i = 0; i < m; i++) {
-            g[i] -= tau * loose[j][i] / s;
-            for (int k = 0; k < m; k++) h[i * m + k] += tau * loose[j][i] * loose[j][k] / (s * s);
-        }
-    }
-    std::vector<double> pg = g;
-    eq.project(pg);
-    std::vector<double> k((size_t)(m * m));
-    for (int c = 0; c < m; c++) {
-        std::vector<double> e((size_t)m, 0);
-        e[c] = 1;
-        eq.project(e);  // P e_c
-        std::vector<double> he((size_t)m, 0);
-        for (int i = 0; i < m; i++)
-            for (int l = 0; l < m; l++) he[i] += h[i * m + l] * e[l];
-        eq.project(he);  // P H P e_c
-        for (int i = 0; i < m; i++) k[i * m + c] = he[i] + ((i == c ? 1.0 : 0.0) - e[i]);
-    }
-    for (double& v : pg) v = -v;
-    if (!solveLinearSystem(k, pg, m, d)) return false;
-    eq.project(d);
-    return true;
-}
-
-// The weights a step along d from w: the longest step that stays inside, then halved until
-// the objective falls by a quarter of what the step promises.
-std::vector<double> stepInside(const std::vector<std::vector<double>>& loose,
-                               const std::vector<double>& w, const std::vector<double>& d,
-                               double tau, double decrease) {
-    int m = (int)w.size();
-    double step = 1;
-    for (int i = 0; i < m; i++)
-        if (d[i] < 0) step = std::min(step, -0.99 * w[i] / d[i]);
-    for (size_t j = 0; j < loose.size(); j++) {
-        double ds = slack(loose, d, j);
-        if (ds < 0) step = std::min(step, -0.99 * slack(loose, w, j) / ds);
-    }
-    double f = objective(loose, w, tau);
-    std::vector<double> next((size_t)m);
-    for (int halvings = 0; halvings < MostHalvings; halvings++, step /= 2) {
-        for (int i = 0; i < m; i++) next[i] = w[i] + step * d[i];
-        if (objective(loose, next, tau) <= f - 0.25 * step * decrease) break;
-    }
-    return next;
-}
-
-// Maximises the entropy of the weights w of the held players over the equalities, with a
-// logarithmic barrier for the loose columns: slack_j = sum_i w_i g[j][i] > 0. w starts
-// strictly inside and stays there.
-void maximiseEntropy(const Equalities& eq, const std::vector<std::vector<double>>& loose,
-                     std::vector<double>& w) {
-    int m = eq.m;
-    // The barrier weight starts at a tenth of the smallest slack (at most 1), so the barrier
-    // does not drown the entropy where the constraints are close.
-    double start = 1;
-    for (size_t j = 0; j < loose.size(); j++) start = std::min(start, 0.1 * slack(loose, w, j));
-    for (double tau = start; tau >= SmallestBarrier * 0.99; tau /= 10) {
-        for (int iteration = 0; iteration < MostIterations; iteration++) {
-            std::vector<double> g, d;
-            if (!newtonDirection(eq, loose, w, tau, g, d)) break;  // on to a smaller weight
-            double decrease = 0;
-            for (int i = 0; i < m; i++) decrease -= g[i] * d[i];
-            if (decrease < NoDecrease) break;
-            std::vector<double> next = stepInside(loose, w, d, tau, decrease);
-            if (!(objective(loose, next, tau) < HUGE_VAL)) break;
-            w = next;
-        }
-    }
-}
-
-// The entropy of the weights.
-double entropy(const std::vector<double>& w) {
-    double h = 0;
-    for (double v : w) h -= v > 0 ? v * std::log(v) : 0;
-    return h;
-}
-
-// The barrier leaves a constraint that is tight at the maximum a little loose (by the
-// square root of its last weight where the entropy alone would stop on it): the columns
-// left within NearlyTight of tight are made tight and the entropy maximised again; the result
-// is kept when it is still inside the other constraints and its entropy no lower.
-void polish(const Equalities& equalities, const std::vector<std::vector<double>>& loose,
-            std::vector<double>& w) {
-    Equalities tighter = equalities;
-    std::vector<std::vector<double>> looser;
-    for (const std::vector<double>& g : loose) {
-        double s = 0;
-        for (int k = 0; k < equalities.m; k++) s += g[k] * w[k];
-        if (s <= NearlyTight)
-            tighter.add(g, 0);
-        else
-            looser.push_back(g);
-    }
-    if (looser.size() == loose.size()) return;
-    std::vector<double> v = w;
-    tighter.meet(v);
-    for (double x : v)
-        if (!(x > 0)) return;
-    for (const std::vector<double>& g : looser) {
-        double s = 0;
-        for (int k = 0; k < equalities.m; k++) s += g[k] * v[k];
-        if (!(s > 0)) return;
-    }
-    maximiseEntropy(tighter, looser, v);
-    for (const std::vector<double>& g : loose) {
-        double s = 0;
-        for (int k = 0; k < equalities.m; k++) s += g[k] * v[k];
-        if (s < -InsideMargin) return;
-    }
-    if (entropy(v) >= entropy(w) - InsideMargin) w = v;
+// The weights exp(x_i) normalised, and the log of their sum.
+double softmax(const std::vector<double>& x, std::vector<double>& w) {
+    double top = *std::max_element(x.begin(), x.end()), sum = 0;
+    w.resize(x.size());
+    for (size_t i = 0; i < x.size(); i++) sum += w[i] = std::exp(x[i] - top);
+    for (double& v : w) v /= sum;
+    return top + std::log(sum);
 }
 
 // The table's largest entry, or -1 when it is not antisymmetric or holds an entry that is
@@ -261,14 +102,13 @@ double tableScale(int n, const std::vector<double>& table) {
 }
 
 // One optimal mixture, then for each player one that holds as much of it as any does, and
-// for each column one that gains as much against it as any does: their average has every
-// player that some optimal mixture holds (held), and gains against every column that some
-// optimal mixture gains against (the others are tight). False when the solver fails.
-bool optimalMixtures(int n, const Matrix& table, double scale,
-                     std::vector<std::vector<double>>& found, std::vector<bool>& held,
+// for each column one that gains as much against it as any does: every player that some
+// optimal mixture holds is held, and every column that some optimal mixture gains against
+// is loose (the others are tight). False when the solver fails.
+bool optimalMixtures(int n, const Matrix& table, double scale, std::vector<bool>& held,
                      std::vector<bool>& tight) {
-    found.assign(1, std::vector<double>());
-    if (!solveGame(n, table, found[0])) return false;
+    std::vector<double> first;
+    if (!solveGame(n, table, first)) return false;
     held.assign((size_t)n, false);
     tight.assign((size_t)n, false);
     for (int i = 0; i < n; i++) {
@@ -276,8 +116,7 @@ bool optimalMixtures(int n, const Matrix& table, double scale,
         for (int j = 0; j < n; j++) game[i * n + j] += Perturbation * scale;
         std::vector<double> p;
         if (!solveGame(n, game, p)) return false;
-        held[i] = p[i] > Zero || found[0][i] > Zero;
-        found.push_back(p);
+        held[i] = p[i] > Zero || first[i] > Zero;
     }
     for (int j = 0; j < n; j++) {
         if (held[j]) {
@@ -290,61 +129,211 @@ bool optimalMixtures(int n, const Matrix& table, double scale,
         std::vector<double> p;
         if (!solveGame(n, game, p)) return false;
         tight[j] = against(n, table, p, j) <= Zero * scale;
-        found.push_back(p);
     }
     return true;
 }
 
-// The entropy problem on the held players: their weights, the equalities (the weights sum
-// to 1, every tight column gets 0) and the loose columns, entries scaled by the largest.
+// The entropy problem on the held players: the rows of the tight columns (each gets exactly
+// 0) and of the loose ones (each at least 0), entries scaled by the largest.
 struct HeldProblem {
     std::vector<int> players;
-    std::vector<double> w;
-    Equalities equalities;
-    std::vector<std::vector<double>> loose;
+    Rows tight, loose;
 };
 
-// Sets up the held players' problem, the weights starting from the average of the mixtures
-// found and moved onto the equalities; false when that start is not strictly inside.
-bool heldProblem(int n, const Matrix& table, double scale,
-                 const std::vector<std::vector<double>>& found, const std::vector<bool>& held,
-                 const std::vector<bool>& tight, HeldProblem& problem) {
-    std::vector<int>& players = problem.players;
+HeldProblem heldProblem(int n, const Matrix& table, double scale, const std::vector<bool>& held,
+                        const std::vector<bool>& tight) {
+    HeldProblem problem;
     for (int i = 0; i < n; i++)
-        if (held[i]) players.push_back(i);
-    int m = (int)players.size();
-    std::vector<double>& w = problem.w;
-    w.assign((size_t)m, 0);
-    for (const std::vector<double>& p : found)
-        for (int k = 0; k < m; k++) w[k] += p[players[k]] / (double)found.size();
-    problem.equalities.m = m;
-    problem.equalities.add(std::vector<double>((size_t)m, 1), 1);
+        if (held[i]) problem.players.push_back(i);
     for (int j = 0; j < n; j++) {
-        std::vector<double> row((size_t)m);
-        for (int k = 0; k < m; k++) row[k] = table[players[k] * n + j] / scale;
-        if (tight[j])
-            problem.equalities.add(row, 0);
-        else
-            problem.loose.push_back(row);
+        std::vector<double> row;
+        for (int i : problem.players) row.push_back(table[i * n + j] / scale);
+        (tight[j] ? problem.tight : problem.loose).push_back(row);
     }
-    problem.equalities.meet(w);
-    for (double v : w)
-        if (!(v > 0)) return false;
-    for (const std::vector<double>& g : problem.loose) {
-        double s = 0;
-        for (int k = 0; k < m; k++) s += g[k] * w[k];
-        if (!(s > 0)) return false;
+    return problem;
+}
+
+// The dual of the entropy's maximum over the optimal mixtures: the weights are exp(x)
+// normalised, x = sum_a theta_a r_a over the rows r (an orthonormal basis of the tight rows,
+// theta free, then the loose rows, theta at least 0), and theta minimises the log of the
+// weights' sum plus Ridge/2 times the sum of the loose rows' theta squared. Its gradient is
+// each row's value at the weights (plus Ridge theta for a loose row): 0 for a tight row and
+// for a loose one whose theta is above 0 (it holds as an equality there, to within Ridge
+// theta), and the value at least 0 for the others. The ridge keeps the Newton steps defined
+// where loose rows depend on one another.
+struct Dual {
+    Rows rows;
+    size_t bounded = 0;           // rows from here are loose
+    size_t m = 0;                 // players
+    std::vector<double> targets;  // of the tight rows; 0 for the loose
+    std::vector<double> theta, w, g;
+    double f = 0;
+
+    void weigh() {
+        std::vector<double> x(m, 0);
+        for (size_t a = 0; a < rows.size(); a++)
+            for (size_t i = 0; i < m; i++) x[i] += theta[a] * rows[a][i];
+        f = softmax(x, w);
+        g.resize(rows.size());
+        for (size_t a = 0; a < rows.size(); a++) {
+            g[a] = dot(rows[a], w) - targets[a];
+            f -= theta[a] * targets[a];
+            if (a >= bounded) g[a] += Ridge * theta[a], f += Ridge / 2 * theta[a] * theta[a];
+        }
     }
+    bool tight(size_t a) const { return a < bounded || theta[a] > 0; }
+};
+
+// The rows of the dual that a Newton step moves: the tight ones, and once they hold, the
+// loose ones held as equalities and those the weights break by more than Meets.
+std::vector<size_t> moving(const Dual& d) {
+    std::vector<size_t> free;
+    bool onFace = true;
+    for (size_t a = 0; a < d.bounded; a++) {
+        free.push_back(a);
+        onFace = onFace && std::fabs(d.g[a]) <= Close;
+    }
+    for (size_t a = d.bounded; a < d.rows.size() && onFace; a++)
+        if (d.tight(a) || d.g[a] < -Meets) free.push_back(a);
+    return free;
+}
+
+// A row's mean at the weights.
+double mean(const Dual& d, size_t a) {
+    return dot(d.rows[a], d.w);
+}
+
+// The Newton step on the rows that move, whose Hessian is the weights' covariance of them
+// (plus the ridge); false when it is singular.
+bool newtonStep(const Dual& d, const std::vector<size_t>& free, std::vector<double>& step) {
+    size_t k = free.size();
+    std::vector<double> h(k * k), minus(k);
+    for (size_t a = 0; a < k; a++) {
+        minus[a] = -d.g[free[a]];
+        for (size_t b = 0; b < k; b++) {
+            double s = 0;
+            for (size_t i = 0; i < d.m; i++) s += d.w[i] * d.rows[free[a]][i] * d.rows[free[b]][i];
+            h[a * k + b] = s - mean(d, free[a]) * mean(d, free[b]);
+        }
+        if (free[a] >= d.bounded) h[a * k + a] += Ridge;
+    }
+    return solveLinearSystem(h, minus, (int)k, step);
+}
+
+// Whether the weights are the maximum: every row held as an equality within Solved of it,
+// every other met to within Meets.
+bool solved(const Dual& d) {
+    for (size_t a = 0; a < d.rows.size(); a++)
+        if (d.tight(a) ? std::fabs(d.g[a]) > Solved : d.g[a] < -Meets) return false;
     return true;
 }
 
-// The equilibrium of the held players' weights: the weights normalised, every player's
-// result against them, and the ranks of the results.
-void rate(int n, const Matrix& table, double scale, const HeldProblem& problem, Equilibrium& eq) {
-    double sum = 0;
-    for (double v : problem.w) sum += v;
-    for (size_t k = 0; k < problem.players.size(); k++)
-        eq.weights[problem.players[k]] = problem.w[k] / sum;
+// The dual of the problem: the tight rows orthonormal to one another and to the sum of the
+// weights (which the dual keeps at 1 itself), then the loose rows; theta 0.
+Dual dualOf(const HeldProblem& problem) {
+    Dual d;
+    d.m = problem.players.size();
+    Equalities tight;
+    tight.add(std::vector<double>(d.m, 1), 1);
+    for (const std::vector<double>& row : problem.tight) tight.add(row, 0);
+    d.rows.assign(tight.rows.begin() + 1, tight.rows.end());
+    d.targets.assign(tight.targets.begin() + 1, tight.targets.end());
+    d.bounded = d.rows.size();
+    d.rows.insert(d.rows.end(), problem.loose.begin(), problem.loose.end());
+    d.targets.resize(d.rows.size(), 0);
+    d.theta.assign(d.rows.size(), 0);
+    d.weigh();
+    return d;
+}
+
+// The Newton step of the rows that move (a loose row at its bound whose step points below it
+// stays out) and how long it may be: to where a loose row's theta reaches 0 (stops), at most
+// whole. False when the step is singular or promises no decrease.
+bool projectedStep(const Dual& d, std::vector<size_t>& free, std::vector<double>& step,
+                   double& longest, size_t& stops, double& decrease) {
+    if (!newtonStep(d, free, step)) return false;
+    for (size_t a = 0; a < free.size(); a++)
+        if (free[a] >= d.bounded && d.theta[free[a]] == 0 && step[a] < 0) {
+            free.erase(free.begin() + (long)a);
+            if (!newtonStep(d, free, step)) return false;
+            a = (size_t)-1;
+        }
+    longest = 1, decrease = 0, stops = free.size();
+    for (size_t a = 0; a < free.size(); a++) {
+        decrease -= d.g[free[a]] * step[a];
+        if (free[a] >= d.bounded && step[a] < 0 && -d.theta[free[a]] / step[a] < longest)
+            longest = -d.theta[free[a]] / step[a], stops = a;
+    }
+    return decrease >= 0;
+}
+
+// The weights of greatest entropy over the optimal mixtures, by projected Newton steps on the
+// dual: the rows that move are stepped together, the step cut where a loose row's theta would
+// fall below 0 and halved until the dual falls by a quarter of what it promises; once that is
+// below what the dual's rounding can show (Close), the step is taken whole. A loose row is so
+// held as an equality exactly when the maximum needs it (its theta, the Lagrange multiplier,
+// is above 0), and every other is met to within Meets. False when it does not converge.
+bool maximiseEntropy(const HeldProblem& problem, std::vector<double>& w) {
+    Dual d = dualOf(problem);
+    for (int iteration = 0; iteration < MostIterations; iteration++) {
+        if (solved(d)) {
+            w = d.w;
+            return true;
+        }
+        std::vector<size_t> free = moving(d);
+        std::vector<double> step;
+        double longest = 1, decrease = 0;
+        size_t stops = 0;
+        if (!projectedStep(d, free, step, longest, stops, decrease)) return false;
+        Dual next = d;
+        for (double t = longest, halvings = 0; halvings <= MostHalvings; halvings++, t /= 2) {
+            next.theta = d.theta;
+            for (size_t a = 0; a < free.size(); a++) next.theta[free[a]] += t * step[a];
+            if (t == longest && stops < free.size()) next.theta[free[stops]] = 0;
+            for (size_t a = d.bounded; a < d.rows.size(); a++)
+                next.theta[a] = std::max(next.theta[a], 0.0);
+            next.weigh();
+            if (t * decrease < Close || next.f <= d.f - 0.25 * t * decrease) break;
+        }
+        if (!std::isfinite(next.f)) return false;
+        d = next;
+    }
+    return false;
+}
+
+// Groups the players whose rows are the same (copies of one another by their results, who
+// tie each other): group[i] is the first player of i's group.
+std::vector<int> copiesOf(int n, const Matrix& table) {
+    std::vector<int> group((size_t)n);
+    for (int i = 0; i < n; i++) {
+        group[i] = i;
+        for (int k = 0; k < i && group[i] == i; k++)
+            if (group[k] == k && std::equal(table.begin() + i * n, table.begin() + (i + 1) * n,
+                                            table.begin() + k * n))
+                group[i] = k;
+    }
+    return group;
+}
+
+// The equilibrium's weights for a table whose players are all different: the players some
+// optimal mixture holds, the columns tight in all, then the entropy's maximum.
+bool distinctWeights(int n, const Matrix& table, double scale, std::vector<double>& weights) {
+    weights.assign((size_t)n, 0);
+    if (scale == 0) {
+        for (double& w : weights) w = 1.0 / n;
+        return true;
+    }
+    std::vector<bool> held, tight;
+    if (!optimalMixtures(n, table, scale, held, tight)) return false;
+    HeldProblem problem = heldProblem(n, table, scale, held, tight);
+    std::vector<double> w;
+    if (!maximiseEntropy(problem, w)) return false;
+    for (size_t k = 0; k < problem.players.size(); k++) weights[problem.players[k]] = w[k];
+    return true;
+}
+
+// Every player's result against the weights, and the ranks of the results.
+void rate(int n, const Matrix& table, double scale, Equilibrium& eq) {
     for (int i = 0; i < n; i++) eq.results[i] = -against(n, table, eq.weights, i);
     for (int i = 0; i < n; i++) {
         eq.ranks[i] = 1;
@@ -355,6 +344,13 @@ void rate(int n, const Matrix& table, double scale, const HeldProblem& problem, 
 
 }  // namespace
 
+double copiesWeight(const Equilibrium& eq, int player) {
+    double sum = 0;
+    for (size_t i = 0; i < eq.copyOf.size(); i++)
+        if (eq.copyOf[i] == eq.copyOf[player]) sum += eq.weights[i];
+    return sum;
+}
+
 int equilibriumMaxPlayers() {
     return ZeroSumMaxLines;
 }
@@ -363,23 +359,29 @@ EquilibriumStatus leagueEquilibrium(int n, const std::vector<double>& table, Equ
     eq.weights.assign((size_t)std::max(n, 0), 0);
     eq.results.assign((size_t)std::max(n, 0), 0);
     eq.ranks.assign((size_t)std::max(n, 0), 1);
+    eq.copyOf.resize((size_t)std::max(n, 0));
+    for (int i = 0; i < n; i++) eq.copyOf[i] = i;
     if (n < 1 || n > ZeroSumMaxLines || table.size() != (size_t)(n * n))
         return EquilibriumStatus::BadTable;
     double scale = tableScale(n, table);
     if (scale < 0) return EquilibriumStatus::BadTable;
-    if (scale == 0) {
-        for (double& w : eq.weights) w = 1.0 / n;
-        return EquilibriumStatus::Ok;
+    // The copies stand as one player; they share its weight evenly.
+    std::vector<int> group = copiesOf(n, table), distinct, size((size_t)n, 0);
+    eq.copyOf = group;
+    for (int i = 0; i < n; i++) {
+        if (group[i] == i) distinct.push_back(i);
+        size[group[i]]++;
     }
-    std::vector<std::vector<double>> found;
-    std::vector<bool> held, tight;
-    HeldProblem problem;
-    if (!optimalMixtures(n, table, scale, found, held, tight) ||
-        !heldProblem(n, table, scale, found, held, tight, problem))
-        return EquilibriumStatus::Failed;
-    maximiseEntropy(problem.equalities, problem.loose, problem.w);
-    polish(problem.equalities, problem.loose, problem.w);
-    rate(n, table, scale, problem, eq);
+    int m = (int)distinct.size();
+    Matrix reduced((size_t)(m * m));
+    for (int a = 0; a < m; a++)
+        for (int b = 0; b < m; b++) reduced[a * m + b] = table[distinct[a] * n + distinct[b]];
+    std::vector<double> w;
+    if (!distinctWeights(m, reduced, scale, w)) return EquilibriumStatus::Failed;
+    for (int a = 0; a < m; a++)
+        for (int i = 0; i < n; i++)
+            if (group[i] == distinct[a]) eq.weights[i] = w[a] / size[distinct[a]];
+    rate(n, table, scale, eq);
     return EquilibriumStatus::Ok;
 }
 

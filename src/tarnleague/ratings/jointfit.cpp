@@ -26,6 +26,7 @@ struct PairGames {
     int a, b;
     double games, score;
     const long long* counts;
+    const std::vector<PairOutcome>* outcomes;
 };
 
 double logistic(double x) {
@@ -57,7 +58,7 @@ std::vector<PairGames> playedPairs(const std::vector<FitPair>& pairs) {
         if (m.pairs == 0) continue;
         double n = 2.0 * (double)m.pairs, score = m.mean * n;
         score = std::min(std::max(score, SweepShortfall), n - SweepShortfall);
-        games.push_back({p.first, p.second, n, score, p.counts});
+        games.push_back({p.first, p.second, n, score, p.counts, p.outcomes});
     }
     return games;
 }
@@ -141,8 +142,8 @@ bool maximiseLikelihood(const System& s, std::vector<double>& x) {
     return converged;
 }
 
-// The meat of the sandwich covariance: game pairs are the samples, each scoring k/2 points of
-// its two games, its residual k/2 - 2E.
+// The meat of the sandwich covariance with game pairs as the samples, each scoring k/2
+// points of its two games, its residual k/2 - 2E.
 std::vector<double> pairResiduals(const System& s, const std::vector<double>& x) {
     std::vector<double> meat((size_t)(s.n * s.n), 0);
     for (const PairGames& g : s.games) {
@@ -156,10 +157,45 @@ std::vector<double> pairResiduals(const System& s, const std::vector<double>& x)
     return meat;
 }
 
+// The meat with start states as the samples: at each place of the sequence, the residuals of
+// every pair's game pair there added up by player (+ for the first, - for the second), and
+// their outer product.
+std::vector<double> stateResiduals(const System& s, const std::vector<double>& x) {
+    std::vector<double> meat((size_t)(s.n * s.n), 0), e;
+    size_t places = 0;
+    for (const PairGames& g : s.games) {
+        e.push_back(logistic(x[g.a] - x[g.b]));
+        places = std::max(places, g.outcomes->size());
+    }
+    std::vector<double> sum((size_t)s.n);
+    for (size_t place = 0; place < places; place++) {
+        std::fill(sum.begin(), sum.end(), 0);
+        for (size_t k = 0; k < s.games.size(); k++) {
+            const PairGames& g = s.games[k];
+            if (place >= g.outcomes->size() || (*g.outcomes)[place].halfPoints == NoOutcome)
+                continue;
+            double residual = (*g.outcomes)[place].halfPoints / 2.0 - 2 * e[k];
+            if (s.slot[g.a] >= 0) sum[s.slot[g.a]] += residual;
+            if (s.slot[g.b] >= 0) sum[s.slot[g.b]] -= residual;
+        }
+        for (int i = 0; i < s.n; i++)
+            for (int j = 0; j < s.n; j++) meat[i * s.n + j] += sum[i] * sum[j];
+    }
+    return meat;
+}
+
+// The meat of the samples the fit has: start states when every pair's game pairs are known
+// by place, else game pairs.
+std::vector<double> meatOf(const System& s, const std::vector<double>& x) {
+    for (const PairGames& g : s.games)
+        if (g.outcomes == nullptr) return pairResiduals(s, x);
+    return stateResiduals(s, x);
+}
+
 // Every rating in Elo and its 95% interval, from the diagonal of H^-1 M H^-1; false when H
 // is singular.
 bool sandwichBounds(const System& s, const std::vector<double>& x, JointFit& fit) {
-    std::vector<double> meat = pairResiduals(s, x), h = information(s, x);
+    std::vector<double> meat = meatOf(s, x), h = information(s, x);
     int n = s.n;
     for (int p = 0; p < s.players; p++) {
         fit.elo[p] = x[p] / PerElo;

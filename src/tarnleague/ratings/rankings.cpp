@@ -53,17 +53,27 @@ bool beatsBeyondInterval(const League& league, int a, int b, double& score) {
 // rounding only (copies of a player, a symmetric cycle), far below the 1e-6 printed.
 static const double SameWeight = 1e-9;
 
-// The players by rank, then weight (more first, beyond SameWeight), then name.
-static std::vector<int> rankOrder(const League& league, const Equilibrium& eq) {
+std::vector<int> equilibriumOrder(const League& league, const Equilibrium& eq) {
     std::vector<int> order(league.players.size());
     for (size_t i = 0; i < order.size(); i++) order[i] = (int)i;
     std::sort(order.begin(), order.end(), [&](int x, int y) {
         if (eq.ranks[x] != eq.ranks[y]) return eq.ranks[x] < eq.ranks[y];
-        if (std::fabs(eq.weights[x] - eq.weights[y]) > SameWeight)
-            return eq.weights[x] > eq.weights[y];
+        double wx = copiesWeight(eq, x), wy = copiesWeight(eq, y);
+        if (std::fabs(wx - wy) > SameWeight) return wx > wy;
         return league.players[x] < league.players[y];
     });
     return order;
+}
+
+std::vector<int> strongestOf(const Equilibrium& eq) {
+    double most = -1;
+    for (size_t i = 0; i < eq.ranks.size(); i++)
+        if (eq.ranks[i] == 1) most = std::max(most, copiesWeight(eq, (int)i));
+    std::vector<int> top;
+    for (size_t i = 0; i < eq.ranks.size(); i++)
+        if (eq.ranks[i] == 1 && copiesWeight(eq, (int)i) >= most - SameWeight)
+            top.push_back((int)i);
+    return top;
 }
 
 // Finds the cycle of the rankings: a shortest cycle of the "beats" relation, of those the
@@ -134,16 +144,20 @@ Rankings leagueRankings(const League& league, const std::vector<Standing>& order
     if (r.complete) {
         r.pointsStatus = leagueEquilibrium(n, pointsTable(league), r.points);
         r.scoreStatus = leagueEquilibrium(n, scoreTable(league), r.score);
-        if (r.pointsStatus == EquilibriumStatus::Ok) r.pointsOrder = rankOrder(league, r.points);
-        if (r.scoreStatus == EquilibriumStatus::Ok) r.scoreOrder = rankOrder(league, r.score);
+        if (r.pointsStatus == EquilibriumStatus::Ok)
+            r.pointsOrder = equilibriumOrder(league, r.points);
+        if (r.scoreStatus == EquilibriumStatus::Ok)
+            r.scoreOrder = equilibriumOrder(league, r.score);
     }
     r.anchor = anchor >= 0 && anchor < n ? anchor : defaultAnchor(league);
     std::vector<FitPair> pairs;
+    bool byPlace = outcomesRecorded(league);
     for (const PairResult& p : league.pairs) {
         FitPair f;
         f.first = p.first;
         f.second = p.second;
         for (int k = 0; k < PairOutcomes; k++) f.counts[k] = p.tally.counts[k];
+        if (byPlace) f.outcomes = &p.outcomes;
         pairs.push_back(f);
     }
     r.fitStatus = fitJointElo(n, pairs, r.anchor, r.fit);

@@ -42,6 +42,14 @@ struct Rankings {
     int threeCycles = 0;  // cycles of three players in all
 };
 
+// The players by an equilibrium's rank, then the weight of their copies together (more
+// first), then name.
+std::vector<int> equilibriumOrder(const League& league, const Equilibrium& eq);
+
+// An equilibrium's strongest: the players of the first rank whose copies together have the
+// greatest weight (more than one for copies, or players alike by symmetry), by index.
+std::vector<int> strongestOf(const Equilibrium& eq);
+
 // Computes the rankings of the league with the joint fit anchored to a player (an index).
 Rankings leagueRankings(const League& league, const std::vector<Standing>& order, int anchor);
 

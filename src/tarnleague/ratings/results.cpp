@@ -117,11 +117,44 @@ Tally gamePairTally(GameScore first, GameScore second) {
     return t;
 }
 
+PairOutcome gamePairOutcome(GameScore first, GameScore second) {
+    Tally t = gamePairTally(first, second);
+    PairOutcome o;
+    for (int k = 0; k < PairOutcomes; k++)
+        if (t.counts[k] > 0) o.halfPoints = (signed char)k;
+    o.diff = (short)t.sumDiff;
+    return o;
+}
+
+PairOutcome flipOutcome(PairOutcome o) {
+    if (o.halfPoints != NoOutcome) o.halfPoints = (signed char)(PairOutcomes - 1 - o.halfPoints);
+    o.diff = (short)-o.diff;
+    return o;
+}
+
+void recordOutcome(PairResult& pair, long long place, PairOutcome outcome) {
+    if (place < 0 || outcome.halfPoints == NoOutcome) return;
+    if ((size_t)place >= pair.outcomes.size()) pair.outcomes.resize((size_t)place + 1);
+    PairOutcome& at = pair.outcomes[(size_t)place];
+    if (at.halfPoints != NoOutcome) return;
+    at = outcome;
+    pair.recorded++;
+}
+
+bool outcomesRecorded(const League& league) {
+    for (const PairResult& p : league.pairs)
+        if (p.scheduled && p.recorded != pairMoments(p.tally.counts).pairs) return false;
+    return true;
+}
+
 LeagueStatus addGamePair(League& league, int a, int b, GameScore first, GameScore second,
-                         bool enumerated) {
+                         bool enumerated, long long place) {
     bool flipped = false;
     PairResult* pair = findPair(league, a, b, flipped);
     if (pair == nullptr || !pair->scheduled) return LeagueStatus::BadPair;
+    PairOutcome o = gamePairOutcome(first, second);
+    if (place < 0) place = pairMoments(pair->tally.counts).pairs;
+    recordOutcome(*pair, place, flipped ? flipOutcome(o) : o);
     Tally t = gamePairTally(first, second);
     addTally(pair->tally, flipped ? flipTally(t) : t);
     if (enumerated) pair->enumeratedPairs++;
@@ -135,8 +168,12 @@ LeagueStatus mergeLeague(League& into, const League& other) {
     for (size_t i = 0; i < into.pairs.size(); i++)
         if (into.pairs[i].scheduled != other.pairs[i].scheduled) return LeagueStatus::OtherPairs;
     for (size_t i = 0; i < into.pairs.size(); i++) {
-        addTally(into.pairs[i].tally, other.pairs[i].tally);
-        into.pairs[i].enumeratedPairs += other.pairs[i].enumeratedPairs;
+        PairResult& pair = into.pairs[i];
+        addTally(pair.tally, other.pairs[i].tally);
+        pair.enumeratedPairs += other.pairs[i].enumeratedPairs;
+        const std::vector<PairOutcome>& more = other.pairs[i].outcomes;
+        for (size_t place = 0; place < more.size(); place++)
+            recordOutcome(pair, (long long)place, more[place]);
     }
     return LeagueStatus::Ok;
 }

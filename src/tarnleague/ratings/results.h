@@ -6,6 +6,7 @@
 // of the merged league is the same bytes whatever order the shards were added in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,17 @@ struct GameScore {
 // The tally of the two games of one start state, scores from one side.
 Tally gamePairTally(GameScore first, GameScore second);
 
+// The two games of one start state as the league's resampling sees them, from one side: the
+// half points of both games together (0 .. 4; NoOutcome where the pair has not played that
+// state) and the sum of their point differences.
+constexpr signed char NoOutcome = -1;
+struct PairOutcome {
+    signed char halfPoints = NoOutcome;
+    short diff = 0;
+};
+PairOutcome gamePairOutcome(GameScore first, GameScore second);
+PairOutcome flipOutcome(PairOutcome outcome);
+
 // The games of two players: first < second, as indexes into League::players, and the
 // tally from the first's side.
 struct PairResult {
@@ -51,6 +63,11 @@ struct PairResult {
     // False for a pair that the league does not play (two challengers of a gauntlet): it
     // takes no games and does not count against the league being exact.
     bool scheduled = true;
+    // Its game pairs one by one, by their place in the league's sequence of start states
+    // (every pair plays the same sequence), from the first's side, where they are known:
+    // recorded counts the places held. A place given twice is held once.
+    std::vector<PairOutcome> outcomes;
+    long long recorded = 0;
 };
 
 struct League {
@@ -58,7 +75,8 @@ struct League {
     int cards = 0;
     // One per unordered pair, in the order (0,1), (0,2) .. (0,n-1), (1,2) .. (n-2,n-1).
     std::vector<PairResult> pairs;
-    int shard = 0, shards = 0;  // the results of shard K of N alone; 0 of 0: not one shard's
+    int shard = 0, shards = 0;       // the results of shard K of N alone; 0 of 0: not one shard's
+    std::uint64_t resampleSeed = 0;  // of the report's resampling of the game pairs
 };
 
 enum class LeagueStatus {
@@ -80,11 +98,20 @@ LeagueStatus startLeague(League& league, const std::vector<std::string>& players
 PairResult* findPair(League& league, int a, int b, bool& flipped);
 const PairResult* findPair(const League& league, int a, int b, bool& flipped);
 
-// Adds the two games of one start state between players a and b (scores from a's side);
-// enumerated when it is part of the enumeration of every start state. BadPair for a pair
-// that is not scheduled.
+// Adds the two games of one start state between players a and b (scores from a's side), at
+// its place in the sequence of start states (-1: the pair's next, after its game pairs so
+// far); enumerated when it is part of the enumeration of every start state. BadPair for a
+// pair that is not scheduled.
 LeagueStatus addGamePair(League& league, int a, int b, GameScore first, GameScore second,
-                         bool enumerated);
+                         bool enumerated, long long place = -1);
+
+// Records a game pair of the pair at a place in the sequence of start states (the tally is
+// the caller's); a place already held stays as it was and is not counted again.
+void recordOutcome(PairResult& pair, long long place, PairOutcome outcome);
+
+// Whether every game pair of every scheduled pair is recorded by its place, so that the
+// league's game pairs can be resampled by start state.
+bool outcomesRecorded(const League& league);
 
 // Adds other's results to into's; nothing changes unless both have the same players in the
 // same order, the same card count and the same pairs scheduled.

@@ -10,17 +10,20 @@
 
 #include "tarnleague/ratings/rankings.h"
 #include "tarnleague/ratings/results.h"
+#include "tarnleague/ratings/strongest.h"
 #include "tarnleague/report/figures.h"
 
 namespace tarn {
 
-// CSV: the column names, then one line per row. costs, when given, fills the time columns.
-void printLeagueCsv(const League& league, const Rankings& rankings, std::FILE* out,
-                    const std::vector<PlayerCost>* costs = nullptr);
+// CSV: the verdict's lines of comment, the column names, then one line per row. costs, when
+// given, fills the time columns.
+void printLeagueCsv(const League& league, const Rankings& rankings, const LeagueVerdict& verdict,
+                    std::FILE* out, const std::vector<PlayerCost>* costs = nullptr);
 
 // JSON, one object: the league's own values (cards, players in given order, game_pairs,
-// exact, anchor, challenger, cycle), then the rows as objects of the same columns.
-void printLeagueJson(const League& league, const Rankings& rankings, std::FILE* out,
-                     const std::vector<PlayerCost>* costs = nullptr);
+// exact, anchor, challenger, the verdict, cycle), then the rows as objects of the same
+// columns.
+void printLeagueJson(const League& league, const Rankings& rankings, const LeagueVerdict& verdict,
+                     std::FILE* out, const std::vector<PlayerCost>* costs = nullptr);
 
 }  // namespace tarn

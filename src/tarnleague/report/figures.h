@@ -11,6 +11,7 @@
 #include "tarnleague/ratings/rankings.h"
 #include "tarnleague/ratings/results.h"
 #include "tarnleague/ratings/standings.h"
+#include "tarnleague/ratings/strongest.h"
 
 namespace tarn {
 
@@ -41,9 +42,15 @@ enum Column : int {
     EqRank,
     EqWeight,
     EqResult,
+    EqLow,
+    EqHigh,
+    EqStrongestPct,
     EqScoreRank,
     EqScoreWeight,
     EqScoreResult,
+    EqScoreLow,
+    EqScoreHigh,
+    EqScoreStrongestPct,
     Pairs0,
     Pairs1,
     Pairs2,
@@ -74,7 +81,10 @@ struct Figures {
 };
 
 // The figures of a tally; intervals only with two game pairs or more, outside exact mode.
+// They take its game pairs as independent samples, or as the spread given has them (a
+// player's against the field: standings.h's fieldSpread).
 void fillFigures(const Tally& t, bool exact, Figures& f);
+void fillFigures(const Tally& t, const Spread& spread, bool exact, Figures& f);
 
 // What a player's moves cost: how many were timed, and their wall and CPU time in seconds
 // (time values, which vary from run to run).
@@ -87,15 +97,63 @@ struct PlayerCost {
 // move was timed.
 void fillCost(const PlayerCost& cost, Figures& f);
 
-// The likelihood of superiority of a head-to-head tally, "" as an interval would be.
+// The likelihood of superiority of a head-to-head tally, or of the spread of a player's game
+// pairs against the field; "" as an interval would be.
 std::string losCell(const Tally& t, bool exact);
+std::string losCell(const Spread& spread, bool exact);
 
 // The rows of the machine-readable forms: each player against the field, then against each
 // opponent, in standings order. A gauntlet's challenger stands apart: its rows come first,
 // unranked, its LOS over its opponents together; the opponents are ranked among themselves.
-// costs, when given, holds each player's (by index) for the time columns.
+// The equilibria's intervals and shares of the strongest are those of the verdict. costs,
+// when given, holds each player's (by index) for the time columns.
 std::vector<Figures> leagueFigures(const League& league, const std::vector<Standing>& order,
-                                   const Rankings& rankings,
+                                   const Rankings& rankings, const LeagueVerdict& verdict,
                                    const std::vector<PlayerCost>* costs = nullptr);
+
+// A lead or result with decimals enough to be told from zero: the count given, more for a
+// small one that would show as 0 (up to 8).
+int leadDecimals(double value, int decimals);
+
+// The verdict of one aim as the machine-readable forms give it, as text ("" where a figure
+// does not exist): what it is measured by (points or score), what it rests on (exact, sample,
+// or a sample not resampled), the resamples, the strongest (named), the players level or not
+// told apart, the strongest's mixture partners, the best of the rest and the lead over it
+// with its interval, the strongest's share of the resamples; of a gauntlet, the challenger,
+// its lead over all its opponents and whom it beats, loses to and is level with.
+namespace verdictcolumn {
+enum Column : int {
+    Measure,
+    Basis,
+    Resamples,
+    Strongest,
+    Level,
+    Mixture,
+    Over,
+    LeadBy,
+    LeadLow,
+    LeadHigh,
+    StrongestPct,
+    Challenger,
+    Beats,
+    LosesTo,
+    LevelWith,
+    Columns
+};
+}  // namespace verdictcolumn
+
+// The names of the verdict's columns; lists of players are kinds of their own.
+extern const char* const verdictNames[verdictcolumn::Columns];
+bool verdictIsList(int column);
+bool verdictIsNumber(int column);
+
+// The verdict's rows, one for each aim: a cell each, lists of players in one cell, names
+// separated by blanks.
+struct VerdictFigures {
+    std::string cells[verdictcolumn::Columns];
+    std::vector<std::string> lists[verdictcolumn::Columns];
+};
+std::vector<VerdictFigures> verdictFigures(const League& league, const std::vector<Standing>& order,
+                                           const LeagueVerdict& verdict);
 
 }  // namespace tarn

@@ -12,6 +12,10 @@ namespace tarn {
 namespace {
 
 const int Margin = 16, RowHeight = 26, PlotWidth = 320, Gap = 32;
+// The ratings' values stand in a column of this width right of the plot, clear of its lines.
+const int ValueWidth = 56;
+// The legend of the heat map's colours below the tables: swatches of this size, 0% to 100%.
+const int Swatch = 16, LegendHeight = 44;
 const int CharWidth = 8;  // a generous width of one character at the pictures' font size
 
 // Text with the characters that XML reserves escaped.
@@ -68,7 +72,7 @@ std::vector<Rating> ratingsOf(const League& league, const std::vector<Standing>&
             x = {r.fit.elo[s.player], r.fit.bounds[s.player].low, r.fit.bounds[s.player].high};
         } else {
             x.value = pairElo(s.tally.counts);
-            Bounds b = pairEloBounds(s.tally.counts);
+            Bounds b = eloBounds(fieldSpread(league, s).score);
             x.low = b.low, x.high = b.high;
         }
         if (exact || pairs < 2) x.low = x.high = x.value;
@@ -77,15 +81,42 @@ std::vector<Rating> ratingsOf(const League& league, const std::vector<Standing>&
 }
 
 // The rating axis: from least to most in steps of 50, 100, 200 .. Elo, at most 8 of them,
-// 0 and every rating and interval within it.
+// every drawn rating and interval within it. A player far out at either end (the anchor
+// random of a strong league, say) would squeeze the others together: of four players or more,
+// one whose interval lies farther from the others' than their whole spread is left off, drawn
+// at the axis's end.
 struct Axis {
     double least = 0, most = 0, step = 50;
+    int below = -1, above = -1;  // the players left off at either end, -1 for none
 };
+
+// Whether player p's interval stands farther from all the others' than their whole spread.
+bool apart(const std::vector<Rating>& ratings, int p, bool low) {
+    double least = HUGE_VAL, most = -HUGE_VAL;
+    for (size_t q = 0; q < ratings.size(); q++)
+        if ((int)q != p)
+            least = std::min(least, ratings[q].low), most = std::max(most, ratings[q].high);
+    if (!(most > least)) return false;
+    double gap = low ? least - ratings[p].high : ratings[p].low - most;
+    return gap > most - least;
+}
 
 Axis axisOf(const std::vector<Rating>& ratings) {
     Axis a;
-    for (const Rating& x : ratings)
-        a.least = std::min(a.least, x.low), a.most = std::max(a.most, x.high);
+    int n = (int)ratings.size(), lowest = 0, highest = 0;
+    for (int p = 0; p < n; p++) {
+        if (ratings[p].value < ratings[lowest].value) lowest = p;
+        if (ratings[p].value > ratings[highest].value) highest = p;
+    }
+    if (n >= 4 && apart(ratings, lowest, true)) a.below = lowest;
+    if (n >= 4 && apart(ratings, highest, false)) a.above = highest;
+    bool first = true;
+    for (int p = 0; p < n; p++) {
+        if (p == a.below || p == a.above) continue;
+        a.least = first ? ratings[p].low : std::min(a.least, ratings[p].low);
+        a.most = first ? ratings[p].high : std::max(a.most, ratings[p].high);
+        first = false;
+    }
     while ((a.most - a.least) / a.step > 8) a.step *= 2;
     a.least = std::floor(a.least / a.step) * a.step;
     a.most = std::ceil(a.most / a.step) * a.step;
@@ -113,10 +144,10 @@ Layout layoutOf(const League& league, const Axis& axis) {
     l.nameWidth = (int)longest * CharWidth + 8;
     l.cell = std::max(48, (int)longest * CharWidth);
     l.plotLeft = Margin + l.nameWidth;
-    l.tableLeft = l.plotLeft + PlotWidth + Gap + l.nameWidth;
+    l.tableLeft = l.plotLeft + PlotWidth + ValueWidth + Gap + l.nameWidth;
     l.headHeight = 64 + (int)longest * 6;
     l.width = std::max(l.tableLeft + n * l.cell, l.tableLeft - l.nameWidth + 300) + Margin;
-    l.height = l.headHeight + n * RowHeight + 40;
+    l.height = l.headHeight + n * RowHeight + 24 + LegendHeight;
     l.top = l.headHeight;
     l.bottom = l.headHeight + n * RowHeight;
     return l;
@@ -147,8 +178,9 @@ std::string headingsOf(const League& league, const Rankings& r, const Layout& l)
     return svg;
 }
 
-// The rating plot: a line at each step of the axis, labelled; then each player's name, its
-// interval and its rating, in the order given.
+// The rating plot: a line at each step of the axis, labelled below it; then each player's
+// name, its interval and its rating, in the order given, the rating's value in the column
+// right of the plot. A player left off the axis is a mark at the axis's end.
 std::string plotOf(const League& league, const std::vector<int>& order,
                    const std::vector<Rating>& ratings, const Layout& l) {
     const Axis& a = l.axis;
@@ -166,17 +198,48 @@ std::string plotOf(const League& league, const std::vector<int>& order,
         const Rating& v = ratings[p];
         svg += format("<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", l.plotLeft - 8, y + 4) +
                xml(league.players[p]) + "</text>\n";
-        if (v.high > v.low)
-            svg += format(
-                "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#1f4e9a\" "
-                "stroke-width=\"2\"/>\n",
-                l.x(v.low), y, l.x(v.high), y);
-        svg +=
-            format("<circle cx=\"%.1f\" cy=\"%d\" r=\"4\" fill=\"#1f4e9a\"/>\n", l.x(v.value), y);
+        if (p == a.below || p == a.above) {
+            double edge = p == a.below ? l.x(a.least) : l.x(a.most), tip = p == a.below ? -1 : 1;
+            svg += format("<polygon points=\"%.1f,%d %.1f,%d %.1f,%d\" fill=\"#1f4e9a\"/>\n",
+                          edge + 2 * tip, y, edge - 8 * tip, y - 5, edge - 8 * tip, y + 5);
+        } else {
+            if (v.high > v.low)
+                svg += format(
+                    "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#1f4e9a\" "
+                    "stroke-width=\"2\"/>\n",
+                    l.x(v.low), y, l.x(v.high), y);
+            svg += format("<circle cx=\"%.1f\" cy=\"%d\" r=\"4\" fill=\"#1f4e9a\"/>\n",
+                          l.x(v.value), y);
+        }
+        svg += format("<text x=\"%d\" y=\"%d\" font-size=\"10\">%s</text>\n",
+                      l.plotLeft + PlotWidth + 8, y + 4, fixed(v.value, 1).c_str());
+    }
+    return svg;
+}
+
+// What stands below the tables: the order of the rows, a player left off the axis, and the
+// legend of the heat map's colours.
+std::string notesOf(const League& league, const Rankings& r, const Layout& l) {
+    std::string order = r.pointsOrder.empty()
+                            ? "Rows in the order of the standings by score."
+                            : "Rows in the order of the league's equilibrium on points: by rank, "
+                              "then weight.";
+    for (int p : {l.axis.below, l.axis.above})
+        if (p >= 0)
+            order += " " + league.players[p] + " lies beyond the axis's " +
+                     (p == l.axis.below ? "left" : "right") + " end, far from the others.";
+    std::string svg = format("<text x=\"%d\" y=\"%d\" font-size=\"11\">", Margin, l.bottom + 34) +
+                      xml(order) + "</text>\n";
+    int x = l.tableLeft - l.nameWidth, y = l.bottom + 44;
+    svg += format("<text x=\"%d\" y=\"%d\" font-size=\"11\">Score %%:</text>\n", x, y + Swatch - 4);
+    for (int k = 0; k <= 4; k++) {
+        int left = x + 60 + k * (Swatch + 28);
         svg += format(
-            "<text x=\"%.1f\" y=\"%d\" font-size=\"10\" text-anchor=\"middle\">%s"
-            "</text>\n",
-            l.x(v.value), y - 6, fixed(v.value, 1).c_str());
+            "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\" "
+            "stroke=\"#bbbbbb\"/>\n",
+            left, y, Swatch, Swatch, heat(k / 4.0).c_str());
+        svg += format("<text x=\"%d\" y=\"%d\" font-size=\"10\">%d</text>\n", left + Swatch + 3,
+                      y + Swatch - 4, 25 * k);
     }
     return svg;
 }
@@ -232,7 +295,7 @@ std::string leaguePicture(const League& league, int anchor) {
     std::vector<Rating> ratings = ratingsOf(league, standings, r);
     Layout l = layoutOf(league, axisOf(ratings));
     return headingsOf(league, r, l) + plotOf(league, order, ratings, l) +
-           heatMapOf(league, order, l) + "</svg>\n";
+           heatMapOf(league, order, l) + notesOf(league, r, l) + "</svg>\n";
 }
 
 }  // namespace tarn

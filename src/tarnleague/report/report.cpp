@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "tarnleague/ratings/rankings.h"
 #include "tarnleague/ratings/standings.h"
+#include "tarnleague/ratings/strongest.h"
 #include "tarnleague/report/data.h"
 #include "tarnleague/report/text.h"
 
@@ -14,12 +15,13 @@ namespace tarn {
 void printLeague(const League& league, ReportForm form, std::FILE* out, int anchor,
                  const std::vector<PlayerCost>* costs) {
     Rankings rankings = leagueRankings(league, leagueStandings(league), anchor);
+    LeagueVerdict verdict = leagueVerdict(league, rankings);
     if (form == ReportForm::Csv)
-        printLeagueCsv(league, rankings, out, costs);
+        printLeagueCsv(league, rankings, verdict, out, costs);
     else if (form == ReportForm::Json)
-        printLeagueJson(league, rankings, out, costs);
+        printLeagueJson(league, rankings, verdict, out, costs);
     else
-        printLeagueText(league, rankings, out, costs);
+        printLeagueText(league, rankings, verdict, out, costs);
 }
 
 // The league's report as the form prints it, into a string.

@@ -62,6 +62,30 @@ static void printStandings(const std::vector<Figures>& rows, bool exact, bool jo
     printTable(table, left, out);
 }
 
+// Where the joint fit rates a player above one that beats it head to head (beyond the
+// interval of their score; by any margin in an exact league), a note says so: the fit gives
+// each player one rating and so has no room for a cycle.
+static void printFitAgainstHeadToHead(const League& league, const std::vector<Standing>& order,
+                                      const Rankings& r, std::FILE* out) {
+    std::vector<std::string> against;
+    for (const Standing& a : order)
+        for (const Standing& b : order) {
+            double score = 0;
+            if (a.player != b.player && r.fit.elo[b.player] > r.fit.elo[a.player] &&
+                beatsBeyondInterval(league, a.player, b.player, score))
+                against.push_back(league.players[a.player] + " beats " + league.players[b.player] +
+                                  " (" + fixed(100 * score, 1) + "%)");
+        }
+    if (against.empty()) return;
+    std::fprintf(out,
+                 "Note: the joint fit rates %s below %s %s head to head%s: %s; it gives each "
+                 "player one rating, so it has no room for cycles.\n",
+                 against.size() == 1 ? "a player" : "players", against.size() == 1 ? "one" : "ones",
+                 against.size() == 1 ? "it beats" : "they beat",
+                 leagueIsExact(league) ? "" : ", beyond the interval of their score",
+                 prose(against).c_str());
+}
+
 // A cross table of one column of the pair rows: row player against column player.
 static void printCross(const League& league, const std::vector<Standing>& order,
                        const std::vector<Figures>& rows, int column, std::FILE* out) {
@@ -79,15 +103,26 @@ static void printCross(const League& league, const std::vector<Standing>& order,
     printTable(table, left, out);
 }
 
-// One equilibrium's table: rank, player, weight %, result, players in its ranking order.
+// One equilibrium's table: rank, player, weight %, result, players in its ranking order; of
+// a resampled sample also the 95% interval of each result and the share of the resamples in
+// which the player is the strongest.
 static void printEquilibrium(const League& league, const Equilibrium& eq,
-                             const std::vector<int>& order, int decimals, std::FILE* out) {
+                             const std::vector<int>& order, const AimVerdict& aim, bool spread,
+                             int decimals, std::FILE* out) {
     std::vector<std::vector<std::string>> table = {{"rank", "player", "weight %", "result"}};
-    for (int p : order)
+    if (spread) table[0].insert(table[0].end(), {"low", "high", "strongest %"});
+    for (int p : order) {
         table.push_back({format("%d", eq.ranks[p]), league.players[p],
                          eq.weights[p] > 0 ? fixed(100 * eq.weights[p], 1) : "-",
                          fixed(eq.results[p], decimals)});
-    printTable(table, {false, true, false, false}, out);
+        if (spread)
+            table.back().insert(table.back().end(), {fixed(aim.results[p].low, decimals),
+                                                     fixed(aim.results[p].high, decimals),
+                                                     fixed(100 * aim.share[p], 1)});
+    }
+    std::vector<bool> left(table[0].size(), false);
+    left[1] = true;
+    printTable(table, left, out);
 }
 
 // The support of an equilibrium, in its order.
@@ -100,31 +135,39 @@ static std::string supportOf(const League& league, const Equilibrium& eq,
 }
 
 // Both equilibria, when they were solved.
-static void printEquilibria(const League& league, const Rankings& r, std::FILE* out) {
+static void printEquilibria(const League& league, const Rankings& r, const LeagueVerdict& v,
+                            std::FILE* out) {
     struct Shown {
         EquilibriumStatus status;
         const Equilibrium& eq;
         const std::vector<int>& order;
+        const AimVerdict& aim;
         const char* heading;  // with %s for the support
         int decimals;
     };
     const Shown shown[] = {
-        {r.pointsStatus, r.points, r.pointsOrder,
+        {r.pointsStatus, r.points, r.pointsOrder, v.points,
          "\nThe league's equilibrium on points, the mixture of players that nobody beats in mean "
          "points per game (its support: %s); each player's result is its mean point difference "
-         "per game against that mixture:\n",
+         "per game against that mixture",
          2},
-        {r.scoreStatus, r.score, r.scoreOrder,
+        {r.scoreStatus, r.score, r.scoreOrder, v.score,
          "\nThe league's equilibrium on score, the same in score per game (its support: %s); "
-         "each player's result is its score % against that mixture, minus 50:\n",
+         "each player's result is its score % against that mixture, minus 50",
          1}};
+    bool spread = v.resamples > 0;
     for (const Shown& s : shown) {
         if (s.status != EquilibriumStatus::Ok) continue;
         std::string support = supportOf(league, s.eq, s.order);
         std::string heading = s.heading;
         heading.replace(heading.find("%s"), 2, support);
-        std::fputs(heading.c_str(), out);
-        printEquilibrium(league, s.eq, s.order, s.decimals, out);
+        if (spread)
+            heading += format(
+                ", with its 95%% interval over %d resamples of the start states and the share "
+                "of them in which the player is the strongest",
+                v.resamples);
+        std::fputs((heading + ":\n").c_str(), out);
+        printEquilibrium(league, s.eq, s.order, s.aim, spread, s.decimals, out);
     }
 }
 
@@ -234,8 +277,9 @@ static void printChallenger(const League& league, const std::vector<Standing>& o
     for (const Standing& s : order)
         if (s.player == 0) {
             Figures f;
-            fillFigures(s.tally, exact, f);
-            f.cells[Los] = losCell(s.tally, exact);
+            Spread spread = fieldSpread(league, s);
+            fillFigures(s.tally, spread, exact, f);
+            f.cells[Los] = losCell(spread, exact);
             table.push_back(headToHeadLine("overall", f, exact));
         }
     std::vector<bool> left(table[0].size(), false);
@@ -258,14 +302,14 @@ static void printDifference(const League& league, bool exact, std::FILE* out) {
     printTable(table, left, out);
 }
 
-void printLeagueText(const League& league, const Rankings& rankings, std::FILE* out,
-                     const std::vector<PlayerCost>* costs) {
+void printLeagueText(const League& league, const Rankings& rankings, const LeagueVerdict& verdict,
+                     std::FILE* out, const std::vector<PlayerCost>* costs) {
     std::vector<Standing> order = leagueStandings(league);
-    std::vector<Figures> rows = leagueFigures(league, order, rankings, costs);
+    std::vector<Figures> rows = leagueFigures(league, order, rankings, verdict, costs);
     bool forfeits = anyForfeit(league);
     bool exact = leagueIsExact(league);
     long long pairs = gamePairs(league);
-    printVerdict(league, order, rankings, out);
+    printVerdict(league, order, rankings, verdict, out);
     std::fprintf(out, "League of %s, %s: %s, %s\n",
                  counted((long long)league.players.size(), "player").c_str(),
                  counted(league.cards, "card").c_str(), counted(pairs, "game pair").c_str(),
@@ -288,7 +332,7 @@ void printLeagueText(const League& league, const Rankings& rankings, std::FILE* 
     } else if (two) {
         printDifference(league, exact, out);
     } else {
-        printEquilibria(league, rankings, out);
+        printEquilibria(league, rankings, verdict, out);
         bool joint = rankings.fitStatus == FitStatus::Ok;
         std::fputs("\nStandings by score: field Elo is against the player's own opponents", out);
         if (!exact) std::fputs(", LOS % over the next player below", out);
@@ -299,6 +343,7 @@ void printLeagueText(const League& league, const Rankings& rankings, std::FILE* 
                          league.players[rankings.anchor].c_str());
         std::fputs(":\n", out);
         printStandings(rows, exact, joint, forfeits, out);
+        if (joint) printFitAgainstHeadToHead(league, order, rankings, out);
         std::fputs("\nScore % of the row player against the column player:\n", out);
         printCross(league, order, rows, ScorePct, out);
         std::fputs("\nMean point difference per game, row player minus column player:\n", out);

@@ -13,11 +13,12 @@
 
 #include "tarnleague/ratings/rankings.h"
 #include "tarnleague/ratings/results.h"
+#include "tarnleague/ratings/strongest.h"
 #include "tarnleague/report/figures.h"
 
 namespace tarn {
 
-void printLeagueText(const League& league, const Rankings& rankings, std::FILE* out,
-                     const std::vector<PlayerCost>* costs = nullptr);
+void printLeagueText(const League& league, const Rankings& rankings, const LeagueVerdict& verdict,
+                     std::FILE* out, const std::vector<PlayerCost>* costs = nullptr);
 
 }  // namespace tarn

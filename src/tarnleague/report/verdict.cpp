@@ -32,7 +32,7 @@ static std::string shardBasisLine(const League& league, long long least, long lo
 }
 
 // What the figures rest on: every start state, or a sample of them, or one shard.
-static std::string basisLine(const League& league) {
+static std::string figuresBasis(const League& league) {
     if (leagueIsExact(league))
         return format("The figures are exact: every pair played all %lld start states.",
                       (long long)RandomStates);
@@ -55,99 +55,150 @@ static std::string basisLine(const League& league) {
         each.c_str(), counted(gamePairs(league), "game pair").c_str(), (long long)RandomStates);
 }
 
-// The first verdict line of a league of three players or more: the strongest player by the
-// equilibrium on points, and how far the best of the rest is behind.
-static std::string equilibriumVerdict(const League& league, const Rankings& r) {
-    if (!r.complete) return "No equilibrium yet: not every pair has played.";
-    if (r.pointsStatus != EquilibriumStatus::Ok)
-        return "No equilibrium: the table of this league cannot be solved here.";
-    const Equilibrium& eq = r.points;
-    int top = r.pointsOrder[0];
-    std::vector<std::string> with;
-    for (int p : r.pointsOrder)
-        if (p != top && eq.weights[p] > 0) with.push_back(league.players[p]);
-    std::string line = "Strongest by the league's equilibrium: " + league.players[top];
-    line += with.empty() ? ", whom nobody beats"
-                         : ", in the mixture that nobody beats with " + prose(with);
-    for (int p : r.pointsOrder)
-        if (eq.ranks[p] > 1) {
-            line += "; the best of the rest, " + league.players[p] + ", is " +
-                    fixed(eq.results[top] - eq.results[p], 2) + " points per game behind";
-            break;
-        }
+// What the figures rest on: every start state, or a sample of them, or one shard; and a
+// sample that could not be resampled says why.
+static std::string basisLine(const League& league, const LeagueVerdict& verdict) {
+    std::string line = figuresBasis(league);
+    if (verdict.exact || verdict.resamples > 0 || league.shards > 0) return line;
+    if (outcomesRecorded(league))
+        return line + " They are not resampled: one start state has nothing to resample.";
+    return line +
+           " They are not resampled: these results do not keep each game pair (a league of "
+           "every start state, or results of an older tarnleague).";
+}
+
+// A figure with decimals enough to be told from zero: the given count, more for a small one
+// that would show as 0 (up to MostDecimals).
+static const int MostDecimals = 8;
+static int decimalsFor(double value, int decimals) {
+    while (decimals < MostDecimals && value != 0 &&
+           fixed(value, decimals).find_first_not_of("-0.") == std::string::npos)
+        decimals++;
+    return decimals;
+}
+
+// A lead with its interval in a sample: "0.16 (0.09 to 0.23)"; the value alone when exact.
+static std::string leadText(const Lead& lead, int decimals, bool spread) {
+    int d = decimalsFor(lead.value, decimals);
+    std::string text = fixed(lead.value, d);
+    if (spread)
+        text += " (" + fixed(lead.bounds.low, d) + " to " + fixed(lead.bounds.high, d) + ")";
+    return text;
+}
+
+// The players' names in the order given.
+static std::vector<std::string> namesOf(const League& league, const std::vector<int>& players) {
+    std::vector<std::string> names;
+    for (int p : players) names.push_back(league.players[p]);
+    return names;
+}
+
+// How an aim's lead reads: "0.16 points a game ahead of t001".
+static std::string aheadOf(const League& league, bool points, const AimVerdict& v, bool spread) {
+    return leadText(v.lead, points ? 2 : 1, spread) +
+           (points ? " points a game ahead of " : " percentage points of score ahead of ") +
+           league.players[v.over];
+}
+
+// The verdict line of one aim of a round robin or a league of two players: the strongest, or
+// the players level or not told apart, and the lead over the best of the rest.
+static std::string aimLine(const League& league, const LeagueVerdict& verdict, bool points,
+                           const AimVerdict& v) {
+    bool two = league.players.size() == 2, spread = verdict.resamples > 0;
+    std::string line = std::string(two ? "Stronger" : "Strongest") +
+                       (points ? " on points" : " on score, the chance of winning") +
+                       (verdict.exact || spread ? ": " : ", without intervals: ");
+    if (!v.named() && !spread) {
+        line += std::string(two ? "neither" : "none alone") + ": " +
+                prose(namesOf(league, v.level)) + " are level";
+        if (v.over >= 0) line += ", " + aheadOf(league, points, v, false);
+        return line + ".";
+    }
+    bool marginOnly = v.level.size() == 2 && v.share[v.top] >= NamedShare &&
+                      std::find(v.level.begin(), v.level.end(), v.over) != v.level.end();
+    if (!v.named() && marginOnly)
+        return line + "cannot tell " + prose(namesOf(league, v.level)) +
+               " apart: " + league.players[v.top] + " is the " + (two ? "stronger" : "strongest") +
+               " in " + fixed(100 * v.share[v.top], 1) + "% of " +
+               counted(verdict.resamples, "resample") + ", but only " +
+               aheadOf(league, points, v, true) + ".";
+    if (!v.named()) {
+        std::vector<std::string> shares;
+        for (int p : v.level) shares.push_back(fixed(100 * v.share[p], 1) + "%");
+        return line + "cannot tell " + prose(namesOf(league, v.level)) + " apart (the " +
+               (two ? "stronger" : "strongest") + " in " + prose(shares) + " of " +
+               counted(verdict.resamples, "resample") + ").";
+    }
+    line += league.players[v.top];
+    std::string mixture =
+        "in the mixture that nobody beats with " + prose(namesOf(league, v.partners));
+    if (spread) {
+        if (!v.partners.empty()) line += " (" + mixture + ")";
+        line += ", in " + fixed(100 * v.share[v.top], 1) + "% of " +
+                counted(verdict.resamples, "resample");
+    } else if (!v.partners.empty()) {
+        line += ", " + mixture;
+    } else if (!two) {
+        line += ", whom nobody beats";
+    }
+    if (v.over >= 0) line += (two && !spread ? ", " : "; ") + aheadOf(league, points, v, spread);
     return line + ".";
 }
 
-// The second verdict line: whether the standings against the field have the same player
-// first.
-static std::string fieldVerdict(const League& league, const std::vector<Standing>& order,
-                                const Rankings& r) {
-    if (r.pointsOrder.empty()) return "";
-    int top = r.pointsOrder[0];
-    if (order[0].player == top)
-        return "The ranking by Elo against the field agrees: " + league.players[top] +
-               " is first there too.";
-    size_t place = 0;
-    while (order[place].player != top) place++;
-    return "The ranking by Elo against the field disagrees: it puts " +
-           league.players[order[0].player] + " first and " + league.players[top] +
-           format(" in place %zu.", place + 1);
+// The verdict lines of a round robin or a league of two players, one for each aim.
+static std::vector<std::string> equilibriumVerdict(const League& league, const Rankings& r,
+                                                   const LeagueVerdict& v) {
+    if (!r.complete) return {"No equilibrium yet: not every pair has played."};
+    std::vector<std::string> lines;
+    if (v.points.solved) lines.push_back(aimLine(league, v, true, v.points));
+    if (v.score.solved) lines.push_back(aimLine(league, v, false, v.score));
+    if (lines.empty())
+        lines.push_back("No equilibrium: the table of this league cannot be solved here.");
+    bool part = v.points.solved && v.score.solved && v.points.top != v.score.top;
+    if (part)
+        lines.push_back(
+            "Points and score part ways: the first equilibrium table below answers on points; "
+            "the second, and the standings' Elo and score %, on score.");
+    return lines;
 }
 
-// An Elo figure from one side with its interval, as prose: "by 42.6 Elo (95% interval 10.1
-// to 75.3, LOS 99.5%)"; no interval in an exact league.
-static std::string eloProse(const Tally& t, bool exact) {
-    std::string text = "by " + fixed(pairElo(t.counts), 1) + " Elo";
-    if (exact || pairMoments(t.counts).pairs < 2) return text;
-    Bounds b = pairEloBounds(t.counts);
-    return text + " (95% interval " + fixed(b.low, 1) + " to " + fixed(b.high, 1) + ", LOS " +
-           fixed(100 * pairLos(t.counts), 1) + "%)";
-}
-
-// The verdict of two players: the difference between them, from the stronger's side.
-static std::string twoPlayerVerdict(const League& league) {
-    Tally t = headToHead(league, 0, 1);
-    if (t.games == 0) return "No games yet.";
-    int strong = 2 * t.wins + t.ties >= t.games ? 0 : 1;
-    if (strong == 1) t = flipTally(t);
-    if (t.wins == t.losses)
-        return "Neither is stronger: " + league.players[0] + " and " + league.players[1] +
-               " score 50.0% each.";
-    return "Stronger: " + league.players[strong] + ", " + eloProse(t, leagueIsExact(league)) +
-           " over " + league.players[1 - strong] + ".";
-}
-
-// The verdict of a gauntlet: the challenger's result overall and whom it beats.
-static std::vector<std::string> gauntletVerdict(const League& league,
-                                                const std::vector<Standing>& order) {
-    Tally all;
+// Whom a challenger beats, loses to and is level with on one aim, as a clause: "it beats a
+// and b and is level with c".
+static std::string challengerClause(const League& league, const std::vector<Standing>& order,
+                                    const ChallengerVerdict& c) {
     std::vector<std::string> beats, loses, level;
     for (const Standing& s : order) {
-        if (s.player == 0) continue;
-        Tally t = headToHead(league, 0, s.player);
-        addTally(all, t);
-        double score = 0;
-        if (beatsBeyondInterval(league, 0, s.player, score))
-            beats.push_back(league.players[s.player]);
-        else if (beatsBeyondInterval(league, s.player, 0, score))
-            loses.push_back(league.players[s.player]);
-        else if (t.games > 0)
-            level.push_back(league.players[s.player]);
+        if (s.player == 0 || headToHead(league, 0, s.player).games == 0) continue;
+        const Bounds& b = c.against[s.player].bounds;
+        (b.low > 0 ? beats : b.high < 0 ? loses : level).push_back(league.players[s.player]);
     }
-    std::vector<std::string> lines;
-    if (all.games == 0) return {"No games yet."};
-    double score = (double)all.wins + 0.5 * (double)all.ties;
-    lines.push_back("Challenger " + league.players[0] + ": " +
-                    fixed(100 * score / (double)all.games, 1) + "% against " +
-                    counted((long long)league.players.size() - 1, "opponent") + ", " +
-                    eloProse(all, leagueIsExact(league)) + " over them.");
     std::vector<std::string> parts;
-    bool exact = leagueIsExact(league);
     if (!beats.empty()) parts.push_back("beats " + prose(beats));
     if (!loses.empty()) parts.push_back("loses to " + prose(loses));
     if (!level.empty()) parts.push_back("is level with " + prose(level));
-    lines.push_back("It " + prose(parts) + (exact ? "." : ", by the 95% intervals."));
-    return lines;
+    return "it " + prose(parts);
+}
+
+// The verdict of a gauntlet: the challenger's result against all its opponents on each aim,
+// and whom it beats.
+static std::vector<std::string> gauntletVerdict(const League& league,
+                                                const std::vector<Standing>& order,
+                                                const LeagueVerdict& v) {
+    Tally all;
+    for (const Standing& s : order)
+        if (s.player == 0) all = s.tally;
+    if (all.games == 0) return {"No games yet."};
+    bool spread = v.resamples > 0;
+    std::string against = " against " + counted((long long)league.players.size() - 1, "opponent");
+    std::string by = spread ? ", by the 95% intervals of " + counted(v.resamples, "resample") : "";
+    Lead score = v.challengerScore.overall;
+    score.value += 50, score.bounds.low += 50, score.bounds.high += 50;
+    return {"Challenger " + league.players[0] + " on points: " +
+                leadText(v.challengerPoints.overall, 2, spread) + " points a game" + against +
+                "; " + challengerClause(league, order, v.challengerPoints) + by + ".",
+            "Challenger " + league.players[0] +
+                " on score, the chance of winning: " + leadText(score, 1, spread) + "%" + against +
+                "; " + challengerClause(league, order, v.challengerScore) + by + "."};
 }
 
 // The warning of a cycle, "" when there is none.
@@ -168,18 +219,11 @@ static std::string cycleWarning(const League& league, const Rankings& r) {
 }
 
 void printVerdict(const League& league, const std::vector<Standing>& order, const Rankings& r,
-                  std::FILE* out) {
-    std::vector<std::string> lines;
-    if (leagueIsGauntlet(league)) {
-        lines = gauntletVerdict(league, order);
-    } else if (league.players.size() == 2) {
-        lines.push_back(twoPlayerVerdict(league));
-    } else {
-        lines.push_back(equilibriumVerdict(league, r));
-        std::string field = fieldVerdict(league, order, r);
-        if (!field.empty()) lines.push_back(field);
-    }
-    lines.push_back(basisLine(league));
+                  const LeagueVerdict& verdict, std::FILE* out) {
+    std::vector<std::string> lines = leagueIsGauntlet(league)
+                                         ? gauntletVerdict(league, order, verdict)
+                                         : equilibriumVerdict(league, r, verdict);
+    lines.push_back(basisLine(league, verdict));
     if (league.players.size() > 2 && !leagueIsGauntlet(league))
         lines.push_back(cycleWarning(league, r));
     for (const std::string& line : lines)

@@ -18,7 +18,8 @@ std::string progressLine(const ProgressFigures& f) {
         line += ", " + clockText(f.seconds) + " taken";
     else if (!f.sprt && f.total >= 0)
         line += ", " + (rate > 0 ? clockText((double)(f.total - f.done) / rate) : "?") + " left";
-    if (!f.leader.empty()) line += ", leader " + f.leader + " " + fixed(f.leaderScore, 1) + "%";
+    if (!f.leader.empty())
+        line += ", leader by score " + f.leader + " " + fixed(f.leaderScore, 1) + "%";
     return line;
 }
 

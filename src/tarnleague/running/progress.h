@@ -17,7 +17,7 @@ struct ProgressFigures {
     bool final = false;  // the run is over: the time it took instead of the time left
 };
 
-// "D of T games, R games/s, M:SS left, leader NAME P%" (a sequential test: "D games, R
+// "D of T games, R games/s, M:SS left, leader by score NAME P%" (a sequential test: "D games, R
 // games/s, LLR x in (a, b), leader ..."); the time left is unknown ("?") before any game,
 // and the final line says "M:SS taken" instead.
 std::string progressLine(const ProgressFigures& figures);

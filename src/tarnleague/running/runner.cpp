@@ -158,6 +158,20 @@ static void judgeSprt(Parent& p) {
     if (p.sprt.decided && p.pool.shared != nullptr) stopPool(p.pool);
 }
 
+// A result's game pairs are too many for a report: they are read back from the result the
+// worker wrote (they stay out of the report's figures when that fails).
+static void takeOutcomes(const RunRequest& request, UnitResult& r) {
+    if (!keepsOutcomes(*request.plan)) return;
+    std::string text;
+    UnitResult written;
+    if (readWholeFile(unitResultPath(request.dir, r.unit), text) != 0 ||
+        parseResult(text, *request.plan, r.unit, written) != ResultRead::Ok)
+        return;
+    std::vector<PairOutcome> outcomes;
+    outcomes.swap(written.outcomes);
+    if (formatResult(written) == formatResult(r)) r.outcomes.swap(outcomes);
+}
+
 // Takes up one report: a result, or a failure that stops the run.
 static void takeReport(Parent& p, const Report& report) {
     if (report.part != 0 && !report.failed) return;  // its file is written
@@ -171,6 +185,7 @@ static void takeReport(Parent& p, const Report& report) {
         r.tally = report.tally;
         r.log = {unitLogName(report.unit, p.request->logs), report.logBytes, report.logChecksum};
         if (r.log.name.empty()) r.log.bytes = 0;
+        takeOutcomes(*p.request, r);
         countResult(p, r);
         judgeSprt(p);
         return;

@@ -114,6 +114,7 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     TimedPlayer x(first, outsidePlayerOf(first)), y(second, outsidePlayerOf(second));
     const double cpuAtStart = threadCpuSeconds();
     Tally tally;
+    std::vector<PairOutcome> outcomes;
     for (int i = 0; i < unit.states; i++) {
         if (work.stop != nullptr && work.stop->load() != 0) return false;
         std::uint32_t state = (*work.states)[(size_t)(unit.firstState + i)];
@@ -121,7 +122,9 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
             playLeagueGame(state, &x, &y, plan.cards, log, forcedFor(work, unit.index, 2LL * i));
         PlayedGame two = playLeagueGame(state, &y, &x, plan.cards, log,
                                         forcedFor(work, unit.index, 2LL * i + 1));
-        addTally(tally, gamePairTally(one.score, {two.score.theirs, two.score.mine}));
+        GameScore fromFirst = {two.score.theirs, two.score.mine};
+        addTally(tally, gamePairTally(one.score, fromFirst));
+        if (keepsOutcomes(plan)) outcomes.push_back(gamePairOutcome(one.score, fromFirst));
         countForfeit(tally, one, 0);
         countForfeit(tally, two, 1);
         if (work.gamesPlayed != nullptr) work.gamesPlayed->fetch_add(2);
@@ -131,6 +134,7 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     result.second = pair.second;
     result.states = unit.states;
     result.tally = tally;
+    result.outcomes = outcomes;
     cost.unit = unit.index;
     cost.first = pair.first;
     cost.second = pair.second;

@@ -54,4 +54,13 @@ inline UnitResult resultOf(const LeaguePlan& plan, long long unit, std::vector<l
     return r;
 }
 
+// The same result with its game pairs one by one, as a sampled league's unit keeps them: those
+// of 0 half points first, then 1 ..., each of difference (k - 2) * 10 as its tally has it.
+inline UnitResult withOutcomes(UnitResult r) {
+    for (int k = 0; k < PairOutcomes; k++)
+        for (long long i = 0; i < r.tally.counts[k]; i++)
+            r.outcomes.push_back({(signed char)k, (short)((k - 2) * 10)});
+    return r;
+}
+
 }  // namespace tarn

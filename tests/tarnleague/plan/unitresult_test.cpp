@@ -53,6 +53,52 @@ TEST(UnitResult, AResultReadsBackOnlyAsItsOwnUnit) {
         EXPECT_EQ(parseResult(damaged, plan, 7, read), ResultRead::Damaged) << damaged;
 }
 
+// A sampled league's result holds each game pair (a, b, c played 8 states of the first unit
+// of pair a-c, chunk 2): they read back in their order, and game pairs that do not add up to
+// the tally, or lines out of their form, are damage. A result without them (an older one)
+// still reads.
+TEST(UnitResult, TheGamePairsOfAResultAddUpToItsTally) {
+    LeaguePlan plan = samplePlan({"a", "b", "c"}, 40, 1);
+    UnitResult r = withOutcomes(resultOf(plan, 7, {1, 2, 3, 1, 1}));
+    std::string text = formatResult(r);
+    EXPECT_NE(text.find("\nhalf_points 01122234\npair_diffs -20 -10 -10 0 0 0 10 20\nlog "),
+              std::string::npos)
+        << text;
+    UnitResult read;
+    ASSERT_EQ(parseResult(text, plan, 7, read), ResultRead::Ok);
+    ASSERT_EQ(read.outcomes.size(), 8u);
+    EXPECT_EQ(read.outcomes[7].halfPoints, 4);
+    EXPECT_EQ(read.outcomes[7].diff, 20);
+    EXPECT_EQ(formatResult(read), text);
+    auto replaced = [&text](const std::string& from, const std::string& to) {
+        std::string t = text;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    for (const std::string& damaged :
+         {replaced("01122234", "01122244"), replaced("01122234", "0112223"),
+          replaced("-20 -10", "-20 -11"), replaced(" 10 20\n", " 10\n"),
+          replaced(" 10 20\n", " 10 20 30\n"), replaced("pair_diffs -20", "pair_diffs  -20"),
+          replaced("\npair_diffs", "\npairdiffs"), replaced(" 0 0 0", " 0 00 0")})
+        EXPECT_EQ(parseResult(damaged, plan, 7, read), ResultRead::Damaged) << damaged;
+    // In the league they stand at their places in the sequence of start states, 32 .. 39.
+    League league = emptyLeague(plan);
+    addResult(league, plan, r);
+    bool flipped = false;
+    const PairResult* pair = findPair(league, 0, 2, flipped);
+    ASSERT_EQ(pair->outcomes.size(), 40u);
+    EXPECT_EQ(pair->recorded, 8);
+    EXPECT_EQ(pair->outcomes[31].halfPoints, NoOutcome);
+    EXPECT_EQ(pair->outcomes[32].halfPoints, 0);
+    EXPECT_EQ(pair->outcomes[39].diff, 20);
+    EXPECT_TRUE(outcomesRecorded(league));
+    r.outcomes.clear();
+    ASSERT_EQ(parseResult(formatResult(r), plan, 7, read), ResultRead::Ok);
+    EXPECT_TRUE(read.outcomes.empty());
+    addResult(league, plan, resultOf(plan, 0, {16, 0, 0, 0, 0}));
+    EXPECT_FALSE(outcomesRecorded(league));
+}
+
 // The test counts units in order up to the first missing one, and stops at the first unit
 // after which the LLR is beyond a bound; units after that do not count.
 TEST(UnitResult, TheSequentialTestLooksAfterEachUnitInOrder) {

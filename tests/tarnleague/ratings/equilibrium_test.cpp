@@ -35,6 +35,20 @@ struct HandCase {
     std::vector<int> ranks;
 };
 
+// Solves each case's table: weights and results within the tolerance, ranks exactly.
+void expectSolved(const std::vector<HandCase>& cases, double tolerance) {
+    for (const HandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Equilibrium eq;
+        ASSERT_EQ(leagueEquilibrium(c.n, antisymmetric(c.n, c.upper), eq), EquilibriumStatus::Ok);
+        for (int i = 0; i < c.n; i++) {
+            EXPECT_NEAR(eq.weights[i], c.weights[i], tolerance) << "player " << i;
+            EXPECT_NEAR(eq.results[i], c.results[i], tolerance) << "player " << i;
+            EXPECT_EQ(eq.ranks[i], c.ranks[i]) << "player " << i;
+        }
+    }
+}
+
 }  // namespace
 
 // A cycle a > b by 1, b > c by 2, c > a by 3: the weights (2, 3, 1)/6 leave every player at
@@ -64,16 +78,50 @@ TEST(Equilibrium, TablesSolvedByHand) {
         {"an edge of the optimal set", 3, {0, 1, -1}, {0.5, 0.5, 0}, {0, 0, 0}, {1, 1, 1}},
         {"all equal", 2, {0}, {0.5, 0.5}, {0, 0}, {1, 1}},
     };
-    for (const HandCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Equilibrium eq;
-        ASSERT_EQ(leagueEquilibrium(c.n, antisymmetric(c.n, c.upper), eq), EquilibriumStatus::Ok);
-        for (int i = 0; i < c.n; i++) {
-            EXPECT_NEAR(eq.weights[i], c.weights[i], 1e-8) << "player " << i;
-            EXPECT_NEAR(eq.results[i], c.results[i], 1e-8) << "player " << i;
-            EXPECT_EQ(eq.ranks[i], c.ranks[i]) << "player " << i;
-        }
-    }
+    expectSolved(cases, 1e-8);
+}
+
+// Where the optimal mixtures are many, the maximum-entropy one sits on a constraint that it
+// meets exactly, or just inside one: a, b and c tie, all beat d by 1; e loses to a by 1 and
+// beats b by 1 (by 1 - 4e-5 in the second table), so the optimal mixtures are those of a, b
+// and c with a's weight at least b's (at least (1 - 4e-5) times b's). Both maxima are a third
+// each: in the first e scores exactly 0 and shares the first rank, in the second it is 4e-5/3
+// = 1.33e-5 behind and ranked below the three.
+TEST(Equilibrium, ConstraintsMetExactlyOrNearlyAreToldApart) {
+    const double third = 1.0 / 3, e = 4e-5;
+    const std::vector<HandCase> cases = {
+        {"met exactly",
+         5,
+         {0, 0, 1, 1, 0, 1, -1, 1, 0, -1},
+         {third, third, third, 0, 0},
+         {0, 0, 0, -1, 0},
+         {1, 1, 1, 5, 1}},
+        {"just inside",
+         5,
+         {0, 0, 1, 1, 0, 1, -(1 - e), 1, 0, -1},
+         {third, third, third, 0, 0},
+         {0, 0, 0, -1, -e / 3},
+         {1, 1, 1, 5, 4}},
+    };
+    expectSolved(cases, 1e-12);
+}
+
+// Where the optimal mixtures are many, a copy of a player must not pull the one chosen:
+// a and b tie, a beats c by 1 and d by 3, b beats c by 3 and d by 1, c ties d. Every mixture
+// of a and b is optimal; the even one leaves c and d at -2 each. With a copy of a (a2), the
+// copies stand as one player and share its half: c and d stay at -2 (the greatest entropy
+// over three separate players would put a and a2 at 1/3 each, c at -5/3 and d at -7/3).
+TEST(Equilibrium, ACopyOfAnOptimalPlayerMovesNobody) {
+    const std::vector<HandCase> cases = {
+        {"a and b", 4, {0, 1, 3, 3, 1, 0}, {0.5, 0.5, 0, 0}, {0, 0, -2, -2}, {1, 1, 3, 3}},
+        {"a, its copy a2, and b",
+         5,
+         {0, 0, 1, 3, 0, 1, 3, 3, 1, 0},
+         {0.25, 0.25, 0.5, 0, 0},
+         {0, 0, 0, -2, -2},
+         {1, 1, 1, 4, 4}},
+    };
+    expectSolved(cases, 1e-12);
 }
 
 TEST(Equilibrium, RefusesTablesThatAreNoSymmetricGame) {

@@ -101,6 +101,38 @@ TEST(JointFit, IntervalsTakeTheGamePairsAsSamples) {
     }
 }
 
+// With the game pairs known by start state, a start state is one sample: b beats a and c
+// alike (half points 1, 2, 3, 4 from b's side; a the anchor). Played from the same four start
+// states, c's rating (b's less its lead over c) has at every state the same error as b's, so
+// the two cancel: c's interval shrinks to nothing, while b's, which rests on a-b alone, stays.
+// From four start states each (eight in all), every state holds one game pair, and the
+// intervals are those over game pairs. The ratings are the same all three ways.
+TEST(JointFit, IntervalsTakeTheStartStatesAsSamplesWhenTheyAreKnown) {
+    std::vector<PairOutcome> first, shared, apart;
+    for (signed char k = 1; k <= 4; k++) first.push_back({k, 0});
+    shared = first;
+    apart.resize(4);
+    apart.insert(apart.end(), first.begin(), first.end());
+    auto fitted = [&](const std::vector<PairOutcome>* one, const std::vector<PairOutcome>* two) {
+        std::vector<FitPair> pairs = {pairOf(1, 0, {0, 1, 1, 1, 1}), pairOf(1, 2, {0, 1, 1, 1, 1})};
+        pairs[0].outcomes = one;
+        pairs[1].outcomes = two;
+        JointFit fit;
+        EXPECT_EQ(fitJointElo(3, pairs, 0, fit), FitStatus::Ok);
+        return fit;
+    };
+    JointFit alone = fitted(nullptr, nullptr), together = fitted(&first, &shared),
+             separate = fitted(&first, &apart);
+    for (int p : {1, 2}) {
+        EXPECT_NEAR(together.elo[p], alone.elo[p], 1e-9);
+        EXPECT_NEAR(separate.bounds[p].low, alone.bounds[p].low, 1e-9);
+        EXPECT_NEAR(separate.bounds[p].high, alone.bounds[p].high, 1e-9);
+    }
+    EXPECT_NEAR(together.bounds[1].low, alone.bounds[1].low, 1e-9);
+    EXPECT_GT(alone.bounds[2].high - alone.bounds[2].low, 100);
+    EXPECT_NEAR(together.bounds[2].high - together.bounds[2].low, 0, 1e-6);
+}
+
 TEST(JointFit, NeedsGamesLinkingEveryPlayerToTheAnchor) {
     JointFit fit;
     EXPECT_EQ(fitJointElo(3, {}, 0, fit), FitStatus::NoGames);

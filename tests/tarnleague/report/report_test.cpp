@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/table.h"
 #include "support.h"
 #include "tarnleague/ratings/standings.h"
+#include "tarnleague/ratings/strongest.h"
 
 namespace tarn {
 
@@ -22,13 +24,6 @@ const std::string forfeitAndTimeColumns =
     ",forfeits,forfeits_timeout,forfeits_hang,forfeits_exit,forfeits_illegal,forfeits_garbage,"
     "forfeits_flood,forfeits_error,moves_timed,cpu_us_per_move,wall_us_per_move";
 const std::string noForfeitsNorTimes = ",0,0,0,0,0,0,0,0,,,";
-// The machine forms' line of column names.
-const std::string columnNames =
-    "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,los_pct,"
-    "mean_diff,diff_low,diff_high,exact,joint_elo,joint_low,joint_high,eq_rank,eq_weight,"
-    "eq_result,eq_score_rank,eq_score_weight,eq_score_result,pairs_0,pairs_1,pairs_2,pairs_3,"
-    "pairs_4,draw_pct" +
-    forfeitAndTimeColumns + "\n";
 
 // What a print function wrote, read back from a temporary stream.
 template <typename Print>
@@ -72,12 +67,23 @@ const std::vector<bool> countsLeft = {true, true, false, false, false, false, fa
 const std::string scoreHeading = "\nScore % of the row player against the column player:\n";
 const std::string diffHeading =
     "\nMean point difference per game, row player minus column player:\n";
+const std::string csvNames =
+    "rank,player,opponent,games,wins,ties,losses,score,score_pct,elo,elo_low,elo_high,los_pct,"
+    "mean_diff,diff_low,diff_high,exact,joint_elo,joint_low,joint_high,eq_rank,eq_weight,"
+    "eq_result,eq_low,eq_high,eq_strongest_pct,eq_score_rank,eq_score_weight,eq_score_result,"
+    "eq_score_low,eq_score_high,eq_score_strongest_pct,pairs_0,pairs_1,pairs_2,pairs_3,pairs_4,"
+    "draw_pct" +
+    forfeitAndTimeColumns + "\n";
+const std::string verdictNamesLine =
+    "# verdict,measure,basis,resamples,strongest,level,mixture,over,lead,lead_low,lead_high,"
+    "strongest_pct,challenger,beats,loses_to,level_with\n";
 
 // One game pair of the hand-made league: the two players (indexes) and both games' final
 // scores from the first named player's side.
 struct PlayedPair {
     int a, b;
     GameScore first, second;
+    long long place = -1;  // in the sequence of start states; -1: the pair's next
 };
 
 // Players in their given order: random (0), match (1), t000 (2).
@@ -92,11 +98,14 @@ struct PlayedPair {
 // match against random:                  (50,41) (48,43): 2            9, 5
 //                                        (45,45) (51,40): 3/2          0, 11
 //                                        (30,61) (35,56): 0            -31, -21
+//
+// Each game pair is played from a start state of its own (its place is its index here), so
+// the joint fit's samples, the start states, are the game pairs one by one.
 const std::vector<PlayedPair> handMade = {
-    {2, 1, {60, 31}, {55, 36}}, {2, 1, {50, 41}, {45, 45}}, {2, 1, {40, 51}, {52, 39}},
-    {2, 1, {44, 44}, {38, 53}}, {2, 0, {70, 21}, {66, 25}}, {2, 0, {58, 33}, {61, 30}},
-    {2, 0, {45, 45}, {47, 44}}, {1, 0, {50, 41}, {48, 43}}, {1, 0, {45, 45}, {51, 40}},
-    {1, 0, {30, 61}, {35, 56}},
+    {2, 1, {60, 31}, {55, 36}, 0}, {2, 1, {50, 41}, {45, 45}, 1}, {2, 1, {40, 51}, {52, 39}, 2},
+    {2, 1, {44, 44}, {38, 53}, 3}, {2, 0, {70, 21}, {66, 25}, 4}, {2, 0, {58, 33}, {61, 30}, 5},
+    {2, 0, {45, 45}, {47, 44}, 6}, {1, 0, {50, 41}, {48, 43}, 7}, {1, 0, {45, 45}, {51, 40}, 8},
+    {1, 0, {30, 61}, {35, 56}, 9},
 };
 const std::vector<std::string> handMadePlayers = {"random", "match", "t000"};
 
@@ -105,8 +114,18 @@ League leagueOf(const std::vector<std::string>& players, const std::vector<Playe
     League league;
     EXPECT_EQ(startLeague(league, players, 13), LeagueStatus::Ok);
     for (const PlayedPair& p : played)
-        EXPECT_EQ(addGamePair(league, p.a, p.b, p.first, p.second, enumerated), LeagueStatus::Ok);
+        EXPECT_EQ(addGamePair(league, p.a, p.b, p.first, p.second, enumerated, p.place),
+                  LeagueStatus::Ok);
     return league;
+}
+
+// The verdict's figures of a league (those the report prints, from its resamples).
+LeagueVerdict verdictOf(const League& league) {
+    return leagueVerdict(league, leagueRankings(league, leagueStandings(league), -1));
+}
+
+std::string pct(double share) {
+    return fixed(100 * share, 1);
 }
 
 }  // namespace
@@ -137,31 +156,49 @@ League leagueOf(const std::vector<std::string>& players, const std::vector<Playe
 // Bradley-Terry model and the same sandwich covariance): random 0, match 127.1 (-159.8 ..
 // 414.0), t000 269.2 (33.4 .. 505.0).
 // Ties: t000-match 2 of 8 games (25.0 %), t000-random 1 of 6 and match-random 1 of 6 (16.7).
+//
+// Its resamples of four start states (three for the pairs with random) cannot tell t000 from
+// match: t000 is the strongest in fewer than 95% of them, on points and on score. The verdict
+// names both with their shares, and the equilibrium tables give every result's interval and
+// share of the strongest, as the figures of the resamples have them.
 TEST(Standings, TheHandMadeLeaguesReportIsItsFiguresInTheHouseLayout) {
     League league = leagueOf(handMadePlayers, handMade);
+    LeagueVerdict v = verdictOf(league);
+    ASSERT_EQ(v.resamples, 2000);
+    for (const AimVerdict* aim : {&v.points, &v.score}) {
+        EXPECT_EQ(aim->level, (std::vector<int>{2, 1}));
+        EXPECT_LT(aim->share[2], 0.95);
+    }
+    auto rows = [&](const AimVerdict& aim, const std::vector<std::string>& figures, int decimals) {
+        std::vector<std::vector<std::string>> r = {
+            {"rank", "player", "weight %", "result", "low", "high", "strongest %"}};
+        for (int p : {2, 1, 0}) {
+            r.push_back({std::to_string(3 - p), handMadePlayers[p], p == 2 ? "100.0" : "-",
+                         figures[(size_t)(2 - p)], fixed(aim.results[p].low, decimals),
+                         fixed(aim.results[p].high, decimals), pct(aim.share[p])});
+        }
+        return table(r, {false, true, false, false, false, false, false});
+    };
     std::string expected =
-        "Strongest by the league's equilibrium: t000, whom nobody beats; the best of the rest, "
-        "match, is 5.50 points per game behind.\nThe ranking by Elo against the field agrees: "
-        "t000 is first there too.\nThe figures rest on a sample: 3 to 4 game pairs per pair, 10 "
+        "Strongest on points: cannot tell t000 and match apart (the strongest in " +
+        pct(v.points.share[2]) + "% and " + pct(v.points.share[1]) +
+        "% of 2000 resamples).\nStrongest on score, the chance of winning: cannot tell t000 and "
+        "match apart (the strongest in " +
+        pct(v.score.share[2]) + "% and " + pct(v.score.share[1]) +
+        "% of 2000 resamples).\nThe figures rest on a sample: 3 to 4 game pairs per pair, 10 "
         "game pairs in all, of the 134456 start states.\n\n"
         "League of 3 players, 13 cards: 10 game pairs, 20 games\n" +
         legend + sampledLegend +
         "\nThe league's equilibrium on points, the mixture of players that nobody beats in mean "
         "points per game (its support: t000); each player's result is its mean point difference "
-        "per game against that mixture:\n" +
-        table({{"rank", "player", "weight %", "result"},
-               {"1", "t000", "100.0", "0.00"},
-               {"2", "match", "-", "-5.50"},
-               {"3", "random", "-", "-24.83"}},
-              {false, true, false, false}) +
+        "per game against that mixture, with its 95% interval over 2000 resamples of the start "
+        "states and the share of them in which the player is the strongest:\n" +
+        rows(v.points, {"0.00", "-5.50", "-24.83"}, 2) +
         "\nThe league's equilibrium on score, the same in score per game (its support: t000); "
-        "each player's result is its score % against that mixture, minus 50:\n" +
-        table({{"rank", "player", "weight %", "result"},
-               {"1", "t000", "100.0", "0.0"},
-               {"2", "match", "-", "-12.5"},
-               {"3", "random", "-", "-41.7"}},
-              {false, true, false, false}) +
-        standingsHeading +
+        "each player's result is its score % against that mixture, minus 50, with its 95% "
+        "interval over 2000 resamples of the start states and the share of them in which the "
+        "player is the strongest:\n" +
+        rows(v.score, {"0.0", "-12.5", "-41.7"}, 1) + standingsHeading +
         table({{"rank", "player", "games", "score", "score %", "field Elo", "low", "high", "LOS %",
                 "joint Elo", "low", "high"},
                {"1", "t000", "14", "10.5", "75.0", "190.8", "36.3", "504.3", "81.4", "269.2",
@@ -208,44 +245,64 @@ TEST(Standings, TheHandMadeLeaguesReportIsItsFiguresInTheHouseLayout) {
 // match-random 14, 11, -52 (3021): -21.72 .. 12.72; against the field t000 0.85 .. 26.72,
 // match -14.89 .. 4.74, random -27.90 .. 7.56. The joint fit and both equilibria (above) are
 // on the rows against the field, the game pairs by points and the ties on every row.
+// The verdict comes first, a line of comment for each aim; the rows against the field carry
+// the intervals and shares of the equilibria's tables.
 TEST(Standings, CsvHasOneRowPerPlayerAgainstTheFieldAndOnePerOpponent) {
     League league = leagueOf(handMadePlayers, handMade);
+    LeagueVerdict v = verdictOf(league);
+    auto spread = [&](int p) {
+        return fixed(v.points.results[p].low, 4) + "," + fixed(v.points.results[p].high, 4) + "," +
+               pct(v.points.share[p]);
+    };
+    auto scoreSpread = [&](int p) {
+        return fixed(v.score.results[p].low, 4) + "," + fixed(v.score.results[p].high, 4) + "," +
+               pct(v.score.share[p]);
+    };
+    auto lead = [](const AimVerdict& aim, int decimals) {
+        return fixed(aim.lead.value, decimals) + "," + fixed(aim.lead.bounds.low, decimals) + "," +
+               fixed(aim.lead.bounds.high, decimals) + "," + pct(aim.share[aim.top]);
+    };
     std::string expected =
-        columnNames +
+        verdictNamesLine + "# verdict,points,sample,2000,,t000 match,,match," + lead(v.points, 2) +
+        ",,,,\n# verdict,score,sample,2000,,t000 match,,match," + lead(v.score, 1) + ",,,,\n" +
+        csvNames +
         "1,t000,,14,9,3,2,10.5,75.0,190.8,36.3,504.3,81.4,13.79,0.85,26.72,0,269.2,33.4,505.0,"
-        "1,1.000000,0.0000,1,1.000000,0.0000,0,1,1,2,3,21.4" +
+        "1,1.000000,0.0000," +
+        spread(2) + ",1,1.000000,0.0000," + scoreSpread(2) + ",0,1,1,2,3,21.4" +
         noForfeitsNorTimes +
         "\n"
-        "1,t000,match,8,4,2,2,5.0,62.5,88.7,-106.7,379.6,81.4,5.50,-5.81,16.81,0,,,,,,,,,,0,1,1,"
-        "1,1,25.0" +
+        "1,t000,match,8,4,2,2,5.0,62.5,88.7,-106.7,379.6,81.4,5.50,-5.81,16.81,0,,,,,,,,,,,,,,,,0,"
+        "1,1,1,1,25.0" +
         noForfeitsNorTimes +
         "\n"
-        "1,t000,random,6,5,1,0,5.5,91.7,416.6,223.2,544.7,100.0,24.83,4.58,45.09,0,,,,,,,,,,0,0,"
-        "0,1,2,16.7" +
+        "1,t000,random,6,5,1,0,5.5,91.7,416.6,223.2,544.7,100.0,24.83,4.58,45.09,0,,,,,,,,,,,,,,,,"
+        "0,0,0,1,2,16.7" +
         noForfeitsNorTimes +
         "\n"
         "2,match,,14,5,3,6,6.5,46.4,-24.9,-246.9,176.4,63.3,-5.07,-14.89,4.74,0,127.1,-159.8,"
-        "414.0,2,0.000000,-5.5000,2,0.000000,-12.5000,2,1,1,2,1,21.4" +
+        "414.0,2,0.000000,-5.5000," +
+        spread(1) + ",2,0.000000,-12.5000," + scoreSpread(1) + ",2,1,1,2,1,21.4" +
         noForfeitsNorTimes +
         "\n"
-        "2,match,t000,8,2,2,4,3.0,37.5,-88.7,-379.6,106.7,18.6,-5.50,-16.81,5.81,0,,,,,,,,,,1,1,"
-        "1,1,0,25.0" +
+        "2,match,t000,8,2,2,4,3.0,37.5,-88.7,-379.6,106.7,18.6,-5.50,-16.81,5.81,0,,,,,,,,,,,,,,,,"
+        "1,1,1,1,0,25.0" +
         noForfeitsNorTimes +
         "\n"
-        "2,match,random,6,3,1,2,3.5,58.3,58.5,-376.9,544.7,63.3,-4.50,-21.72,12.72,0,,,,,,,,,,1,"
-        "0,0,1,1,16.7" +
+        "2,match,random,6,3,1,2,3.5,58.3,58.5,-376.9,544.7,63.3,-4.50,-21.72,12.72,0,,,,,,,,,,,,,,"
+        ",,1,0,0,1,1,16.7" +
         noForfeitsNorTimes +
         "\n"
         "3,random,,12,2,2,8,3.0,25.0,-190.8,-668.8,22.9,,-10.17,-27.90,7.56,0,0.0,,,3,0.000000,"
-        "-24.8333,3,0.000000,-41.6667,3,2,0,0,1,16.7" +
+        "-24.8333," +
+        spread(0) + ",3,0.000000,-41.6667," + scoreSpread(0) + ",3,2,0,0,1,16.7" +
         noForfeitsNorTimes +
         "\n"
-        "3,random,t000,6,0,1,5,0.5,8.3,-416.6,-544.7,-223.2,0.0,-24.83,-45.09,-4.58,0,,,,,,,,,,2,"
-        "1,0,0,0,16.7" +
+        "3,random,t000,6,0,1,5,0.5,8.3,-416.6,-544.7,-223.2,0.0,-24.83,-45.09,-4.58,0,,,,,,,,,,,,,,"
+        ",,2,1,0,0,0,16.7" +
         noForfeitsNorTimes +
         "\n"
-        "3,random,match,6,2,1,3,2.5,41.7,-58.5,-544.7,376.9,36.7,4.50,-12.72,21.72,0,,,,,,,,,,1,"
-        "1,0,0,1,16.7" +
+        "3,random,match,6,2,1,3,2.5,41.7,-58.5,-544.7,376.9,36.7,4.50,-12.72,21.72,0,,,,,,,,,,,,,,"
+        ",,1,1,0,0,1,16.7" +
         noForfeitsNorTimes + "\n";
     EXPECT_EQ(report(league, ReportForm::Csv), expected);
 }
@@ -253,7 +310,7 @@ TEST(Standings, CsvHasOneRowPerPlayerAgainstTheFieldAndOnePerOpponent) {
 TEST(Standings, MergedShardsReportTheSameBytesInEveryOrder) {
     League whole = leagueOf(handMadePlayers, handMade);
     std::vector<League> shards;
-    for (size_t s = 0; s < 3; s++) {  // every third game pair to one shard
+    for (size_t s = 0; s < 3; s++) {  // every third game pair to one shard, at its own place
         std::vector<PlayedPair> part;
         for (size_t i = s; i < handMade.size(); i += 3) part.push_back(handMade[i]);
         shards.push_back(leagueOf(handMadePlayers, part));
@@ -319,14 +376,16 @@ League enumeratedLeague(long long copies) {
 // Two players: the report states the difference between them once, from the first's side.
 // The game pairs by points: WW three times, WT, WL, TT, TL, LL: {1,1,2,1,3} of every 8, 4 of
 // 16 games tied. The joint fit of two players is their own Elo, a anchored (no random); each
-// equilibrium is a alone, b at -2.50 points and 50 (8 - 4) / 16 = 12.5 score % behind it.
+// equilibrium is a alone, b at -2.50 points and 50 (8 - 4) / 16 = 12.5 score % behind it: the
+// verdict names a on both aims with those leads, exact, without resampling.
 TEST(Standings, AnExactLeaguePrintsNoIntervalsAndSaysItIsExact) {
     League league = enumeratedLeague(16807);
     EXPECT_TRUE(leagueIsExact(league));
     std::string expected =
-        "Stronger: a, by 88.7 Elo over b.\nThe figures are exact: every pair played all "
-        "134456 start states.\n\nLeague of 2 players, 13 cards: 134456 game pairs, 268912 "
-        "games\n" +
+        "Stronger on points: a, 2.50 points a game ahead of b.\nStronger on score, the chance "
+        "of winning: a, 12.5 percentage points of score ahead of b.\nThe figures are exact: "
+        "every pair played all 134456 start states.\n\nLeague of 2 players, 13 cards: 134456 "
+        "game pairs, 268912 games\n" +
         legend + exactLegend + "\na against b, the difference between them:\n" +
         table({{"player", "games", "score", "score %", "Elo", "mean diff"},
                {"a", "268912", "168070.0", "62.5", "88.7", "2.50"}},
@@ -336,24 +395,24 @@ TEST(Standings, AnExactLeaguePrintsNoIntervalsAndSaysItIsExact) {
                {"a", "b", "16807", "16807", "33614", "16807", "50421", "25.0"}},
               countsLeft);
     EXPECT_EQ(report(league, ReportForm::Text), expected);
-    EXPECT_EQ(
-        report(league, ReportForm::Csv),
-        columnNames +
-            "1,a,,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1,0.0,,,1,1.000000,"
-            "0.0000,1,1.000000,0.0000,16807,16807,33614,16807,50421,25.0" +
-            noForfeitsNorTimes +
-            "\n"
-            "1,a,b,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1,,,,,,,,,,16807,"
-            "16807,33614,16807,50421,25.0" +
-            noForfeitsNorTimes +
-            "\n"
-            "2,b,,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1,-88.7,,,2,0.000000,"
-            "-2.5000,2,0.000000,-12.5000,50421,16807,33614,16807,16807,25.0" +
-            noForfeitsNorTimes +
-            "\n"
-            "2,b,a,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1,,,,,,,,,,50421,"
-            "16807,33614,16807,16807,25.0" +
-            noForfeitsNorTimes + "\n");
+    EXPECT_EQ(report(league, ReportForm::Csv),
+              verdictNamesLine + "# verdict,points,exact,0,a,,,b,2.50,,,,,,,\n" +
+                  "# verdict,score,exact,0,a,,,b,12.5,,,,,,,\n" + csvNames +
+                  "1,a,,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1,0.0,,,1,1.000000,"
+                  "0.0000,,,,1,1.000000,0.0000,,,,16807,16807,33614,16807,50421,25.0" +
+                  noForfeitsNorTimes +
+                  "\n"
+                  "1,a,b,268912,134456,67228,67228,168070.0,62.5,88.7,,,,2.50,,,1,,,,,,,,,,,,,,,,"
+                  "16807,16807,33614,16807,50421,25.0" +
+                  noForfeitsNorTimes +
+                  "\n"
+                  "2,b,,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1,-88.7,,,2,"
+                  "0.000000,-2.5000,,,,2,0.000000,-12.5000,,,,50421,16807,33614,16807,16807,25.0" +
+                  noForfeitsNorTimes +
+                  "\n"
+                  "2,b,a,268912,67228,67228,134456,100842.0,37.5,-88.7,,,,-2.50,,,1,,,,,,,,,,,,,,,,"
+                  "50421,16807,33614,16807,16807,25.0" +
+                  noForfeitsNorTimes + "\n");
     // One shard short, or one twice over, is a sample again: intervals come back.
     for (long long copies : {16806, 16808}) {
         League sample = enumeratedLeague(copies);
@@ -382,8 +441,10 @@ TEST(Standings, AnUnscheduledPairTakesNoGamesAndLeavesTheLeagueExact) {
     // The challenger stands apart: its result against each opponent and overall.
     std::string text = report(gauntlet, ReportForm::Text);
     EXPECT_EQ(text.substr(0, text.find("League of")),
-              "Challenger a: 62.5% against 2 opponents, by 88.7 Elo over them.\nIt beats "
-              "b and c.\nThe figures are exact: every pair played all 134456 start states.\n\n");
+              "Challenger a on points: 2.50 points a game against 2 opponents; it beats b and "
+              "c.\nChallenger a on score, the chance of winning: 62.5% against 2 opponents; it "
+              "beats b and c.\nThe figures are exact: every pair played all 134456 start "
+              "states.\n\n");
     EXPECT_NE(text.find("the figures are exact for this generator"), std::string::npos);
     EXPECT_NE(text.find("\nChallenger a against each opponent, and overall:\n" +
                         table({{"opponent", "games", "score", "score %", "Elo", "mean diff"},
@@ -396,11 +457,16 @@ TEST(Standings, AnUnscheduledPairTakesNoGamesAndLeavesTheLeagueExact) {
     std::string csv = report(gauntlet, ReportForm::Csv);
     // In the machine forms too: the challenger's rows first, unranked, the opponents ranked
     // among themselves; the pair that never meets has no games.
-    EXPECT_EQ(csv.substr(csv.find('\n') + 1, 6), ",a,,53") << csv;
+    EXPECT_NE(csv.find("\n# verdict,points,exact,0,,,,,2.50,,,,a,b c,,\n# verdict,score,exact,0,,"
+                       ",,,12.5,,,,a,b c,,\nrank,"),
+              std::string::npos)
+        << csv;
+    std::string rows = csv.substr(csv.find("\nrank,") + 1);
+    EXPECT_EQ(rows.substr(rows.find('\n') + 1, 6), ",a,,53") << csv;
     EXPECT_NE(csv.find("\n1,b,,268912,"), std::string::npos) << csv;
-    EXPECT_NE(
-        csv.find("\n1,b,c,0,0,0,0,0.0,,,,,,,,,1,,,,,,,,,,0,0,0,0,0," + noForfeitsNorTimes + "\n"),
-        std::string::npos);
+    EXPECT_NE(csv.find("\n1,b,c,0,0,0,0,0.0,,,,,,,,,1,,,,,,,,,,,,,,,,0,0,0,0,0," +
+                       noForfeitsNorTimes + "\n"),
+              std::string::npos);
     EXPECT_NE(csv.find("\n2,c,,268912,"), std::string::npos) << csv;
     EXPECT_NE(report(gauntlet, ReportForm::Json).find("\n  \"challenger\": \"a\",\n"),
               std::string::npos);
@@ -416,6 +482,58 @@ TEST(Standings, AnUnscheduledPairTakesNoGamesAndLeavesTheLeagueExact) {
     EXPECT_FALSE(leagueIsExact(none));
 }
 
+// A league whose pairs play their start states alike: at each of four places a wins one game
+// 50-40 and ties the other against b and against c at the even places, ties both at the odd
+// ones; b and c tie every game. a's game pairs against b and against c rise and fall together,
+// so its figures against the field rest on four start states, not on eight independent game
+// pairs. a against the field: 8 game pairs, x = 3/4 or 1/2, mean 0.625 (Elo 88.7); the
+// states' residuals are +-0.25: variance 4 x 0.0625 / 8 = 0.03125, se sqrt(0.03125 / 8) =
+// 0.0625, score 0.5025 .. 0.7475, Elo 1.7 .. 188.5 (the game pairs one by one would give se
+// 0.0441942, 26.7 .. 156.9); differences 10 or 0 a game pair, mean 5, variance 4 x 100 / 8 =
+// 50: per game 2.50 -+ 1.96 sqrt(50 / 8) / 2 = 0.05 .. 4.95 (0.77 .. 4.23 one by one). LOS a
+// over b (head to head, se 0.0625): Phi(2) = 97.7. As a gauntlet, a's overall LOS is the same
+// Phi(0.125 / 0.0625) (99.8 one by one): its overall line is its line against b, whom it met
+// exactly as it met c.
+TEST(Standings, FiguresAgainstTheFieldTakeTheStartStatesAsTheirSamples) {
+    const GameScore win{50, 40}, tie{45, 45};
+    std::vector<PlayedPair> played, challenged;
+    for (long long k = 0; k < 4; k++) {
+        GameScore first = k % 2 == 0 ? win : tie;
+        challenged.push_back({0, 1, first, tie, k});
+        challenged.push_back({0, 2, first, tie, k});
+    }
+    played = challenged;
+    for (long long k = 0; k < 4; k++) played.push_back({2, 1, tie, tie, k});
+    std::string csv = report(leagueOf({"a", "b", "c"}, played), ReportForm::Csv);
+    EXPECT_NE(csv.find("\n1,a,,16,4,12,0,10.0,62.5,88.7,1.7,188.5,97.7,2.50,0.05,4.95,0,"),
+              std::string::npos)
+        << csv;
+
+    League gauntlet;
+    ASSERT_EQ(startLeague(gauntlet, {"a", "b", "c"}, 13), LeagueStatus::Ok);
+    bool flipped = false;
+    findPair(gauntlet, 1, 2, flipped)->scheduled = false;
+    for (const PlayedPair& p : challenged)
+        ASSERT_EQ(addGamePair(gauntlet, p.a, p.b, p.first, p.second, false, p.place),
+                  LeagueStatus::Ok);
+    const std::vector<std::string> figures = {"88.7", "1.7",  "188.5", "97.7",
+                                              "2.50", "0.05", "4.95"};
+    std::vector<std::vector<std::string>> rows = {{"opponent", "games", "score", "score %", "Elo",
+                                                   "low", "high", "LOS %", "mean diff", "low",
+                                                   "high"}};
+    for (const char* line : {"b", "c", "overall"}) {
+        bool overall = std::string(line) == "overall";
+        rows.push_back({line, overall ? "16" : "8", overall ? "10.0" : "5.0", "62.5"});
+        rows.back().insert(rows.back().end(), figures.begin(), figures.end());
+    }
+    std::vector<bool> left(rows[0].size(), false);
+    left[0] = true;
+    std::string text = report(gauntlet, ReportForm::Text);
+    EXPECT_NE(text.find("\nChallenger a against each opponent, and overall:\n" + table(rows, left)),
+              std::string::npos)
+        << text;
+}
+
 // Names needing quotes, one game pair (so no interval or LOS), and the Json form: the same
 // columns, null where Csv is empty, exact as a boolean. The pair: 2-1 and 1-1 from the
 // first's side, 3/2 points: Elo -400 log10(1/3) = 190.8; differences 1 and 0.
@@ -423,21 +541,24 @@ TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
     League league = leagueOf({"a,\"x\"", "b\\y"}, {{1, 0, {1, 1}, {2, 1}}});
     EXPECT_EQ(
         report(league, ReportForm::Csv),
-        columnNames +
-            "1,b\\y,,2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,190.8,,,1,1.000000,0.0000,1,1.000000,"
-            "0.0000,0,0,0,1,0,50.0" +
+        verdictNamesLine +
+            "# verdict,points,unresampled,0,b\\y,,,\"a,\"\"x\"\"\",0.50,,,,,,,\n"
+            "# verdict,score,unresampled,0,b\\y,,,\"a,\"\"x\"\"\",25.0,,,,,,,\n" +
+            csvNames +
+            "1,b\\y,,2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,190.8,,,1,1.000000,0.0000,,,,1,"
+            "1.000000,0.0000,,,,0,0,0,1,0,50.0" +
             noForfeitsNorTimes +
             "\n"
-            "1,b\\y,\"a,\"\"x\"\"\",2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,,,,,,,,,,0,0,0,1,0,"
-            "50.0" +
+            "1,b\\y,\"a,\"\"x\"\"\",2,1,1,0,1.5,75.0,190.8,,,,0.50,,,0,,,,,,,,,,,,,,,,0,0,0,"
+            "1,0,50.0" +
             noForfeitsNorTimes +
             "\n"
-            "2,\"a,\"\"x\"\"\",,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,0.0,,,2,0.000000,-0.5000,2,"
-            "0.000000,-25.0000,0,1,0,0,0,50.0" +
+            "2,\"a,\"\"x\"\"\",,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,0.0,,,2,0.000000,-0.5000,"
+            ",,,2,0.000000,-25.0000,,,,0,1,0,0,0,50.0" +
             noForfeitsNorTimes +
             "\n"
-            "2,\"a,\"\"x\"\"\",b\\y,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,,,,,,,,,,0,1,0,0,0,"
-            "50.0" +
+            "2,\"a,\"\"x\"\"\",b\\y,2,0,1,1,0.5,25.0,-190.8,,,,-0.50,,,0,,,,,,,,,,,,,,,,0,1,0,"
+            "0,0,50.0" +
             noForfeitsNorTimes + "\n");
     auto row = [](const std::string& rank, const std::string& player, const std::string& opponent,
                   const std::string& figures, const std::string& rankings) {
@@ -453,18 +574,37 @@ TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
         "25.0, \"elo\": -190.8, \"elo_low\": null, \"elo_high\": null, \"los_pct\": null, "
         "\"mean_diff\": -0.50, \"diff_low\": null, \"diff_high\": null";
     const std::string a = "\"a,\\\"x\\\"\"", b = "\"b\\\\y\"";
+    const std::string noSpread =
+        "\"eq_low\": null, \"eq_high\": null, \"eq_strongest_pct\": null, ";
+    const std::string noScoreSpread =
+        "\"eq_score_low\": null, \"eq_score_high\": null, \"eq_score_strongest_pct\": null, ";
+    auto aim = [&](const std::string& measure, const std::string& lead) {
+        return "\"" + measure + "\": {\"strongest\": " + b +
+               ", \"level\": [], \"mixture\": [], \"over\": " + a + ", \"lead\": " + lead +
+               ", \"lead_low\": null, \"lead_high\": null, \"strongest_pct\": null, "
+               "\"challenger\": null, \"beats\": [], \"loses_to\": [], \"level_with\": []}";
+    };
     const std::string bestField =
         "\"joint_elo\": 190.8, \"joint_low\": null, \"joint_high\": null, \"eq_rank\": 1, "
-        "\"eq_weight\": 1.000000, \"eq_result\": 0.0000, \"eq_score_rank\": 1, "
-        "\"eq_score_weight\": 1.000000, \"eq_score_result\": 0.0000, ";
+        "\"eq_weight\": 1.000000, \"eq_result\": 0.0000, " +
+        noSpread +
+        "\"eq_score_rank\": 1, "
+        "\"eq_score_weight\": 1.000000, \"eq_score_result\": 0.0000, " +
+        noScoreSpread;
     const std::string worstField =
         "\"joint_elo\": 0.0, \"joint_low\": null, \"joint_high\": null, \"eq_rank\": 2, "
-        "\"eq_weight\": 0.000000, \"eq_result\": -0.5000, \"eq_score_rank\": 2, "
-        "\"eq_score_weight\": 0.000000, \"eq_score_result\": -25.0000, ";
+        "\"eq_weight\": 0.000000, \"eq_result\": -0.5000, " +
+        noSpread +
+        "\"eq_score_rank\": 2, "
+        "\"eq_score_weight\": 0.000000, \"eq_score_result\": -25.0000, " +
+        noScoreSpread;
     const std::string none =
         "\"joint_elo\": null, \"joint_low\": null, \"joint_high\": null, \"eq_rank\": null, "
-        "\"eq_weight\": null, \"eq_result\": null, \"eq_score_rank\": null, "
-        "\"eq_score_weight\": null, \"eq_score_result\": null, ";
+        "\"eq_weight\": null, \"eq_result\": null, " +
+        noSpread +
+        "\"eq_score_rank\": null, "
+        "\"eq_score_weight\": null, \"eq_score_result\": null, " +
+        noScoreSpread;
     const std::string noForfeits =
         ", \"forfeits\": 0, \"forfeits_timeout\": 0, \"forfeits_hang\": 0, \"forfeits_exit\": 0, "
         "\"forfeits_illegal\": 0, \"forfeits_garbage\": 0, \"forfeits_flood\": 0, "
@@ -481,7 +621,10 @@ TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
     EXPECT_EQ(report(league, ReportForm::Json),
               "{\n  \"cards\": 13,\n  \"players\": [" + a + ", " + b +
                   "],\n  \"game_pairs\": 1,\n  \"exact\": false,\n  \"anchor\": " + a +
-                  ",\n  \"challenger\": null,\n  \"cycle\": null,\n  \"rows\": [\n    " +
+                  ",\n  \"challenger\": null,\n  \"verdict\": {\"basis\": \"unresampled\", "
+                  "\"resamples\": 0,\n    " +
+                  aim("points", "0.50") + ",\n    " + aim("score", "25.0") +
+                  "},\n  \"cycle\": null,\n  \"rows\": [\n    " +
                   row("1", b, "null", best, bestField + bestPairs) + ",\n    " +
                   row("1", b, a, best, none + bestPairs) + ",\n    " +
                   row("2", a, "null", worst, worstField + worstPairs) + ",\n    " +
@@ -492,7 +635,8 @@ TEST(Standings, CsvQuotesAndJsonEscapesNamesAndLeavesMissingFiguresOut) {
 // of 2, 2, 3/2 and 1 points (score 13/16; the pairs' score fractions 1, 1, 3/4, 1/2 have
 // variance 0.0429688, so the interval is 0.8125 -+ 0.2031, above 1/2); d loses every game
 // to everyone. The equilibrium is the even mixture of the cycle: a, b and c score 0 against
-// it, so a leads the mixture by name; d scores -(3 x 10)/3 = -10 points per game. The
+// it and share its weight, so the verdict cannot tell them apart; d scores -(3 x 10)/3 = -10
+// points per game. The
 // warning names the cycle from its best player in the standings (all three score 32 of 48
 // against the field: a first by name), and the Json form holds it.
 TEST(Standings, ACycleBeyondTheIntervalsIsNamedInAWarning) {
@@ -507,14 +651,19 @@ TEST(Standings, ACycleBeyondTheIntervalsIsNamedInAWarning) {
         for (int k = 0; k < 4; k++) played.push_back({a, 3, {50, 40}, {50, 40}});
     League league = leagueOf({"a", "b", "c", "d"}, played);
     std::string text = report(league, ReportForm::Text);
+    LeagueVerdict v = verdictOf(league);
+    auto untold = [&](const AimVerdict& aim) {
+        EXPECT_EQ(aim.level, (std::vector<int>{0, 1, 2}));
+        return "cannot tell a, b and c apart (the strongest in " + pct(aim.share[0]) + "%, " +
+               pct(aim.share[1]) + "% and " + pct(aim.share[2]) + "% of 2000 resamples).\n";
+    };
     EXPECT_EQ(text.substr(0, text.find("\n\n") + 2),
-              "Strongest by the league's equilibrium: a, in the mixture that nobody beats with b "
-              "and c; the best of the rest, d, is 10.00 points per game behind.\n"
-              "The ranking by Elo against the field agrees: a is first there too.\n"
-              "The figures rest on a sample: 4 game pairs per pair, 24 game pairs in all, of the "
-              "134456 start states.\n"
-              "Warning: the results hold a cycle beyond their intervals: a beats b (81.2%), b "
-              "beats c (81.2%), c beats a (81.2%).\n\n");
+              "Strongest on points: " + untold(v.points) +
+                  "Strongest on score, the chance of winning: " + untold(v.score) +
+                  "The figures rest on a sample: 4 game pairs per pair, 24 game pairs in all, of "
+                  "the 134456 start states.\n"
+                  "Warning: the results hold a cycle beyond their intervals: a beats b (81.2%), b "
+                  "beats c (81.2%), c beats a (81.2%).\n\n");
     std::string json = report(league, ReportForm::Json);
     EXPECT_NE(json.find("\n  \"cycle\": [\"a\", \"b\", \"c\"],\n"), std::string::npos) << json;
     // Without the win that makes the cycle (c against a two games all square), no warning.
@@ -524,6 +673,34 @@ TEST(Standings, ACycleBeyondTheIntervalsIsNamedInAWarning) {
         for (int k = 0; k < 4; k++) played.push_back({a, 3, {50, 40}, {50, 40}});
     text = report(leagueOf({"a", "b", "c", "d"}, played), ReportForm::Text);
     EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
+}
+
+// The joint fit gives each player one rating: a beats b head to head (56.2%: one start state
+// in eight two wins, the others a win each), ties c (a win each), and b sweeps c; the fit
+// rates b far above a, and a note beside the standings says that it orders them against
+// their own result. The league is exact, so any margin counts.
+TEST(Standings, ANoteSaysWhereTheJointFitOrdersAPairAgainstItsResult) {
+    const GameScore win = {50, 40}, loss = {40, 50};
+    std::vector<PlayedPair> shard;
+    for (int s = 0; s < 8; s++) {
+        shard.push_back({0, 1, win, s == 0 ? win : loss});
+        shard.push_back({0, 2, win, loss});
+        shard.push_back({1, 2, win, win});
+    }
+    League one = leagueOf({"a", "b", "c"}, shard, true), league = leagueOf({"a", "b", "c"}, {});
+    for (int k = 0; k < 16807; k++) ASSERT_EQ(mergeLeague(league, one), LeagueStatus::Ok);
+    std::string text = report(league, ReportForm::Text);
+    EXPECT_NE(text.find("\nNote: the joint fit rates a player below one it beats head to head: a "
+                        "beats b (56.2%); it gives each player one rating, so it has no room for "
+                        "cycles.\n\nScore % of the row player"),
+              std::string::npos)
+        << text;
+    // Without the start state that a wins twice, a and b are level: no note.
+    shard[0].second = loss;
+    League level = leagueOf({"a", "b", "c"}, {});
+    League levelOne = leagueOf({"a", "b", "c"}, shard, true);
+    for (int k = 0; k < 16807; k++) ASSERT_EQ(mergeLeague(level, levelOne), LeagueStatus::Ok);
+    EXPECT_EQ(report(level, ReportForm::Text).find("Note:"), std::string::npos);
 }
 
 // A league in which games were lost by forfeit shows them: a forfeits column in the standings

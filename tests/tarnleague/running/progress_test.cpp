@@ -15,9 +15,11 @@ TEST(Progress, TheLineSaysGamesRateTimeLeftAndLeader) {
     f.seconds = 4;  // 500 games a second, 9000 to go: 18 s
     f.leader = "t000";
     f.leaderScore = 61.26;
-    EXPECT_EQ(progressLine(f), "3000 of 12000 games, 500 games/s, 0:18 left, leader t000 61.3%");
+    EXPECT_EQ(progressLine(f),
+              "3000 of 12000 games, 500 games/s, 0:18 left, leader by score t000 61.3%");
     f.final = true;
-    EXPECT_EQ(progressLine(f), "3000 of 12000 games, 500 games/s, 0:04 taken, leader t000 61.3%");
+    EXPECT_EQ(progressLine(f),
+              "3000 of 12000 games, 500 games/s, 0:04 taken, leader by score t000 61.3%");
     ProgressFigures start;
     start.total = 10;
     EXPECT_EQ(progressLine(start), "0 of 10 games, 0 games/s, ? left");
