@@ -147,11 +147,18 @@ startup_row() {
   fi
 }
 
-# The run rows of a tarnstat report, words separated by one blank, without the distinct
-# column (the eleventh word) of builds that have one: the figures both builds print.
+# The run rows of a tarnstat report, words separated by one blank, without word $2 (none for
+# 0): a distinct column that the other build lacks, so that the figures both builds print are
+# compared.
 run_rows() {
   awk '/^ *[0-9]+  / && NF >= 11 && !/warning:/' "$1" | sed 's/  */ /g; s/^ //' |
-    awk -v drop="$2" '{if (drop) $11 = ""; print}' | sed 's/  */ /g'
+    awk -v drop="$2" '{if (drop) $drop = ""; print}' | sed 's/  */ /g'
+}
+
+# The number of distinct columns of a report's run table: 0 (before 9c0acdc's), 1 (distinct
+# games) or 2 (distinct moves, then distinct games by start state).
+distinct_columns() {
+  grep -m1 '^run ' "$1" | grep -o ' distinct' | wc -l
 }
 
 # Row "tarnstat": the report of the big log; the two reports, or their run tables where the
@@ -168,18 +175,20 @@ tarnstat_row() {
     done
   done
   report "tarnstat on a 100 MB log" tarnstat ms down 1
-  local distinctBefore=0 distinctAfter=0
-  grep -q '^run .* distinct ' "$work/stat.before/out" && distinctBefore=1
-  grep -q '^run .* distinct ' "$work/stat.after/out" && distinctAfter=1
+  local before after dropBefore=0 dropAfter=0
+  before=$(distinct_columns "$work/stat.before/out")
+  after=$(distinct_columns "$work/stat.after/out")
+  [ "$before" -gt "$after" ] && dropBefore=$((10 + before))
+  [ "$after" -gt "$before" ] && dropAfter=$((10 + after))
   if cmp -s "$work/stat.before/out" "$work/stat.after/out" &&
      cmp -s "$work/stat.before/err" "$work/stat.after/err"; then
     echo "tarnstat: reports identical ($(wc -l < "$work/stat.after/out") lines)" >> "$work/notes"
-  elif [ $distinctBefore != $distinctAfter ] &&
-       cmp -s <(run_rows "$work/stat.before/out" $distinctBefore) \
-              <(run_rows "$work/stat.after/out" $distinctAfter); then
+  elif [ "$before" != "$after" ] &&
+       cmp -s <(run_rows "$work/stat.before/out" $dropBefore) \
+              <(run_rows "$work/stat.after/out" $dropAfter); then
     echo "tarnstat: run tables hold the same figures in all" \
-      "$(run_rows "$work/stat.after/out" 1 | wc -l) runs (one build counts distinct games too)" \
-      >> "$work/notes"
+      "$(run_rows "$work/stat.after/out" 0 | wc -l) runs (one build counts a distinct column" \
+      "more)" >> "$work/notes"
   else
     echo "tarnstat: reports DIFFERENT" >> "$work/notes"
   fi

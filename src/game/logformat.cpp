@@ -133,9 +133,11 @@ static bool readForfeit(const char* p, const char* end, int& side, int& kind) {
 }
 
 // A number not below 0 as tarn writes it right-aligned in width characters: blanks, then
-// digits to the last character.
+// digits to the last character. Inlined where it is used, in the loop over every line, as the
+// dev build would not.
 template <int width>
-static bool readAligned(const char* p, int& value, int& blanks) {
+static inline __attribute__((always_inline)) bool readAligned(const char* p, int& value,
+                                                              int& blanks) {
     value = blanks = 0;
     for (int k = 0; k < width; k++) {
         char c = p[k];
@@ -153,7 +155,9 @@ static bool readAligned(const char* p, int& value, int& blanks) {
 // %2d %2d") and FINAL_SCORE ("FINAL_SCORE %3d %3d"), numbers within their width and not
 // below 0, taken apart at once as the general rule would; false for any other line.
 template <size_t head, int width>
-static bool takeUsualPair(const RawLine& raw, LogKey key, const char* word, LogFields& fields) {
+static inline __attribute__((always_inline)) bool takeUsualPair(const RawLine& raw, LogKey key,
+                                                                const char* word,
+                                                                LogFields& fields) {
     const char* text = raw.text;
     const size_t length = head + 2 * width + 1;
     int a, b, blanks, ignored;

@@ -18,7 +18,8 @@
 namespace tarn {
 
 // Appends value in decimal, right-aligned in at least width characters: printf's "%*ld".
-static void appendNumber(std::string& out, long value, int width) {
+// Writes value, right-aligned in width characters, at out (room for 24); returns its length.
+static size_t formatNumber(char* out, long value, int width) {
     char digits[24];
     int n = 0;
     unsigned long magnitude = value < 0 ? 0ul - (unsigned long)value : (unsigned long)value;
@@ -27,8 +28,15 @@ static void appendNumber(std::string& out, long value, int width) {
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0) digits[n++] = '-';
-    for (int pad = width - n; pad > 0; pad--) out += ' ';
-    while (n > 0) out += digits[--n];
+    size_t length = 0;
+    for (int pad = width - n; pad > 0; pad--) out[length++] = ' ';
+    while (n > 0) out[length++] = digits[--n];
+    return length;
+}
+
+static void appendNumber(std::string& out, long value, int width) {
+    char text[24];
+    out.append(text, formatNumber(text, value, width));
 }
 
 static LogOpen refuse(GameLog& log, LogOpen why) {
@@ -220,12 +228,15 @@ bool flushLog(GameLog& log) {
 // Adds a line of two numbers, each right-aligned in width characters: "MOVES %2d %2d" and
 // "FINAL_SCORE %3d %3d".
 static void addPairLine(std::string& pending, LogKey key, int a, int b, int width) {
-    pending += logKeyText(key);
-    pending += ' ';
-    appendNumber(pending, a, width);
-    pending += ' ';
-    appendNumber(pending, b, width);
-    pending += '\n';
+    char line[64];  // a key of at most 11 characters, two numbers of at most 11
+    size_t n = 0;
+    for (const char* k = logKeyText(key); *k != '\0'; k++) line[n++] = *k;
+    line[n++] = ' ';
+    n += formatNumber(line + n, a, width);
+    line[n++] = ' ';
+    n += formatNumber(line + n, b, width);
+    line[n++] = '\n';
+    pending.append(line, n);
 }
 
 void GameLog::moveMade(int cardA, int cardB) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <map>
@@ -332,14 +333,20 @@ void writeGzip(const std::string& path, const std::string& text, size_t times = 
 constexpr long BombMemorySlackKb = 4096;
 
 // tarnstat run in dir under a mount namespace of its own, with a tmpfs of one page mounted on
-// /tmp and filled, and TMPDIR naming it; status 99 where no tmpfs can be mounted.
+// /tmp and filled, and TMPDIR naming it; status 99 where no namespace can be made or no tmpfs
+// mounted (unshare(1) itself may fail, in a container, before the script runs).
 RunResult runTarnstatWithFullTmp(const std::vector<std::string>& args, const std::string& dir) {
+    const std::string mounted = dir + "/tmp-mounted";
     std::string script =
-        "mount -t tmpfs -o size=4k tarn-test /tmp || exit 99; "
+        "mount -t tmpfs -o size=4k tarn-test /tmp || exit 99; : >tmp-mounted; "
         "cat /dev/zero >/tmp/fill 2>/dev/null; TMPDIR=/tmp; export TMPDIR; exec \"$0\" \"$@\"";
     std::vector<std::string> all = {"-m", "sh", "-c", script, TARNSTAT_BINARY};
     all.insert(all.end(), args.begin(), args.end());
-    return runProgram("/usr/bin/unshare", all, "", dir);
+    ::unlink(mounted.c_str());
+    RunResult r = runProgram("/usr/bin/unshare", all, "", dir);
+    if (::access(mounted.c_str(), F_OK) != 0) r.status = 99;
+    ::unlink(mounted.c_str());
+    return r;
 }
 
 #endif

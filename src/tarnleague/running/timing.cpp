@@ -1,7 +1,5 @@
 #include "tarnleague/running/timing.h"
 
-#include <algorithm>
-
 #include "base/clock.h"
 
 namespace tarn {
@@ -13,19 +11,14 @@ TimedPlayer::TimedPlayer(Strategy* player, OutsidePlayer* outside)
 
 int TimedPlayer::chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                             const int* deck) {
-    bool sample = outside == nullptr && moves % SampleEvery == 0;
-    double started = monotonicSeconds();
-    // Two readings before the move: their difference is what one reading itself costs, which
-    // the move's own reading then leaves out.
-    double before = sample ? threadCpuSeconds() : 0;
-    double cpu = sample ? threadCpuSeconds() : 0;
+    bool timed = outside != nullptr || moves % SampleEvery == 0;
+    double started = timed ? monotonicSeconds() : 0;
     int card = ForwardingStrategy::chooseCard(cardsLeft, myHand, otherHand, deck);
-    if (sample) {
-        sampledCpu += std::max(0.0, threadCpuSeconds() - cpu - (cpu - before));
+    if (card == AbandonCard) return card;  // a forfeit: no move to time
+    if (timed) {
+        wall += monotonicSeconds() - started;
         sampled++;
     }
-    if (card == AbandonCard) return card;  // a forfeit: no move to time
-    wall += monotonicSeconds() - started;
     moves++;
     return card;
 }
@@ -33,12 +26,18 @@ int TimedPlayer::chooseCard(int cardsLeft, const int* myHand, const int* otherHa
 SideCost TimedPlayer::cost() const {
     SideCost c;
     c.moves = moves;
-    c.wall = wall;
-    if (outside != nullptr)
-        c.cpu = outside->cpuSeconds() - outsideCpuAtStart;
-    else if (sampled > 0)
-        c.cpu = sampledCpu / (double)sampled * (double)moves;
+    c.wall = outside != nullptr || sampled == 0 ? wall : wall / (double)sampled * (double)moves;
+    if (outside != nullptr) c.cpu = outside->cpuSeconds() - outsideCpuAtStart;
     return c;
+}
+
+void shareUnitCpu(SideCost sides[2], const bool own[2], double unitCpu) {
+    double wall = (own[0] ? sides[0].wall : 0) + (own[1] ? sides[1].wall : 0);
+    for (int k = 0; k < 2; k++)
+        if (own[k])
+            sides[k].cpu = !own[1 - k] ? unitCpu
+                           : wall > 0  ? unitCpu * sides[k].wall / wall
+                                       : unitCpu / 2;
 }
 
 OutsidePlayer* outsidePlayerOf(Strategy* player) {

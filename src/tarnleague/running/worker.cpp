@@ -112,6 +112,7 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     Strategy* first = work.players[(size_t)pair.first];
     Strategy* second = work.players[(size_t)pair.second];
     TimedPlayer x(first, outsidePlayerOf(first)), y(second, outsidePlayerOf(second));
+    const double cpuAtStart = threadCpuSeconds();
     Tally tally;
     std::vector<PairOutcome> outcomes;
     for (int i = 0; i < unit.states; i++) {
@@ -139,6 +140,8 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     cost.second = pair.second;
     cost.sides[0] = x.cost();
     cost.sides[1] = y.cost();
+    const bool own[2] = {!x.outsidePlayer(), !y.outsidePlayer()};
+    shareUnitCpu(cost.sides, own, threadCpuSeconds() - cpuAtStart);
     return true;
 }
 
@@ -157,6 +160,9 @@ static bool playIntoText(const UnitWork& work, long long index, std::string& tex
     GameLog log;
     if (work.logs != LogForm::None) {
         log.holdLines = true;
+        // About what the games' lines take: their SEED, start and end lines and a MOVES line
+        // a card, for each of the unit's games, so that the text is not copied as it grows.
+        log.pending.reserve((size_t)unit.states * 2 * (220 + 12 * (size_t)work.plan->cards));
         std::string header = unitLogHeader(*work.plan, index);
         writeLogLine(log, "LEAGUE_UNIT", header.c_str() + std::strlen("LEAGUE_UNIT "));
     }
