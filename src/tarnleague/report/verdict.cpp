@@ -37,22 +37,28 @@ static std::string figuresBasis(const League& league) {
         return format("The figures are exact: every pair played all %lld start states.",
                       (long long)RandomStates);
     long long least = -1, most = 0, scheduled = 0;
+    bool enumerated = true;  // every game pair one of the enumeration's, taken in its order
     for (const PairResult& p : league.pairs) {
         if (!p.scheduled) continue;
         scheduled++;
         long long n = pairMoments(p.tally.counts).pairs;
         least = least < 0 ? n : std::min(least, n);
         most = std::max(most, n);
+        enumerated = enumerated && p.enumeratedPairs == n;
     }
     if (league.shards > 0) return shardBasisLine(league, least, most, scheduled);
+    // Part of a league of every start state (its other units missing) is no random sample.
+    const char* basis = enumerated ? "part of the enumeration" : "a sample";
+    const char* taken = enumerated ? ", taken in order, not at random" : "";
     if (scheduled == 1)
-        return format("The figures rest on a sample: %s of the %lld start states.",
-                      counted(most, "game pair").c_str(), (long long)RandomStates);
+        return format("The figures rest on %s: %s of the %lld start states%s.", basis,
+                      counted(most, "game pair").c_str(), (long long)RandomStates, taken);
     std::string each = least == most ? format("%lld", most) : format("%lld to %lld", least, most);
     return format(
-        "The figures rest on a sample: %s game pairs per pair, %s in all, of the %lld "
-        "start states.",
-        each.c_str(), counted(gamePairs(league), "game pair").c_str(), (long long)RandomStates);
+        "The figures rest on %s: %s game pairs per pair, %s in all, of the %lld "
+        "start states%s.",
+        basis, each.c_str(), counted(gamePairs(league), "game pair").c_str(),
+        (long long)RandomStates, taken);
 }
 
 // What the figures rest on: every start state, or a sample of them, or one shard; and a

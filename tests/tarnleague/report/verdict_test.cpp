@@ -235,4 +235,21 @@ TEST(Verdict, ASampleThatCannotBeResampledSaysSo) {
               "state, or results of an older tarnleague).\n\n");
 }
 
+// Part of a league of every start state (its other units not yet played or merged) is the
+// enumeration's first states in order: its basis says so and never calls it a sample.
+TEST(Verdict, PartOfTheEnumerationIsNoSample) {
+    League part;
+    ASSERT_EQ(startLeague(part, {"a", "b", "c"}, 13), LeagueStatus::Ok);
+    for (int s = 0; s < 8; s++)
+        for (auto [a, b] : {std::make_pair(0, 1), {0, 2}, {1, 2}})
+            ASSERT_EQ(addGamePair(part, a, b, {50, 40}, tie, true), LeagueStatus::Ok);
+    const std::string text = verdictOf(part);
+    EXPECT_NE(text.find("\nThe figures rest on part of the enumeration: 8 game pairs per pair, 24 "
+                        "game pairs in all, of the 134456 start states, taken in order, not at "
+                        "random.\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("a sample"), std::string::npos) << text;
+}
+
 }  // namespace tarn
