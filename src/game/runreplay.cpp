@@ -290,7 +290,6 @@ class ScriptedSide : public Strategy {
     int chooseCard(int cardsLeft, const int* myHand, const int* otherHand,
                    const int* deck) override {
         const size_t turn = record == nullptr ? played : record->turns.size();
-        if (turn >= cards.size()) return AbandonCard;
         if (record != nullptr) {
             DealtTurn t;
             t.cardsLeft = cardsLeft;
@@ -299,8 +298,10 @@ class ScriptedSide : public Strategy {
             std::copy(deck, deck + cardsLeft, t.deck);
             t.scoreA = record->scoreA;
             t.scoreB = record->scoreB;
-            record->turns.push_back(t);
+            if (turn >= cards.size()) record->stop = t;
+            if (turn < cards.size()) record->turns.push_back(t);
         }
+        if (turn >= cards.size()) return AbandonCard;
         ++played;
         return cards[turn];
     }

@@ -71,6 +71,7 @@ struct DealtTurn {
 // was): the turns up to the last logged one, and the final score when every turn was logged.
 struct DealtGame {
     std::vector<DealtTurn> turns;
+    DealtTurn stop;  // where the logged cards ran out (cardsLeft 0 when they did not)
     bool finished = false;
     int scoreA = 0, scoreB = 0;  // after the last logged turn
 };

@@ -123,14 +123,22 @@ GameReview reviewGame(const DealtGame& game, int cards, DealObjective objective)
     r.finished = game.finished;
     r.scoreA = game.scoreA;
     r.scoreB = game.scoreB;
-    if (game.turns.empty()) return r;
-    const DealtTurn& first = game.turns[0];
+    // Not one turn logged: the deal where the logged cards ran out at once (a forfeit), if
+    // they did.
+    const DealtTurn& first = game.turns.empty() ? game.stop : game.turns[0];
+    if (first.cardsLeft == 0) return r;
     int stakes[Suitsize];
     for (int t = 0; t < cards; ++t) stakes[t] = first.deck[cards - 1 - t];
     std::shared_ptr<DealTable> table =
         sharedDeal(objective, cards, stakes, first.handA, first.handB, &r.status);
     if (table == nullptr) return r;
     double after = 0;
+    if (game.turns.empty()) {
+        DealTurnSolution s;
+        r.status = solveDealTurn(table.get(), cards, first.handA, first.handB, 0, 0, &s);
+        if (r.status != DealStatus::Solved) return r;
+        r.dealValue = after = s.value;
+    }
     for (size_t i = 0; i < game.turns.size(); ++i) {
         TurnReview t;
         if (!reviewTurn(*table, game.turns[i], (int)i, t, &after, &r.status)) break;
@@ -144,6 +152,22 @@ GameReview reviewGame(const DealtGame& game, int cards, DealObjective objective)
     r.result = (objective == DealObjective::Points ? r.scoreA - r.scoreB : 0) + after;
     if (objective == DealObjective::Win) asChances(r);
     return r;
+}
+
+void forfeitGame(GameReview& r, int side, Forfeit kind) {
+    const int stakes = forfeitedStakes(r.cards);
+    const double forAWhenAForfeits = r.objective == DealObjective::Points ? -stakes : 0;
+    const double forAWhenBForfeits = r.objective == DealObjective::Points ? stakes : 1;
+    r.forfeitSide = side;
+    r.forfeitKind = kind;
+    r.finished = true;
+    r.playedA = r.scoreA;
+    r.playedB = r.scoreB;
+    r.scoreA = side == 0 ? 0 : stakes;
+    r.scoreB = side == 0 ? stakes : 0;
+    const double before = r.result;  // what A had so far plus the rest
+    r.result = side == 0 ? forAWhenAForfeits : forAWhenBForfeits;
+    r.forfeitGaveUp = side == 0 ? before - r.result : r.result - before;
 }
 
 }  // namespace tarn

@@ -12,7 +12,10 @@
 // each computed from the solved positions, and M(a, b) - V = -(A gave up) + (B gave up) + luck.
 // Summed over the turns, the values telescope: the game's result for A equals the deal's
 // value, less what A gave up, plus what B gave up, plus the luck. A game cut short ends at its
-// last logged turn; its result is then what A has so far plus the value of the rest.
+// last logged turn; its result is then what A has so far plus the value of the rest. A game
+// the log ends by a side's forfeit has the forfeit's result (that side 0, the other every
+// stake), and the forfeit is one more part: what the position it was given up in was worth
+// to that side beyond the forfeit's result.
 // Under the win objective values are chances of winning for A (a tie counts half), half the
 // solver's chance of winning less the chance of losing, plus one half.
 #pragma once
@@ -22,6 +25,7 @@
 
 #include "base/base.h"
 #include "exact/dealsolver.h"
+#include "game/forfeit.h"
 #include "game/runreplay.h"
 
 namespace tarn {
@@ -53,6 +57,13 @@ struct GameReview {
     double rest = 0;    // the value of the position after the last reviewed turn
     double result = 0;  // points: A's less B's, plus rest; win: 1, 1/2 or 0 (or the rest)
     std::vector<TurnReview> turns;
+    // A game ended by a forfeit (forfeitGame): the side (0 A, 1 B, -1 none) and how, the
+    // scores after the reviewed turns (scoreA and scoreB are then the forfeit's), and what
+    // the forfeit gave up, counted as that side's card gave up (A's less, B's more for A).
+    int forfeitSide = -1;
+    Forfeit forfeitKind = Forfeit::None;
+    int playedA = 0, playedB = 0;
+    double forfeitGaveUp = 0;
 };
 
 // The cards of own that are optimal: those its mix plays, each with the cards equal to it
@@ -61,5 +72,9 @@ std::vector<int> optimalCards(int n, const int* own, const int* other, const dou
 
 // Reviews a game dealt and played as logged (dealLoggedGame) under the objective.
 GameReview reviewGame(const DealtGame& game, int cards, DealObjective objective);
+
+// Ends a reviewed game, every turn before the forfeit reviewed, as the log ends it: by the
+// forfeit of side (0 A, 1 B) in the given way.
+void forfeitGame(GameReview& review, int side, Forfeit kind);
 
 }  // namespace tarn

@@ -18,12 +18,28 @@ namespace tarn {
 
 namespace {
 
+// A game of a run that its log ends by a FORFEIT line: the game's number among the run's
+// finished games, the side that forfeited (0 A, 1 B) and how.
+struct LoggedForfeit {
+    long long game = 0;
+    int side = -1;
+    Forfeit kind = Forfeit::None;
+};
+
+// A run to review, with the forfeits its log holds, in order.
+struct LoggedRunForfeits {
+    LoggedRun run;
+    std::vector<LoggedForfeit> forfeits;
+};
+
 // Follows the replay of a run and reviews each game the log holds once the replay has
-// matched it: at its final score, or as far as it went when the replay ends inside it.
+// matched it: at its final score (a forfeit's as the log names it), or as far as it went
+// when the replay ends inside it.
 class GameFollower : public GameObserver {
   public:
-    GameFollower(ReviewForm& form, int cards, long long onlyGame)
-        : form(form), cards(cards), onlyGame(onlyGame) {}
+    GameFollower(ReviewForm& form, int cards, long long onlyGame,
+                 const std::vector<LoggedForfeit>& forfeits)
+        : form(form), cards(cards), onlyGame(onlyGame), forfeits(forfeits) {}
     void gameStarts(std::uint32_t state) override {
         finish();
         start = state;
@@ -33,15 +49,22 @@ class GameFollower : public GameObserver {
         cardsA.push_back(cardA);
         cardsB.push_back(cardB);
     }
-    void gameEnds(int, int) override { finish(); }
-    // Reviews the game under way, if any of it was logged; leftLog: the replay stopped in it,
-    // where it left the log.
-    void finish(bool leftLog = false) {
-        if (inGame && !cardsA.empty()) {
+    void gameEnds(int, int) override {
+        ++ended;
+        while (nextForfeit < forfeits.size() && forfeits[nextForfeit].game < ended) ++nextForfeit;
+        const bool forfeited =
+            nextForfeit < forfeits.size() && forfeits[nextForfeit].game == ended;
+        finish(false, forfeited ? &forfeits[nextForfeit] : nullptr);
+    }
+    // Reviews the game under way, if any of it was logged or a forfeit ended it; leftLog: the
+    // replay stopped in it, where it left the log.
+    void finish(bool leftLog = false, const LoggedForfeit* forfeit = nullptr) {
+        if (inGame && (!cardsA.empty() || forfeit != nullptr)) {
             ++games;
             if (onlyGame == 0 || games == onlyGame) {
                 GameReview review =
                     reviewGame(dealLoggedGame(cards, start, cardsA, cardsB), cards, form.objective);
+                if (forfeit != nullptr) forfeitGame(review, forfeit->side, forfeit->kind);
                 review.leftLog = leftLog && !review.finished;
                 printGame(form, games, review);
             }
@@ -56,6 +79,9 @@ class GameFollower : public GameObserver {
     ReviewForm& form;
     int cards;
     long long onlyGame;
+    const std::vector<LoggedForfeit>& forfeits;
+    size_t nextForfeit = 0;
+    long long ended = 0;  // games whose final score the replay matched
     bool inGame = false;
     std::uint32_t start = 0;
     std::vector<int> cardsA, cardsB;
@@ -185,15 +211,16 @@ RunStart startOf(std::FILE* file, const LoggedRun& log, const ReviewRequest& req
 }
 
 // Reviews one run; "" or what stopped its review.
-std::string reviewRun(std::FILE* file, const LoggedRun& log, ReviewRequest& request,
+std::string reviewRun(std::FILE* file, const LoggedRunForfeits& logged, ReviewRequest& request,
                       RosterPreparation& roster) {
+    const LoggedRun& log = logged.run;
     RunStart s = startOf(file, log, request, roster);
     if (!s.problem.empty()) {
         printUnreviewedRun(request.form, log.number, s.problem);
         return s.problem;
     }
     startRun(request.form, s.run);
-    GameFollower follower(request.form, s.run.cards, request.onlyGame);
+    GameFollower follower(request.form, s.run.cards, request.onlyGame, logged.forfeits);
     const ReplayResult r = replayWith(file, log, s.run.seed, s.run.cards, roster, &follower);
     follower.finish(r.outcome == ReplayOutcome::Differs);
     std::string problem;
@@ -221,12 +248,18 @@ int reviewLog(ReviewRequest& request, RosterStrategies& players, std::FILE* err)
     }
     auto scanner = std::make_unique<RunScanner>();
     startScanning(*scanner, file, 0, 1, -1);
-    std::vector<LoggedRun> runs;
+    std::vector<LoggedRunForfeits> runs;
+    std::vector<LoggedForfeit> forfeits;  // of the run being read
     ScanEvent e;
     errno = 0;
-    while ((e = nextScanEvent(*scanner)) != ScanEvent::End && e != ScanEvent::ReadError)
-        if (e == ScanEvent::RunEnd && scanner->run.games + (scanner->run.movesInGame > 0) > 0)
-            runs.push_back(scanner->run);
+    while ((e = nextScanEvent(*scanner)) != ScanEvent::End && e != ScanEvent::ReadError) {
+        if (e == ScanEvent::GameEnd && scanner->forfeitSide >= 0)
+            forfeits.push_back({scanner->run.games, scanner->forfeitSide, scanner->forfeitKind});
+        if (e != ScanEvent::RunEnd) continue;
+        if (scanner->run.games + (scanner->run.movesInGame > 0) > 0)
+            runs.push_back({scanner->run, forfeits});
+        forfeits.clear();
+    }
     if (e == ScanEvent::ReadError) {
         std::fclose(file);
         std::fprintf(err, "tarnsolve: cannot read %s: %s\n", request.path.c_str(),
@@ -235,11 +268,11 @@ int reviewLog(ReviewRequest& request, RosterStrategies& players, std::FILE* err)
     }
     int status = 0;
     startReview(request.form, request.path);
-    for (const LoggedRun& run : runs) {
+    for (const LoggedRunForfeits& run : runs) {
         const std::string problem = reviewRun(file, run, request, roster);
         if (problem.empty()) continue;
         std::fflush(request.form.out);
-        std::fprintf(err, "tarnsolve: run %d: %s\n", run.number, problem.c_str());
+        std::fprintf(err, "tarnsolve: run %d: %s\n", run.run.number, problem.c_str());
         status = 1;
     }
     endReview(request.form);

@@ -5,6 +5,7 @@
 
 #include "base/table.h"
 #include "base/text.h"
+#include "game/forfeit.h"
 
 namespace tarn {
 
@@ -56,7 +57,10 @@ void printHeading(const ReviewForm& form, long long number, const GameReview& g)
                      "\ngame %lld: with best play on both sides A wins it with a chance of %s (a "
                      "tie is half)\n",
                      number, value.c_str());
-    if (g.leftLog)
+    if (g.forfeitSide >= 0)
+        std::fprintf(form.out, "forfeited by %c at turn %zu of %d: %s\n", "AB"[g.forfeitSide],
+                     g.turns.size() + 1, g.cards, forfeitName(g.forfeitKind));
+    else if (g.leftLog)
         std::fprintf(form.out,
                      "unfinished: its review stops after turn %zu of %d, where the replay leaves "
                      "the log\n",
@@ -66,8 +70,10 @@ void printHeading(const ReviewForm& form, long long number, const GameReview& g)
                      g.cards);
 }
 
-// One line a turn, and with -v each turn's mixes under them.
+// One line a turn, and with -v each turn's mixes under them; nothing for a game forfeited
+// before its first turn.
 void printTurns(const ReviewForm& form, const GameReview& g) {
+    if (g.turns.empty() && g.forfeitSide >= 0) return;
     const int d = form.decimals;
     std::vector<std::vector<std::string>> rows = {
         {"turn", "stake", "A", "B", "A's best", "B's best", "A gave up", "B gave up", "luck"}};
@@ -102,22 +108,36 @@ void printTurns(const ReviewForm& form, const GameReview& g) {
     }
 }
 
+// The score where a game was forfeited: "after turn T, A a, B b" (and the rest's value).
+std::string forfeitedScoreText(const GameReview& g, int decimals) {
+    std::string text = format("after turn %zu, A %d, B %d", g.turns.size(), g.playedA, g.playedB);
+    if (g.objective == DealObjective::Points)
+        text += ", the rest worth " + fixed(g.rest, decimals) + " to A";
+    return text + "; forfeited, ";
+}
+
 // The score, the result and its parts.
 void printParts(const ReviewForm& form, const GameReview& g) {
     const int d = form.decimals;
     const bool points = g.objective == DealObjective::Points;
     std::string score = format("A %d, B %d", g.scoreA, g.scoreB);
+    if (g.forfeitSide >= 0) score = forfeitedScoreText(g, d) + score;
     if (!g.finished) score = format("after turn %zu, ", g.turns.size()) + score;
     if (!g.finished && points) score += ", the rest worth " + fixed(g.rest, d) + " to A";
     if (g.finished && !points)
         score += g.scoreA > g.scoreB    ? ", a win for A"
                  : g.scoreA == g.scoreB ? ", a tie"
                                         : ", a loss for A";
-    std::fprintf(form.out, "%s: A's %s %s\n  = deal %s - A gave up %s + B gave up %s + luck %s\n",
+    std::string forfeit;
+    if (g.forfeitSide >= 0)
+        forfeit = format(" %c %c's forfeit ", "-+"[g.forfeitSide], "AB"[g.forfeitSide]) +
+                  fixed(g.forfeitGaveUp, d);
+    std::fprintf(form.out,
+                 "%s: A's %s %s\n  = deal %s - A gave up %s + B gave up %s + luck %s%s\n",
                  score.c_str(), points || g.finished ? "result" : "chance of winning",
                  resultText(g, d).c_str(), fixed(g.dealValue, d).c_str(),
                  fixed(g.gaveUpA, d).c_str(), fixed(g.gaveUpB, d).c_str(),
-                 fixed(g.luck, d).c_str());
+                 fixed(g.luck, d).c_str(), forfeit.c_str());
 }
 
 std::string jsonCards(const std::vector<int>& cards) {
@@ -143,11 +163,17 @@ void printJsonGame(const ReviewForm& form, long long number, const GameReview& g
     std::fprintf(form.out,
                  "{\"game\": %lld, \"finished\": %s, \"turns_logged\": %zu, \"score_a\": %d, "
                  "\"score_b\": %d, \"deal_value\": %s, \"gave_up_a\": %s, \"gave_up_b\": %s, "
-                 "\"luck\": %s, \"rest\": %s, \"result\": %s, \"turns\": [",
+                 "\"luck\": %s, \"rest\": %s, \"result\": %s, ",
                  number, g.finished ? "true" : "false", g.turns.size(), g.scoreA, g.scoreB,
                  jsonNumber(g.dealValue).c_str(), jsonNumber(g.gaveUpA).c_str(),
                  jsonNumber(g.gaveUpB).c_str(), jsonNumber(g.luck).c_str(),
                  jsonNumber(g.rest).c_str(), jsonNumber(g.result).c_str());
+    if (g.forfeitSide >= 0)
+        std::fprintf(form.out,
+                     "\"forfeit\": \"%c\", \"forfeit_kind\": \"%s\", \"forfeit_gave_up\": %s, ",
+                     "AB"[g.forfeitSide], forfeitName(g.forfeitKind),
+                     jsonNumber(g.forfeitGaveUp).c_str());
+    std::fputs("\"turns\": [", form.out);
     for (size_t t = 0; t < g.turns.size(); ++t) {
         const TurnReview& r = g.turns[t];
         std::fprintf(form.out,
