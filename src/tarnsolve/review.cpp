@@ -52,8 +52,7 @@ class GameFollower : public GameObserver {
     void gameEnds(int, int) override {
         ++ended;
         while (nextForfeit < forfeits.size() && forfeits[nextForfeit].game < ended) ++nextForfeit;
-        const bool forfeited =
-            nextForfeit < forfeits.size() && forfeits[nextForfeit].game == ended;
+        const bool forfeited = nextForfeit < forfeits.size() && forfeits[nextForfeit].game == ended;
         finish(false, forfeited ? &forfeits[nextForfeit] : nullptr);
     }
     // Reviews the game under way, if any of it was logged or a forfeit ended it; leftLog: the

@@ -132,12 +132,11 @@ void printParts(const ReviewForm& form, const GameReview& g) {
     if (g.forfeitSide >= 0)
         forfeit = format(" %c %c's forfeit ", "-+"[g.forfeitSide], "AB"[g.forfeitSide]) +
                   fixed(g.forfeitGaveUp, d);
-    std::fprintf(form.out,
-                 "%s: A's %s %s\n  = deal %s - A gave up %s + B gave up %s + luck %s%s\n",
+    std::fprintf(form.out, "%s: A's %s %s\n  = deal %s - A gave up %s + B gave up %s + luck %s%s\n",
                  score.c_str(), points || g.finished ? "result" : "chance of winning",
                  resultText(g, d).c_str(), fixed(g.dealValue, d).c_str(),
-                 fixed(g.gaveUpA, d).c_str(), fixed(g.gaveUpB, d).c_str(),
-                 fixed(g.luck, d).c_str(), forfeit.c_str());
+                 fixed(g.gaveUpA, d).c_str(), fixed(g.gaveUpB, d).c_str(), fixed(g.luck, d).c_str(),
+                 forfeit.c_str());
 }
 
 std::string jsonCards(const std::vector<int>& cards) {
@@ -169,10 +168,9 @@ void printJsonGame(const ReviewForm& form, long long number, const GameReview& g
                  jsonNumber(g.gaveUpB).c_str(), jsonNumber(g.luck).c_str(),
                  jsonNumber(g.rest).c_str(), jsonNumber(g.result).c_str());
     if (g.forfeitSide >= 0)
-        std::fprintf(form.out,
-                     "\"forfeit\": \"%c\", \"forfeit_kind\": \"%s\", \"forfeit_gave_up\": %s, ",
-                     "AB"[g.forfeitSide], forfeitName(g.forfeitKind),
-                     jsonNumber(g.forfeitGaveUp).c_str());
+        std::fprintf(
+            form.out, "\"forfeit\": \"%c\", \"forfeit_kind\": \"%s\", \"forfeit_gave_up\": %s, ",
+            "AB"[g.forfeitSide], forfeitName(g.forfeitKind), jsonNumber(g.forfeitGaveUp).c_str());
     std::fputs("\"turns\": [", form.out);
     for (size_t t = 0; t < g.turns.size(); ++t) {
         const TurnReview& r = g.turns[t];

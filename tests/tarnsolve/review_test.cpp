@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/table.h"
+#include "base/text.h"
 #include "game/random.h"
 #include "support.h"
 
@@ -56,7 +57,8 @@ review = json.load(sys.stdin)
 worst = 0.0
 for run in review["runs"]:
     for g in run["games"]:
-        worst = max(worst, abs(g["result"] - (g["deal_value"] - g["gave_up_a"] + g["gave_up_b"] + g["luck"])))
+        forfeit = {"A": -1, "B": 1}.get(g.get("forfeit"), 0) * g.get("forfeit_gave_up", 0)
+        worst = max(worst, abs(g["result"] - (g["deal_value"] - g["gave_up_a"] + g["gave_up_b"] + g["luck"] + forfeit)))
         if g["finished"] and review["objective"] == "points":
             worst = max(worst, abs(g["result"] - (g["score_a"] - g["score_b"])))
         turns = g["turns"]
@@ -102,6 +104,35 @@ std::uint32_t seedForStakesInOrder() {
 
 // What the parts of a review may miss by, printed with twelve decimals.
 constexpr double JsonPartsTolerance = 1e-9;
+
+// Each game of a log as the review should give it, a line a game: "S KIND T A B" for a game
+// side S forfeited at turn T+1, "- - T A B" for one played out, A and B its final score.
+std::vector<std::string> loggedGames(const std::string& log) {
+    std::vector<std::string> games;
+    std::string forfeit = "- -";
+    int turns = 0;
+    for (const std::string& line : linesOf(log)) {
+        const std::vector<std::string> words = wordsOf(line);
+        if (words.empty()) continue;
+        if (words[0] == "MOVES") ++turns;
+        if (words[0] == "FORFEIT") forfeit = words.at(1) + " " + words.at(2);
+        if (words[0] != "FINAL_SCORE") continue;
+        games.push_back(forfeit + " " + std::to_string(turns) + " " + words.at(1) + " " +
+                        words.at(2));
+        forfeit = "- -";
+        turns = 0;
+    }
+    return games;
+}
+
+// The games of a JSON review in loggedGames' form, each of them finished.
+const char* const jsonGames = R"(
+import json, sys
+for run in json.load(sys.stdin)["runs"]:
+    for g in run["games"]:
+        shown = [g.get("forfeit", "-"), g.get("forfeit_kind", "-"), g["turns_logged"], g["score_a"], g["score_b"]]
+        print(*shown + ([] if g["finished"] else ["unfinished"]))
+)";
 
 }  // namespace
 
@@ -467,6 +498,71 @@ TEST(Review, ReadsRegularFilesPlainOrCompressedAndNothingElse) {
     EXPECT_LT(checkJson(league.out, dir.path()).first, JsonPartsTolerance);
     EXPECT_NE(league.out.find("\"seed_from\": \"log\""), std::string::npos);
 #endif
+}
+
+// A league's unit logs where an outside player forfeits games in one way each (at the first
+// turn, with no MOVES, and later): the review says which side forfeited at which turn and
+// how, reviews the turns before it, and gives the log's final score and result, the forfeit
+// the last part of it (text, and JSON under both objectives), and never an unfinished game.
+TEST(Review, ReviewsAForfeitedGameUpToTheForfeitWithTheLogsResult) {
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> kinds = {
+        {"first", "illegal@1"}, {"gone", "exit@3"}, {"sulky", "error@2"}, {"noisy", "garbage@2"}};
+    std::vector<std::string> args = {"--gauntlet", "--games", "4",     "-c4", "--seed",
+                                     "3",          "-j2",     "--out", "f",   "random"},
+                             engines;
+    for (const auto& k : kinds) {
+        args.push_back(k.first);
+        engines.insert(
+            engines.end(),
+            {"--engine", "name=" + k.first + " cmd=" FAKEPLAYER_BINARY " arg=" + k.second});
+    }
+    args.insert(args.end(), engines.begin(), engines.end());
+    ASSERT_EQ(runProgram(TARNLEAGUE_BINARY, args, "", dir.path()).status, 0);
+    std::string forfeitsSeen;
+    for (int unit = 0; unit < 4; ++unit) {
+        const std::string log = format("f/u%06d.log", unit);
+        SCOPED_TRACE(log);
+        const std::vector<std::string> games = loggedGames(readFile(dir.file(log)));
+        std::vector<std::string> headings, results;
+        for (const std::string& game : games) {
+            const std::vector<std::string> g = wordsOf(game);
+            if (g[0] != "-")
+                headings.push_back("forfeited by " + g[0] + " at turn " +
+                                   std::to_string(std::stoi(g[2]) + 1) + " of 4: " + g[1]);
+            forfeitsSeen += " " + g[1];
+            results.push_back(std::to_string(std::stoi(g[3]) - std::stoi(g[4])));
+        }
+        std::vector<std::string> reviewArgs = {"--review", log};
+        reviewArgs.insert(reviewArgs.end(), engines.begin(), engines.end());
+        const RunResult text = review(reviewArgs, dir.path());
+        EXPECT_EQ(text.status, 0) << text.err;
+        EXPECT_EQ(text.err, "");
+        EXPECT_EQ(text.out.find("unfinished"), std::string::npos) << text.out;
+        std::vector<std::string> headingsShown, resultsShown;
+        static const std::regex result(R"(.*: A's result (-?\d+))");
+        std::smatch m;
+        for (const std::string& line : linesOf(text.out)) {
+            if (line.rfind("forfeited by ", 0) == 0) headingsShown.push_back(line);
+            if (std::regex_match(line, m, result)) resultsShown.push_back(m[1].str());
+        }
+        EXPECT_EQ(headingsShown, headings) << text.out;
+        EXPECT_EQ(resultsShown, results) << text.out;
+        for (const char* objective : {"points", "win"}) {
+            std::vector<std::string> jsonArgs = reviewArgs;
+            jsonArgs.insert(jsonArgs.end(), {"--json", "--objective", objective});
+            const RunResult json = review(jsonArgs, dir.path());
+            EXPECT_EQ(json.status, 0) << json.err;
+            EXPECT_LT(checkJson(json.out, dir.path()).first, JsonPartsTolerance) << objective;
+            const RunResult shown =
+                runProgram("/usr/bin/env", {"python3", "-c", jsonGames}, json.out, dir.path());
+            std::vector<std::string> gamesShown;
+            for (const std::string& line : linesOf(shown.out)) gamesShown.push_back(line);
+            EXPECT_EQ(gamesShown, games) << objective << "\n" << json.out;
+        }
+    }
+    for (const char* kind : {"illegal", "exit", "error", "garbage"})
+        EXPECT_NE(forfeitsSeen.find(kind), std::string::npos) << kind << ":" << forfeitsSeen;
 }
 
 }  // namespace tarn
