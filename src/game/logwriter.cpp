@@ -17,8 +17,8 @@
 
 namespace tarn {
 
-// Appends value in decimal, right-aligned in at least width characters: printf's "%*ld".
-// Writes value, right-aligned in width characters, at out (room for 24); returns its length.
+// Writes value in decimal, right-aligned in at least width characters (printf's "%*ld"), at
+// out (room for 24); returns its length.
 static size_t formatNumber(char* out, long value, int width) {
     char digits[24];
     int n = 0;
@@ -32,11 +32,6 @@ static size_t formatNumber(char* out, long value, int width) {
     for (int pad = width - n; pad > 0; pad--) out[length++] = ' ';
     while (n > 0) out[length++] = digits[--n];
     return length;
-}
-
-static void appendNumber(std::string& out, long value, int width) {
-    char text[24];
-    out.append(text, formatNumber(text, value, width));
 }
 
 static LogOpen refuse(GameLog& log, LogOpen why) {
@@ -166,13 +161,57 @@ static bool takesLines(const GameLog& log) {
     return log.fd >= 0 || log.holdLines;
 }
 
+namespace {
+// A few lines put together on the stack and added to the pending ones in one append (a
+// game's start and end lines come at every game of a league's unit).
+struct Lines {
+    explicit Lines(std::string& pending) : pending(pending) {}
+    // The key, a blank, the value, and a newline unless the value already ends in one.
+    void add(const char* key, const char* value, size_t length) {
+        size_t keyLength = std::strlen(key);
+        bool newline = length == 0 || value[length - 1] != '\n';
+        if (size + keyLength + length + 2 > sizeof text) {
+            flush();
+            pending.append(key, keyLength).append(1, ' ').append(value, length);
+            if (newline) pending += '\n';
+            return;
+        }
+        std::memcpy(text + size, key, keyLength);
+        text[size + keyLength] = ' ';
+        std::memcpy(text + size + keyLength + 1, value, length);
+        size += keyLength + 1 + length;
+        if (newline) text[size++] = '\n';
+    }
+    void add(const char* key, const char* value) { add(key, value, std::strlen(value)); }
+    void add(LogKey key, const char* value) { add(logKeyText(key), value); }
+    void add(LogKey key, const std::string& value) {
+        add(logKeyText(key), value.data(), value.size());
+    }
+    // The lines put together so far go to the pending ones.
+    void flush() {
+        if (size == 0) return;
+        pending.append(text, size);
+        size = 0;
+    }
+
+    std::string& pending;
+    size_t size = 0;
+    char text[256];
+};
+}  // namespace
+
 void writeLogLine(GameLog& log, const char* key, const char* value) {
     if (!takesLines(log)) return;
-    size_t length = std::strlen(value);
-    log.pending += key;
-    log.pending += ' ';
-    log.pending.append(value, length);
-    if (length == 0 || value[length - 1] != '\n') log.pending += '\n';
+    Lines lines(log.pending);
+    lines.add(key, value);
+    lines.flush();
+}
+
+void writeNumberLine(GameLog& log, LogKey key, long value) {
+    if (!takesLines(log)) return;
+    char text[24];
+    text[formatNumber(text, value, 0)] = '\0';
+    writeLogLine(log, logKeyText(key), text);
 }
 
 // Takes the done bytes of a write that failed part-way off the file's end, while they are
@@ -227,10 +266,10 @@ bool flushLog(GameLog& log) {
 
 // Adds a line of two numbers, each right-aligned in width characters: "MOVES %2d %2d" and
 // "FINAL_SCORE %3d %3d".
-static void addPairLine(std::string& pending, LogKey key, int a, int b, int width) {
+static void addPairLine(std::string& pending, const char* keyText, int a, int b, int width) {
     char line[64];  // a key of at most 11 characters, two numbers of at most 11
     size_t n = 0;
-    for (const char* k = logKeyText(key); *k != '\0'; k++) line[n++] = *k;
+    for (const char* k = keyText; *k != '\0'; k++) line[n++] = *k;
     line[n++] = ' ';
     n += formatNumber(line + n, a, width);
     line[n++] = ' ';
@@ -239,13 +278,36 @@ static void addPairLine(std::string& pending, LogKey key, int a, int b, int widt
     pending.append(line, n);
 }
 
+// The MOVES line of two cards 0 .. 99, "MOVES %2d %2d", at line (room for 24); its length.
+static size_t movesLine(char* line, int cardA, int cardB) {
+    static const char* const key = logKeyText(LogKey::Moves);
+    static const size_t keyLength = std::strlen(key);
+    std::memcpy(line, key, keyLength);
+    char* p = line + keyLength;
+    p[0] = ' ';
+    p[1] = cardA < 10 ? ' ' : char('0' + cardA / 10);
+    p[2] = char('0' + cardA % 10);
+    p[3] = ' ';
+    p[4] = cardB < 10 ? ' ' : char('0' + cardB / 10);
+    p[5] = char('0' + cardB % 10);
+    p[6] = '\n';
+    return keyLength + 7;
+}
+
 void GameLog::moveMade(int cardA, int cardB) {
-    if (takesLines(*this)) addPairLine(pending, LogKey::Moves, cardA, cardB, 2);
+    if (!takesLines(*this)) return;
+    if (cardA < 0 || cardA > 99 || cardB < 0 || cardB > 99) {
+        addPairLine(pending, logKeyText(LogKey::Moves), cardA, cardB, 2);
+        return;
+    }
+    char line[24];
+    pending.append(line, movesLine(line, cardA, cardB));
 }
 
 void GameLog::gameEnds(int scoreA, int scoreB) {
     if (!takesLines(*this)) return;
-    addPairLine(pending, LogKey::FinalScore, scoreA, scoreB, 3);
+    static const char* const key = logKeyText(LogKey::FinalScore);
+    addPairLine(pending, key, scoreA, scoreB, 3);
     flushLog(*this);
 }
 
@@ -258,8 +320,8 @@ void writeForfeit(GameLog& log, bool sideA, Forfeit kind, int cards) {
 }
 
 // Adds a calendar-time line and a tick-count line, as at the start and end of a match.
-static void addTimeLines(GameLog& log, LogKey timeKey, LogKey clockKey, std::time_t now,
-                         std::uint32_t tickCount) {
+static void addTimeLines(GameLog& log, Lines& lines, LogKey timeKey, LogKey clockKey,
+                         std::time_t now, std::uint32_t tickCount) {
     if (log.timeText.empty() || now != log.timeOfText) {
         const char* text = std::ctime(&now);
         log.timeText = text != nullptr ? text : "?\n";
@@ -269,8 +331,8 @@ static void addTimeLines(GameLog& log, LogKey timeKey, LogKey clockKey, std::tim
         log.clockText = format("%ld %10.3f\n", (long)tickCount, tickCount * 0.01);
         log.ticksOfText = tickCount;
     }
-    writeLogLine(log, logKeyText(timeKey), log.timeText.c_str());
-    writeLogLine(log, logKeyText(clockKey), log.clockText.c_str());
+    lines.add(timeKey, log.timeText);
+    lines.add(clockKey, log.clockText);
 }
 
 // True when the file's last byte, now, is no newline. The read-back may have ended inside a
@@ -286,9 +348,11 @@ void writeStartLines(GameLog& log, std::time_t now, std::uint32_t tickCount, con
                      const char* nameB) {
     if (!takesLines(log)) return;
     if (log.endsMidLine && endsMidLineNow(log.fd)) log.pending += '\n';
-    addTimeLines(log, LogKey::StartTime, LogKey::StartClock, now, tickCount);
-    writeLogLine(log, logKeyText(LogKey::StratA), nameA);
-    writeLogLine(log, logKeyText(LogKey::StratB), nameB);
+    Lines lines(log.pending);
+    addTimeLines(log, lines, LogKey::StartTime, LogKey::StartClock, now, tickCount);
+    lines.add(LogKey::StratA, nameA);
+    lines.add(LogKey::StratB, nameB);
+    lines.flush();
     log.blockStarted = flushLog(log);
 }
 
@@ -298,10 +362,12 @@ void writeEndLines(GameLog& log, std::time_t now, std::uint32_t tickCount, std::
         log.pending.clear();
         return;
     }
-    addTimeLines(log, LogKey::EndTime, LogKey::EndClock, now, tickCount);
-    std::string value;
-    appendNumber(value, (long)(std::int32_t)seed, 0);
-    writeLogLine(log, logKeyText(LogKey::Seed), value.c_str());
+    Lines lines(log.pending);
+    addTimeLines(log, lines, LogKey::EndTime, LogKey::EndClock, now, tickCount);
+    char value[24];
+    value[formatNumber(value, (long)(std::int32_t)seed, 0)] = '\0';
+    lines.add(LogKey::Seed, value);
+    lines.flush();
     flushLog(log);
 }
 

@@ -75,6 +75,9 @@ bool readLogSeed(GameLog& log, std::uint32_t& seed);
 // value already ends in one. Nothing happens while the log is not open.
 void writeLogLine(GameLog& log, const char* key, const char* value);
 
+// Adds the line of a key and a number in decimal ("SEED 1234").
+void writeNumberLine(GameLog& log, LogKey key, long value);
+
 // A write that comes within LogWriteGap of the one before keeps the lock for the next one,
 // until the lock has been held for LogLockHold.
 constexpr double LogWriteGap = 0.001;

@@ -38,9 +38,9 @@ class ForfeitingPlayer : public ForwardingStrategy {
 
 }  // namespace
 
-// The side that forfeited an abandoned game, -1 for none, and how.
-static int forfeitOf(Strategy* a, Strategy* b, Forfeit& kind) {
-    OutsidePlayer* sides[2] = {outsidePlayerOf(a), outsidePlayerOf(b)};
+// The side that forfeited an abandoned game, -1 for none, and how; sides: the outside
+// players behind A and B, or null.
+static int forfeitOf(OutsidePlayer* const sides[2], Forfeit& kind) {
     for (int side = 0; side < 2; side++)
         if (sides[side] != nullptr && sides[side]->forfeit() != Forfeit::None) {
             kind = sides[side]->forfeit();
@@ -49,13 +49,16 @@ static int forfeitOf(Strategy* a, Strategy* b, Forfeit& kind) {
     return -1;
 }
 
-PlayedGame playLeagueGame(std::uint32_t state, Strategy* a, Strategy* b, int cards, GameLog& log,
-                          const ForcedForfeit* forced) {
-    writeLogLine(log, logKeyText(LogKey::Seed), format("%ld", (long)state).c_str());
+// playLeagueGame with the outside players behind A and B (or null) known: a unit's games
+// look them up once.
+static PlayedGame playSeated(std::uint32_t state, Strategy* a, Strategy* b,
+                             OutsidePlayer* const outside[2], int cards, GameLog& log,
+                             const ForcedForfeit* forced) {
+    writeNumberLine(log, LogKey::Seed, (long)state);
     setRandomSeed(state);
     writeStartLines(log, std::time(nullptr), ticks(), a->name.c_str(), b->name.c_str());
-    if (OutsidePlayer* outside = outsidePlayerOf(a)) outside->beginGame(Seat::A, state);
-    if (OutsidePlayer* outside = outsidePlayerOf(b)) outside->beginGame(Seat::B, state);
+    if (outside[0] != nullptr) outside[0]->beginGame(Seat::A, state);
+    if (outside[1] != nullptr) outside[1]->beginGame(Seat::B, state);
     std::unique_ptr<ForfeitingPlayer> forfeiting;
     if (forced != nullptr)
         forfeiting =
@@ -69,7 +72,7 @@ PlayedGame playLeagueGame(std::uint32_t state, Strategy* a, Strategy* b, int car
     played.score = {game.scoreA, game.scoreB};
     if (end == GameEnd::Abandoned) {
         played.kind = forced != nullptr ? forced->kind : Forfeit::None;
-        played.forfeitSide = forced != nullptr ? forced->side : forfeitOf(a, b, played.kind);
+        played.forfeitSide = forced != nullptr ? forced->side : forfeitOf(outside, played.kind);
     }
     if (played.forfeitSide >= 0) {
         bool sideA = played.forfeitSide == 0;
@@ -79,6 +82,12 @@ PlayedGame playLeagueGame(std::uint32_t state, Strategy* a, Strategy* b, int car
     }
     writeEndLines(log, std::time(nullptr), ticks(), getRandomSeed());
     return played;
+}
+
+PlayedGame playLeagueGame(std::uint32_t state, Strategy* a, Strategy* b, int cards, GameLog& log,
+                          const ForcedForfeit* forced) {
+    OutsidePlayer* const outside[2] = {outsidePlayerOf(a), outsidePlayerOf(b)};
+    return playSeated(state, a, b, outside, cards, log, forced);
 }
 
 GameScore playFromState(std::uint32_t state, Strategy* a, Strategy* b, int cards, GameLog& log) {
@@ -111,17 +120,20 @@ static bool playGames(const UnitWork& work, const Unit& unit, GameLog& log, Unit
     PlayerPair pair = planPairs(plan)[(size_t)unit.pair];
     Strategy* first = work.players[(size_t)pair.first];
     Strategy* second = work.players[(size_t)pair.second];
-    TimedPlayer x(first, outsidePlayerOf(first)), y(second, outsidePlayerOf(second));
+    OutsidePlayer *firstOutside = outsidePlayerOf(first), *secondOutside = outsidePlayerOf(second);
+    OutsidePlayer* const firstAsA[2] = {firstOutside, secondOutside};
+    OutsidePlayer* const secondAsA[2] = {secondOutside, firstOutside};
+    TimedPlayer x(first, firstOutside), y(second, secondOutside);
     const double cpuAtStart = threadCpuSeconds();
     Tally tally;
     std::vector<PairOutcome> outcomes;
     for (int i = 0; i < unit.states; i++) {
         if (work.stop != nullptr && work.stop->load() != 0) return false;
         std::uint32_t state = (*work.states)[(size_t)(unit.firstState + i)];
-        PlayedGame one =
-            playLeagueGame(state, &x, &y, plan.cards, log, forcedFor(work, unit.index, 2LL * i));
-        PlayedGame two = playLeagueGame(state, &y, &x, plan.cards, log,
-                                        forcedFor(work, unit.index, 2LL * i + 1));
+        PlayedGame one = playSeated(state, &x, &y, firstAsA, plan.cards, log,
+                                    forcedFor(work, unit.index, 2LL * i));
+        PlayedGame two = playSeated(state, &y, &x, secondAsA, plan.cards, log,
+                                    forcedFor(work, unit.index, 2LL * i + 1));
         GameScore fromFirst = {two.score.theirs, two.score.mine};
         addTally(tally, gamePairTally(one.score, fromFirst));
         if (keepsOutcomes(plan)) outcomes.push_back(gamePairOutcome(one.score, fromFirst));
