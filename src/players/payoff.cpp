@@ -298,13 +298,27 @@ static void fillCellTable(const FastContext& x, int bound, double* table) {
 
 static_assert(Suitsize <= 16, "a row of cells fits in 16 lanes");
 
-// The table index of each cell of row i, 16 lanes whatever the size (the lanes past
-// size are padding), in straight-line integer code that compilers vectorise.
+// The table index of each cell of row i, Lanes lanes (a multiple of 4 from the size up; the
+// lanes past size are padding), in straight-line integer code that compilers vectorise.
+template <int Lanes>
 static void rowIndexes(int mine, int base, int stride, const int* other, const int* colShare,
                        int* index) {
-    for (int j = 0; j < 16; j++) {
+    for (int j = 0; j < Lanes; j++) {
         int q = other[j];
         index[j] = base - colShare[j] + (mine > q ? stride : 0) - (mine < q ? stride : 0);
+    }
+}
+
+// Every row's cells from the table of cell values, the rows' indexes Lanes lanes wide.
+template <int Lanes>
+static void lookUpCells(const FastContext& x, int base, const int* rowShare, int stride,
+                        const int* other, const int* colShare, const double* table,
+                        double* const* matrix) {
+    int index[16];
+    for (int i = 0; i < x.size; i++) {
+        rowIndexes<Lanes>(x.myHand[i], base - rowShare[i], stride, other, colShare, index);
+        double* out = matrix[i];
+        for (int j = 0; j < x.size; j++) out[j] = table[index[j]];
     }
 }
 
@@ -342,19 +356,22 @@ static void buildPairwise(const FastContext& x, double* const* matrix) {
         buildPairwiseEqualHands(x, matrix);
         return;
     }
-    // 16 lanes each of column shares, other cards and one row's indexes; the counting work.
-    int rowShare[Suitsize], colShare[16], other[16], index[16], counts[2 * (Suitsize + 1)];
+    // 16 lanes each of column shares and other cards; the counting work.
+    int rowShare[Suitsize], colShare[16], other[16], counts[2 * (Suitsize + 1)];
     for (int j = 0; j < 16; j++) colShare[j] = 0, other[j] = j < size ? x.otherHand[j] : 0;
     int all = shareCounts(x, rowShare, colShare, counts);
     int bound = differenceBound(x, all, rowShare, colShare), width = 2 * bound + 1;
     double table[3 * MaxCellWidth];
     fillCellTable(x, bound, table);
-    for (int i = 0; i < size; i++) {
-        rowIndexes(x.myHand[i], width + bound + all - rowShare[i], width + 1, other, colShare,
-                   index);
-        double* out = matrix[i];
-        for (int j = 0; j < size; j++) out[j] = table[index[j]];
-    }
+    int base = width + bound + all, stride = width + 1;
+    if (size <= 4)
+        lookUpCells<4>(x, base, rowShare, stride, other, colShare, table, matrix);
+    else if (size <= 8)
+        lookUpCells<8>(x, base, rowShare, stride, other, colShare, table, matrix);
+    else if (size <= 12)
+        lookUpCells<12>(x, base, rowShare, stride, other, colShare, table, matrix);
+    else
+        lookUpCells<16>(x, base, rowShare, stride, other, colShare, table, matrix);
 }
 
 // Writes the stakes after this turn to stakes, sorted ascending; with carry the tied stake
