@@ -278,20 +278,32 @@ static void addPairLine(std::string& pending, const char* keyText, int a, int b,
     pending.append(line, n);
 }
 
+namespace {
+// A short line key (of at most 14 characters) and its blank, padded to a fixed length that is
+// copied whole.
+struct KeyPrefix {
+    explicit KeyPrefix(LogKey key) {
+        const char* k = logKeyText(key);
+        while (k[length] != '\0' && length + 2 < sizeof text) text[length] = k[length], length++;
+        text[length++] = ' ';
+    }
+    char text[16] = {};
+    size_t length = 0;
+};
+}  // namespace
+
 // The MOVES line of two cards 0 .. 99, "MOVES %2d %2d", at line (room for 24); its length.
 static size_t movesLine(char* line, int cardA, int cardB) {
-    static const char* const key = logKeyText(LogKey::Moves);
-    static const size_t keyLength = std::strlen(key);
-    std::memcpy(line, key, keyLength);
-    char* p = line + keyLength;
-    p[0] = ' ';
-    p[1] = cardA < 10 ? ' ' : char('0' + cardA / 10);
-    p[2] = char('0' + cardA % 10);
-    p[3] = ' ';
-    p[4] = cardB < 10 ? ' ' : char('0' + cardB / 10);
-    p[5] = char('0' + cardB % 10);
-    p[6] = '\n';
-    return keyLength + 7;
+    static const KeyPrefix key(LogKey::Moves);
+    std::memcpy(line, key.text, sizeof key.text);
+    char* p = line + key.length;
+    p[0] = cardA < 10 ? ' ' : char('0' + cardA / 10);
+    p[1] = char('0' + cardA % 10);
+    p[2] = ' ';
+    p[3] = cardB < 10 ? ' ' : char('0' + cardB / 10);
+    p[4] = char('0' + cardB % 10);
+    p[5] = '\n';
+    return key.length + 6;
 }
 
 void GameLog::moveMade(int cardA, int cardB) {
