@@ -166,4 +166,26 @@ TEST(LogWrite, HoldsTheLinesOfALeagueUnitWithTheirOwnTimes) {
     EXPECT_TRUE(closeLog(log));
 }
 
+// Lines are put together in a buffer of their own before they reach the pending ones: names
+// and values of any length come out whole, in order, each line once.
+TEST(LogWrite, LinesOfAnyLengthComeOutWholeInOrder) {
+    const std::string names[] = {"", "t000", std::string(120, 'a'), std::string(250, 'b'),
+                                 std::string(300, 'c')};
+    std::time_t zero = 0;
+    std::string time = std::ctime(&zero);
+    for (const std::string& a : names)
+        for (const std::string& b : names) {
+            GameLog log;
+            log.holdLines = true;
+            writeNumberLine(log, LogKey::Seed, -2147483647L - 1);
+            writeStartLines(log, zero, 3, a.c_str(), b.c_str());
+            writeLogLine(log, "LONG", (b + a + "\n").c_str());
+            writeNumberLine(log, LogKey::Seed, 0);
+            EXPECT_EQ(log.pending, "SEED -2147483648\nSTART_TIME " + time +
+                                       "START_CLOCK 3      0.030\nSTRATA " + a + "\nSTRATB " + b +
+                                       "\nLONG " + b + a + "\nSEED 0\n")
+                << a.size() << " " << b.size();
+        }
+}
+
 }  // namespace tarn
