@@ -334,18 +334,23 @@ constexpr long BombMemorySlackKb = 4096;
 
 // tarnstat run in dir under a mount namespace of its own, with a tmpfs of one page mounted on
 // /tmp and filled, and TMPDIR naming it; status 99 where no namespace can be made or no tmpfs
-// mounted (unshare(1) itself may fail, in a container, before the script runs).
+// mounted (unshare(1) itself may fail, in a container, before the script runs). The program
+// is run from a copy in dir, which the shell's working directory keeps in reach: the build
+// may itself lie under /tmp, which the tmpfs hides.
 RunResult runTarnstatWithFullTmp(const std::vector<std::string>& args, const std::string& dir) {
-    const std::string mounted = dir + "/tmp-mounted";
+    const std::string mounted = dir + "/tmp-mounted", copy = dir + "/tarnstat-copy";
     std::string script =
+        "cp \"$0\" tarnstat-copy || exit 99; "
         "mount -t tmpfs -o size=4k tarn-test /tmp || exit 99; : >tmp-mounted; "
-        "cat /dev/zero >/tmp/fill 2>/dev/null; TMPDIR=/tmp; export TMPDIR; exec \"$0\" \"$@\"";
+        "cat /dev/zero >/tmp/fill 2>/dev/null; TMPDIR=/tmp; export TMPDIR; "
+        "exec ./tarnstat-copy \"$@\"";
     std::vector<std::string> all = {"-m", "sh", "-c", script, TARNSTAT_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     ::unlink(mounted.c_str());
     RunResult r = runProgram("/usr/bin/unshare", all, "", dir);
     if (::access(mounted.c_str(), F_OK) != 0) r.status = 99;
     ::unlink(mounted.c_str());
+    ::unlink(copy.c_str());
     return r;
 }
 
