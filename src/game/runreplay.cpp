@@ -298,8 +298,10 @@ class ScriptedSide : public Strategy {
             std::copy(deck, deck + cardsLeft, t.deck);
             t.scoreA = record->scoreA;
             t.scoreB = record->scoreB;
-            if (turn >= cards.size()) record->stop = t;
-            if (turn < cards.size()) record->turns.push_back(t);
+            if (turn < cards.size())
+                record->turns.push_back(t);
+            else
+                record->stop = t;
         }
         if (turn >= cards.size()) return AbandonCard;
         ++played;
